@@ -1,0 +1,56 @@
+// VELISchSymbolDockingContainerAdapter: the docking data of a symbol or view that others can
+// be docked in: its first-level children, the mark that makes it refuse insertions while it
+// is being removed, and the route records of an end of move.
+//
+// Its virtual operations follow VELISchSymbolDockingContainer in order, so a forwarding object
+// serves that interface from it. The lists hold counted handles to the children's host objects;
+// each child holds only a weak link back, so no cycle forms.
+#pragma once
+
+#include "docking/Export.h"
+#include "docking/SymbolDockingAdapter.h"
+#include "platform/List.h"
+#include "platform/RawCollections.h"
+
+class VEL_DOCKING_API VELISchSymbolDockingContainerAdapter : public VELISchSymbolDockingAdapter {
+public:
+    VELISchSymbolDockingContainerAdapter();
+    ~VELISchSymbolDockingContainerAdapter() override;
+
+    // Saves the position of the container and of its whole docked tree. 0; 1 when the
+    // container's object is no diagram symbol.
+    HRESULT BeginMove() override;
+    // Marks the container as leaving and re-docks its containee children elsewhere.
+    void OnRemove() override;
+
+    // Docks the object here or in the smallest docked child container that strictly encloses
+    // it. 0 docked (or already docked here), 1 not enclosed, E_FAIL refused, E_INVALIDARG
+    // for an object without docking interface or a container-only object offered below a view.
+    virtual HRESULT InsertInSmallestContainer(VELBaseUnknown_var object);
+    // Takes a listed child out. 0 removed, 1 not listed, E_INVALIDARG no docking interface.
+    virtual HRESULT Remove(VELBaseUnknown_var object);
+    virtual double GetArea();
+    // Moves the docked children by (dx, dy) and hands the displacement down.
+    virtual HRESULT EndMove(float dx, float dy);
+    // Ends a move of the container itself: carries its docked tree and routes along.
+    virtual HRESULT EndMove(VELBoolean updateChildren);
+    virtual VELBoolean IsSuperContainer();
+    // Re-collects the children from the symbols inside the box. 0 always.
+    virtual HRESULT UpdateChildren();
+    virtual void RetrieveAllChildren(VELListValVELBaseUnknown_var& children, VELBoolean recursive);
+    virtual void RetrieveFirstLevelContainers(VELListValVELBaseUnknown_var& containers);
+    virtual void SetIsAboutToBeDestroyed(VELBoolean aboutToBeDestroyed);
+
+protected:
+    VELBoolean AboutToBeDestroyed = VELFalse;
+    VELListValVELBaseUnknown_var ChildContainers;
+    VELListValVELBaseUnknown_var ChildContainees;
+    VELRawCollPV RouteRecords{0};
+
+private:
+    static int CompareByIncreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b);
+    void RetrieveObjectsInsideBoundingBox(VELListValVELBaseUnknown_var& containees,
+                                          VELListValVELBaseUnknown_var& containers);
+    void ManageDifRoutesStep1();
+    void ManageDifRoutesStep2(float dx, float dy);
+};

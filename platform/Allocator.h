@@ -1,0 +1,39 @@
+// The allocator of runtime objects, with live counters and fault injection for tests.
+//
+// Every runtime object (anything derived from VELBaseUnknown) and every meta-class is
+// allocated here. An allocation may fail and give null; callers test it. Tests use the
+// fault-injection control to make the Nth allocation from now fail, once or from then on:
+//
+//   VELAllocator::FailAfter(3, VELAllocator::FailOnce);  // allocations 1-3 succeed, 4 fails
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace VELAllocator {
+
+enum class Kind : std::uint8_t {
+    Object,     // a runtime object; counted as live until freed
+    Permanent,  // a meta-class or other object that lives until the process ends
+};
+
+enum FailureMode : std::uint8_t { FailOnce, FailFromThenOn };
+
+// Gives null when the allocation fails (injected, or out of memory).
+void* Allocate(std::size_t size, Kind kind) noexcept;
+void Free(void* block, std::size_t size, Kind kind) noexcept;
+
+// Live runtime objects and their bytes (Kind::Object only).
+std::int64_t LiveObjects() noexcept;
+std::int64_t LiveBytes() noexcept;
+// Every allocation attempt since the process started, of either kind.
+std::uint64_t AllocationCount() noexcept;
+// How many failures were injected since the process started.
+std::uint64_t InjectedFailures() noexcept;
+
+// The next `succeeding` allocations succeed; the one after fails (and, with
+// FailFromThenOn, every one after it too) until ClearFailure.
+void FailAfter(std::uint64_t succeeding, FailureMode mode) noexcept;
+void ClearFailure() noexcept;
+
+}  // namespace VELAllocator
