@@ -47,7 +47,8 @@ public:
     virtual HRESULT Invoke(std::int32_t member, const IID& iid, std::uint32_t locale,
                            std::uint16_t flags, void* params, void* result, void* exception,
                            unsigned int* argError);
-    // The same cast, with the interface named as its meta-class names it.
+    // The same cast, with the interface named as its meta-class names it (an interface whose
+    // MetaObject has been asked for at least once).
     virtual HRESULT QueryInterface(const char* interfaceName, void** out);
     virtual ~VELBaseUnknown();
     virtual VELMetaClass* GetMetaObject() const;

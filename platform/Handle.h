@@ -64,11 +64,20 @@ public:
         return *this;
     }
 
-    // Takes over a reference that the caller already holds.
-    static VELHandle Adopt(I* object) noexcept {
-        VELHandle handle;
-        handle.Pointer = object;
-        return handle;
+    // Takes over a reference that the caller already holds. An object that is no I, or that
+    // holds I more than once (a host class with several interfaces), is cast first.
+    template <class J>
+    static VELHandle Adopt(J* object) {
+        if constexpr (std::is_convertible_v<J*, I*>) {
+            VELHandle handle;
+            handle.Pointer = object;
+            return handle;
+        } else {
+            VELHandle handle(object);
+            if (object)
+                object->Release();
+            return handle;
+        }
     }
     // Gives up the reference without releasing it.
     I* Detach() noexcept { return std::exchange(Pointer, nullptr); }

@@ -24,6 +24,7 @@ public:
     // Unknown late type names are declared by this constructor.
     explicit VELHostObject(const char* lateType);
 
+    using VELBaseUnknown::QueryInterface;
     HRESULT QueryInterface(const IID& iid, void** out) override;
     std::uint32_t AddRef() override;
     std::uint32_t Release() override;

@@ -53,7 +53,7 @@ public:
 private:
     struct Entry {
         VELBaseUnknown_var Handle;
-        const VELBaseUnknown* Host;  // Handle's host object, read once when appended
+        const VELBaseUnknown* Host = nullptr;  // Handle's host object, read once when appended
     };
     struct HostIndex;
 

@@ -1,0 +1,37 @@
+#include "docking/ContaineeAdapter.h"
+
+#include "platform/DiagramModel.h"
+
+VELISchSymbolDockingContaineeAdapter::VELISchSymbolDockingContaineeAdapter() = default;
+
+VELISchSymbolDockingContaineeAdapter::~VELISchSymbolDockingContaineeAdapter() = default;
+
+void VELISchSymbolDockingContaineeAdapter::OnRemove() { RemoveFromFather(); }
+
+void VELISchSymbolDockingContaineeAdapter::SetFather(VELISchSymbolDockingContainer_var father) {
+    Father = father.GetPointer();
+}
+
+VELISchSymbolDockingContainer_var VELISchSymbolDockingContaineeAdapter::GetFather() {
+    if (DockingDataInvalid)
+        UpdateFather();
+    return VELISchSymbolDockingContainer_var(Father.Get());
+}
+
+void VELISchSymbolDockingContaineeAdapter::RemoveFromFather() {
+    VELISchSymbolDockingContainer_var father = GetFather();
+    if (father)
+        father->Remove(VELBaseUnknown_var(GetImpl(0)));
+    Father = nullptr;
+}
+
+void VELISchSymbolDockingContaineeAdapter::UpdateFather() {
+    DockingDataInvalid = VELFalse;
+    VELBaseUnknown_var self(GetImpl(0));
+    VELIDifView_var view;
+    VELSchDifModelServices::GetDifViewFromFeature(self, view);
+    VELISchSymbolDockingContainer_var viewContainer(view);
+    if (!viewContainer)
+        return;
+    viewContainer->InsertInSmallestContainer(self);
+}

@@ -1,0 +1,81 @@
+#include "docking/ContainerAdapter.h"
+
+#include "docking/internal/RouteRecord.h"
+
+VELISchSymbolDockingContainerAdapter::VELISchSymbolDockingContainerAdapter() = default;
+
+VELISchSymbolDockingContainerAdapter::~VELISchSymbolDockingContainerAdapter() {
+    // Records are left here only when the container dies between the two route steps.
+    for (int i = 1; i <= RouteRecords.Size(); ++i) {
+        if (auto* record = static_cast<VELSchDockingRouteRecord*>(RouteRecords[i])) {
+            RouteRecords[i] = nullptr;
+            record->Release();
+        }
+    }
+}
+
+HRESULT VELISchSymbolDockingContainerAdapter::Remove(VELBaseUnknown_var object) {
+    VELISchSymbolDockingContainer_var container(object);
+    VELISchSymbolDockingContainee_var containee(object);
+    if (!container && !containee)
+        return E_INVALIDARG;
+    if (DockingDataInvalid)
+        UpdateChildren();
+
+    int removed = 0;
+    if (container)
+        removed = ChildContainers.RemoveValue(VELBaseUnknown_var(container->GetImpl(0)));
+    if (containee) {
+        removed = ChildContainees.RemoveValue(VELBaseUnknown_var(containee->GetImpl(0)));
+        if (removed)
+            containee->RemoveFromFather();
+    }
+    return removed ? S_OK : S_FALSE;
+}
+
+double VELISchSymbolDockingContainerAdapter::GetArea() {
+    double min1 = 0.0, max1 = 0.0, min2 = 0.0, max2 = 0.0;
+    GetBoundingBox(min1, max1, min2, max2);
+    return (max1 - min1) * (max2 - min2);
+}
+
+VELBoolean VELISchSymbolDockingContainerAdapter::IsSuperContainer() { return VELFalse; }
+
+void VELISchSymbolDockingContainerAdapter::SetIsAboutToBeDestroyed(VELBoolean aboutToBeDestroyed) {
+    AboutToBeDestroyed = aboutToBeDestroyed;
+}
+
+void VELISchSymbolDockingContainerAdapter::RetrieveFirstLevelContainers(
+    VELListValVELBaseUnknown_var& containers) {
+    if (DockingDataInvalid)
+        UpdateChildren();
+    containers.Append(ChildContainers);
+}
+
+void VELISchSymbolDockingContainerAdapter::RetrieveAllChildren(
+    VELListValVELBaseUnknown_var& children, VELBoolean recursive) {
+    if (DockingDataInvalid)
+        UpdateChildren();
+    children.Append(ChildContainees);
+    children.Append(ChildContainers);
+    if (recursive != VELTrue)
+        return;
+    for (int i = 1; i <= ChildContainers.Size(); ++i) {
+        VELISchSymbolDockingContainer_var child(ChildContainers[i]);
+        if (child)
+            child->RetrieveAllChildren(children, VELTrue);
+    }
+}
+
+void VELISchSymbolDockingContainerAdapter::OnRemove() {
+    AboutToBeDestroyed = VELTrue;
+    // The re-docking below takes the children out of our own lists, so walk a copy.
+    VELListValVELBaseUnknown_var children;
+    children.Append(ChildContainees);
+    children.Append(ChildContainers);
+    for (int i = 1; i <= children.Size(); ++i) {
+        VELISchSymbolDockingContainee_var child(children[i]);
+        if (child)
+            child->UpdateFather();
+    }
+}

@@ -1,0 +1,82 @@
+// The end of a container's move: its docked tree follows it.
+#include "docking/ContainerAdapter.h"
+#include "platform/DiagramModel.h"
+
+namespace {
+
+// Takes out of `toMove` every entry after position i that the host moves along with the
+// symbol at i anyway; Handle is the docking interface the entries are moved through.
+template <class Handle>
+void ThinOutAttached(VELListValVELBaseUnknown_var& toMove,
+                     VELListValVELBaseUnknown_var& attached) {
+    for (int i = 1; i <= toMove.Size(); ++i) {
+        VELIDifSymbol_var symbol(toMove[i]);
+        if (!symbol)
+            continue;
+        attached.RemoveAll();
+        symbol->GetAttachedSymbols(attached);
+        for (int j = 1; j <= attached.Size(); ++j) {
+            Handle docking(attached[j]);
+            if (!docking)
+                continue;
+            const int p = toMove.Locate(VELBaseUnknown_var(docking->GetImpl(0)), 1);
+            if (p > i)
+                toMove.RemovePosition(p);
+        }
+    }
+}
+
+}  // namespace
+
+HRESULT VELISchSymbolDockingContainerAdapter::EndMove(VELBoolean updateChildren) {
+    VELIDifSymbol_var symbol(GetImpl(0));
+    if (!symbol)
+        return S_FALSE;
+    if (DockingDataInvalid)
+        UpdateChildren();
+
+    float x = 0.0f, y = 0.0f;
+    GetPosition(x, y);
+    const float dx = x - SavedX;
+    const float dy = y - SavedY;
+
+    ManageDifRoutesStep1();
+    const HRESULT result = EndMove(dx, dy);
+    ManageDifRoutesStep2(dx, dy);
+    if (updateChildren)
+        UpdateChildren();
+    return result;
+}
+
+HRESULT VELISchSymbolDockingContainerAdapter::EndMove(float dx, float dy) {
+    VELIDifSymbol_var symbol(GetImpl(0));
+    if (!symbol)
+        return S_FALSE;
+    if (DockingDataInvalid)
+        UpdateChildren();
+
+    // One list serves every child's attached symbols, emptied before each use.
+    VELListValVELBaseUnknown_var attached;
+    VELListValVELBaseUnknown_var containersToMove(ChildContainers);
+    ThinOutAttached<VELISchSymbolDockingContainer_var>(containersToMove, attached);
+    VELListValVELBaseUnknown_var containeesToMove(ChildContainees);
+    ThinOutAttached<VELISchSymbolDockingContainee_var>(containeesToMove, attached);
+
+    for (int i = 1; i <= containersToMove.Size(); ++i) {
+        VELISchSymbolDockingContainer_var child(containersToMove[i]);
+        if (child)
+            child->Move(dx, dy);
+    }
+    for (int i = 1; i <= containeesToMove.Size(); ++i) {
+        VELISchSymbolDockingContainer_var asContainer(containeesToMove[i]);
+        VELISchSymbolDockingContainee_var child(containeesToMove[i]);
+        if (child && !asContainer)
+            child->Move(dx, dy);
+    }
+    for (int i = 1; i <= ChildContainers.Size(); ++i) {
+        VELISchSymbolDockingContainer_var child(ChildContainers[i]);
+        if (child)
+            child->EndMove(dx, dy);
+    }
+    return S_OK;
+}

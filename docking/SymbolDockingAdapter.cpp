@@ -1,0 +1,32 @@
+#include "docking/SymbolDockingAdapter.h"
+
+#include "platform/DiagramModel.h"
+
+VELISchSymbolDockingAdapter::VELISchSymbolDockingAdapter() = default;
+
+VELISchSymbolDockingAdapter::~VELISchSymbolDockingAdapter() = default;
+
+HRESULT VELISchSymbolDockingAdapter::GetBoundingBox(double& min1, double& max1, double& min2,
+                                                    double& max2) {
+    VELIDifSymbol_var symbol(GetImpl(0));
+    if (!symbol)
+        return E_FAIL;
+    symbol->GetBoundingBox(min1, max1, min2, max2);
+    return S_OK;
+}
+
+VELBoolean VELISchSymbolDockingAdapter::IsInitialized() { return Initialized; }
+
+void VELISchSymbolDockingAdapter::SetIntializedStatus() { Initialized = VELTrue; }
+
+void VELISchSymbolDockingAdapter::InvalidDockingData() { DockingDataInvalid = VELTrue; }
+
+void VELISchSymbolDockingAdapter::GetPosition(float& x, float& y) {
+    VELIDifSymbol_var symbol(GetImpl(0));
+    if (!symbol)
+        return;
+    VELMathPoint2D position;
+    symbol->GetPosition(position);
+    x = static_cast<float>(position.X);
+    y = static_cast<float>(position.Y);
+}

@@ -1,0 +1,156 @@
+#include "platform/HostObject.h"
+
+#include <cassert>
+#include <cstdint>
+
+#include "platform/Dictionary.h"
+#include "platform/MetaClass.h"
+
+VELHostObject::VELHostObject(const char* lateType)
+    : LateTypeMeta(fct_FindMetaObject(lateType ? lateType : "")) {}
+
+VELHostObject::~VELHostObject() {
+#ifndef NDEBUG
+    Destroying = true;
+#endif
+    // Nobody may reach this object any more through a weak reference.
+    while (WeakReferences)
+        WeakReferences->Unlink();
+    // TIE objects first: they point at the extension objects.
+    ForEachSlot([](const Slot& slot) {
+        if (slot.Kind == SlotKind::Tie)
+            delete slot.Object;
+    });
+    ForEachSlot([](const Slot& slot) {
+        if (slot.Kind == SlotKind::Extension)
+            delete slot.Object;
+    });
+}
+
+template <class Visit>
+void VELHostObject::ForEachSlot(Visit visit) const {
+    for (const Slot& slot : Inline) {
+        if (slot.Kind == SlotKind::Empty)
+            return;
+        visit(slot);
+    }
+    if (!MoreSlots)
+        return;
+    for (const Slot& slot : *MoreSlots)
+        visit(slot);
+}
+
+void VELHostObject::AddSlot(const Slot& slot) {
+    for (Slot& free : Inline) {
+        if (free.Kind == SlotKind::Empty) {
+            free = slot;
+            return;
+        }
+    }
+    if (!MoreSlots)
+        MoreSlots = std::make_unique<std::vector<Slot>>();
+    MoreSlots->push_back(slot);
+}
+
+HRESULT VELHostObject::QueryInterface(const IID& iid, void** out) {
+    if (!out)
+        return E_INVALIDARG;
+    *out = nullptr;
+    if (iid == IID_VELBaseUnknown) {
+        AddRef();
+        *out = static_cast<VELBaseUnknown*>(this);
+        return S_OK;
+    }
+    if (void* own = FindOwnInterface(iid)) {
+        AddRef();
+        *out = own;
+        return S_OK;
+    }
+    VELBaseUnknown* tie = nullptr;
+    ForEachSlot([&](const Slot& slot) {
+        if (!tie && slot.Kind == SlotKind::Tie &&
+            static_cast<const VELDictionaryEntry*>(slot.Key)->Interface->GetInterfaceId() == iid)
+            tie = slot.Object;
+    });
+    if (tie) {
+        tie->AddRef();
+        *out = tie;
+        return S_OK;
+    }
+    return AnswerFromDictionary(iid, out);
+}
+
+HRESULT VELHostObject::AnswerFromDictionary(const IID& iid, void** out) {
+    if (!LateTypeMeta)
+        return E_NOINTERFACE;
+    for (const VELDictionaryEntry* entry : LateTypeMeta->GetEntries()) {
+        if (!entry->Interface || !(entry->Interface->GetInterfaceId() == iid))
+            continue;
+        VELConditionFunction condition = VELDictionary::ConditionOf(*entry);
+        if (condition && condition(this) == 0)
+            continue;
+        VELBaseUnknown* tie = entry->Creator ? entry->Creator(this, nullptr) : nullptr;
+        if (!tie)
+            return E_OUTOFMEMORY;
+        // A TIE that did not reach its extension object cannot serve anything.
+        if (tie->GetImpl(0) != static_cast<VELBaseUnknown*>(this)) {
+            delete tie;
+            return E_OUTOFMEMORY;
+        }
+        AddSlot(Slot{entry, tie, SlotKind::Tie});
+        // The TIE's first reference is the caller's; it counts for this object.
+        AddRef();
+        *out = tie;
+        return S_OK;
+    }
+    return E_NOINTERFACE;
+}
+
+std::uint32_t VELHostObject::AddRef() {
+    assert(!Destroying && "AddRef on a host object being destroyed");
+    return static_cast<std::uint32_t>(++ReferenceCount);
+}
+
+std::uint32_t VELHostObject::Release() {
+    assert(ReferenceCount > 0 && "released more often than referenced");
+    const std::int32_t left = --ReferenceCount;
+    if (left == 0)
+        delete this;
+    return static_cast<std::uint32_t>(left);
+}
+
+VELBaseUnknown* VELHostObject::GetImpl(int) const {
+    return const_cast<VELHostObject*>(this);
+}
+
+const char* VELHostObject::GetLateType() const {
+    return LateTypeMeta ? LateTypeMeta->GetClassName() : "";
+}
+
+int VELHostObject::ExtensionCount() const noexcept {
+    int count = 0;
+    ForEachSlot([&](const Slot& slot) { count += slot.Kind == SlotKind::Extension; });
+    return count;
+}
+
+namespace {
+
+const void* ExtensionKey(const IID& extensionClassId) {
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(extensionClassId.Low));
+}
+
+}  // namespace
+
+VELBaseUnknown* VELHostObject::FindExtension(const IID& extensionClassId) const noexcept {
+    const void* key = ExtensionKey(extensionClassId);
+    VELBaseUnknown* found = nullptr;
+    ForEachSlot([&](const Slot& slot) {
+        if (!found && slot.Kind == SlotKind::Extension && slot.Key == key)
+            found = slot.Object;
+    });
+    return found;
+}
+
+void VELHostObject::AddExtension(const IID& extensionClassId, VELBaseUnknown* extension) {
+    AddSlot(Slot{ExtensionKey(extensionClassId), extension, SlotKind::Extension});
+}

@@ -1,0 +1,67 @@
+// Building the docking data of many symbols at once.
+#include <utility>
+
+#include "services/DockingServices.h"
+
+VELSchDockingServices::VELSchDockingServices() = default;
+
+VELSchDockingServices::~VELSchDockingServices() = default;
+
+void VELSchDockingServices::InitializeDockingData(VELIDifView_var view) {
+    VELIDifSymbolContainer_var symbols(view);
+    VELISchSymbolDockingContainer_var root(view);
+    if (!symbols || !root)
+        return;
+    VELListValVELBaseUnknown_var objects;
+    symbols->ListSymbols(objects);
+    InitializeDockingData(std::move(root), std::move(objects));
+}
+
+void VELSchDockingServices::InitializeDockingData(VELISchSymbolDockingContainer_var root,
+                                                  VELListValVELBaseUnknown_var objects) {
+    if (!root)
+        return;
+    root->SetIntializedStatus();
+
+    VELListValVELBaseUnknown_var containers;
+    VELListValVELBaseUnknown_var containees;
+    for (int i = 1; i <= objects.Size(); ++i) {
+        if (VELISchSymbolDockingContainer_var container(objects[i]); container) {
+            containers.Append(container);
+            continue;
+        }
+        if (VELISchSymbolDockingContainee_var containee(objects[i]); containee)
+            containees.Append(containee);
+    }
+
+    // Every container that could enclose an object must be in place before it arrives, and
+    // insertion never moves what is already docked: so the largest containers go first, and
+    // plain symbols after all of them.
+    containers.QuickSort(&CompareByDecreasingArea);
+    for (int i = 1; i <= containers.Size(); ++i) {
+        const VELBaseUnknown_var entry = containers[i];
+        if (entry)
+            root->InsertInSmallestContainer(entry);
+    }
+    for (int i = 1; i <= containees.Size(); ++i) {
+        const VELBaseUnknown_var entry = containees[i];
+        if (entry)
+            root->InsertInSmallestContainer(entry);
+    }
+}
+
+int VELSchDockingServices::CompareByDecreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b) {
+    if (!a || !b)
+        return 0;
+    VELISchSymbolDockingContainer_var first(*a);
+    VELISchSymbolDockingContainer_var second(*b);
+    if (!first || !second)
+        return 0;
+    const double areaA = first->GetArea();
+    const double areaB = second->GetArea();
+    if (areaB > areaA)
+        return 1;
+    if (areaA > areaB)
+        return -1;
+    return 0;
+}

@@ -1,0 +1,231 @@
+// The list of handles and the raw collections.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "tests/platform/runtime/TestGreeter.h"
+
+namespace {
+
+constexpr char GreeterName[] = "VELEListTestGreeter";
+constexpr char LateType[] = "VELListTestHost";
+using Greeter = VELETestExtension<GreeterName, LateType>;
+VELBaseUnknown* CreateGreeterTie(VELBaseUnknown* object, VELBaseUnknown* second) {
+    return VELTestGreeterTie<Greeter>::Create(object, second);
+}
+VELFillDictionary GreeterEntry(Greeter::ExtensionMeta(), VELITestGreeter::MetaObject(),
+                               &CreateGreeterTie, nullptr, 1);
+
+std::vector<VELBaseUnknown_var> Widgets(int count) {
+    std::vector<VELBaseUnknown_var> widgets;
+    for (int i = 0; i < count; ++i)
+        widgets.push_back(VELBaseUnknown_var::Adopt(new VELTestWidget(LateType)));
+    return widgets;
+}
+
+TEST(List, IsOneBasedAndAppendsListsAndHandles) {
+    auto w = Widgets(3);
+    VELListValVELBaseUnknown_var list;
+    EXPECT_EQ(list.Size(), 0);
+    EXPECT_THROW(list[1], std::out_of_range);
+    list.Append(w[0]);
+    VELListValVELBaseUnknown_var more;
+    more.Append(w[1]);
+    more.Append(w[2]);
+    list.Append(more);
+    list.Append(list);
+    ASSERT_EQ(list.Size(), 6);
+    EXPECT_TRUE(list[1].IsSameObject(w[0]));
+    EXPECT_TRUE(list[6].IsSameObject(w[2]));
+    EXPECT_THROW(list[0], std::out_of_range);
+    EXPECT_THROW(list[7], std::out_of_range);
+    VELListValVELBaseUnknown_var copy(list);
+    EXPECT_EQ(copy.Size(), 6);
+}
+
+TEST(List, LocateFindsTheHostObjectWhateverInterfaceTheHandleHolds) {
+    auto w = Widgets(3);
+    VELListValVELBaseUnknown_var list;
+    list.Append(VELBaseUnknown_var(VELITestGreeter_var(w[0])));
+    list.Append(w[1]);
+    list.Append(VELBaseUnknown_var(VELITestNamed_var(w[0])));
+    EXPECT_EQ(list.Locate(VELBaseUnknown_var(VELITestNamed_var(w[0]))), 1);
+    EXPECT_EQ(list.Locate(w[0], 2), 3);
+    EXPECT_EQ(list.Locate(w[0], 4), 0);
+    EXPECT_EQ(list.Locate(w[1]), 2);
+    EXPECT_EQ(list.Locate(w[2]), 0);
+    EXPECT_EQ(list.Locate(VELBaseUnknown_var()), 0);
+}
+
+// Long lists answer Locate from an index; it must agree with a scan after every kind of change.
+TEST(List, LocateOnLongListsAgreesWithAScan) {
+    auto w = Widgets(100);
+    VELListValVELBaseUnknown_var list;
+    for (int i = 0; i < 100; ++i)
+        list.Append(w[static_cast<std::size_t>(i % 60)]);
+    auto scan = [&](const VELBaseUnknown_var& h, int start) {
+        for (int i = std::max(start, 1); i <= list.Size(); ++i)
+            if (list[i].IsSameObject(h))
+                return i;
+        return 0;
+    };
+    auto checkAll = [&] {
+        for (const auto& h : w)
+            for (int start : {1, 2, 30, 61, 99})
+                ASSERT_EQ(list.Locate(h, start), scan(h, start));
+    };
+    checkAll();
+    list.RemoveValue(w[5]);
+    checkAll();
+    list.RemovePosition(1);
+    checkAll();
+    list.Append(w[99]);
+    list.Append(w[0]);
+    checkAll();
+    list.RemoveDuplicates();
+    checkAll();
+}
+
+TEST(List, RemoveValueRemovesEveryEqualEntry) {
+    auto w = Widgets(2);
+    VELListValVELBaseUnknown_var list;
+    list.Append(w[0]);
+    list.Append(w[1]);
+    list.Append(VELBaseUnknown_var(VELITestGreeter_var(w[0])));
+    EXPECT_NE(list.RemoveValue(VELBaseUnknown_var(VELITestNamed_var(w[0]))), 0);
+    ASSERT_EQ(list.Size(), 1);
+    EXPECT_TRUE(list[1].IsSameObject(w[1]));
+    EXPECT_EQ(list.RemoveValue(w[0]), 0);
+    EXPECT_EQ(list.RemoveValue(VELBaseUnknown_var()), 0);
+}
+
+TEST(List, RemovePositionAtTheEdges) {
+    auto w = Widgets(3);
+    VELListValVELBaseUnknown_var list;
+    for (auto& h : w)
+        list.Append(h);
+    list.RemovePosition(0);
+    list.RemovePosition(4);
+    EXPECT_EQ(list.Size(), 3);
+    list.RemovePosition(3);
+    list.RemovePosition(1);
+    ASSERT_EQ(list.Size(), 1);
+    EXPECT_TRUE(list[1].IsSameObject(w[1]));
+    VELListValVELBaseUnknown_var empty;
+    empty.RemovePosition(1);
+    empty.RemoveDuplicates();
+    EXPECT_EQ(empty.Size(), 0);
+}
+
+TEST(List, RemoveDuplicatesKeepsTheFirstInOrder) {
+    auto w = Widgets(3);
+    VELListValVELBaseUnknown_var list;
+    for (int i : {2, 0, 2, 1, 0, 2})
+        list.Append(w[static_cast<std::size_t>(i)]);
+    list.Append(VELBaseUnknown_var());
+    list.RemoveDuplicates();
+    ASSERT_EQ(list.Size(), 4);
+    EXPECT_TRUE(list[1].IsSameObject(w[2]));
+    EXPECT_TRUE(list[2].IsSameObject(w[0]));
+    EXPECT_TRUE(list[3].IsSameObject(w[1]));
+    EXPECT_FALSE(list[4]);
+}
+
+// Sorting by a key held per host object; NaN keys make the comparison inconsistent.
+std::vector<double> Keys;
+std::vector<const VELBaseUnknown*> KeyOwners;
+int Comparisons = 0;
+
+double KeyOf(const VELBaseUnknown_var* h) {
+    auto at = std::find(KeyOwners.begin(), KeyOwners.end(), (*h)->GetImpl(0)) - KeyOwners.begin();
+    return Keys[static_cast<std::size_t>(at)];
+}
+
+int ByIncreasingKey(VELBaseUnknown_var* a, VELBaseUnknown_var* b) {
+    ++Comparisons;
+    const double ka = KeyOf(a);
+    const double kb = KeyOf(b);
+    if (ka > kb)
+        return 1;
+    if (kb > ka)
+        return -1;
+    return 0;
+}
+
+struct SortCase {
+    const char* Name;
+    std::vector<double> Keys;
+};
+
+class ListSort : public testing::TestWithParam<SortCase> {};
+
+TEST_P(ListSort, SortsConsistentKeysAndSurvivesInconsistentOnes) {
+    const SortCase& c = GetParam();
+    auto w = Widgets(static_cast<int>(c.Keys.size()));
+    Keys = c.Keys;
+    KeyOwners.clear();
+    VELListValVELBaseUnknown_var list;
+    for (auto& h : w) {
+        KeyOwners.push_back(h->GetImpl(0));
+        list.Append(h);
+    }
+    list.QuickSort(&ByIncreasingKey);
+    ASSERT_EQ(list.Size(), static_cast<int>(c.Keys.size()));
+    for (auto& h : w)
+        EXPECT_NE(list.Locate(h), 0) << "an entry was lost";
+    const bool hasNaN = std::any_of(c.Keys.begin(), c.Keys.end(), [](double k) { return std::isnan(k); });
+    if (hasNaN)
+        return;
+    for (int i = 2; i <= list.Size(); ++i)
+        EXPECT_LE(KeyOf(&list[i - 1]), KeyOf(&list[i])) << "at " << i;
+}
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListSort,
+    testing::Values(SortCase{"Empty", {}}, SortCase{"One", {1}}, SortCase{"Sorted", {1, 2, 3, 4}},
+                    SortCase{"Reversed", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, -1, -2}},
+                    SortCase{"EqualKeys", {3, 1, 3, 1, 3, 1, 2, 2, 2, 0, 0}},
+                    SortCase{"AppendedSmallest", {2, 3, 4, 5, 6, 1}},
+                    SortCase{"NaNs", {NaN, 1, NaN, 0, 5, NaN, 2, 9, NaN, 3, 1, 1, NaN, 4}}),
+    [](const testing::TestParamInfo<SortCase>& info) { return info.param.Name; });
+
+TEST(List, SortOfASortedListWithOneAppendedEntryMakesLinearComparisons) {
+    constexpr int Size = 2000;
+    auto w = Widgets(Size);
+    Keys.clear();
+    KeyOwners.clear();
+    VELListValVELBaseUnknown_var list;
+    for (int i = 0; i < Size; ++i) {
+        Keys.push_back(i == Size - 1 ? -1.0 : i);
+        KeyOwners.push_back(w[static_cast<std::size_t>(i)]->GetImpl(0));
+        list.Append(w[static_cast<std::size_t>(i)]);
+    }
+    Comparisons = 0;
+    list.QuickSort(&ByIncreasingKey);
+    EXPECT_LE(Comparisons, Size + 20);
+    EXPECT_TRUE(list[1].IsSameObject(w[Size - 1]));
+}
+
+TEST(RawCollection, IsOneBasedAndAssignsWhole) {
+    VELRawColldouble values(0);
+    values.Append(1.5);
+    values.Append(-2.0);
+    EXPECT_EQ(values.Size(), 2);
+    values[2] = 7.0;
+    VELRawColldouble copy(0);
+    copy = values;
+    EXPECT_EQ(copy[1], 1.5);
+    EXPECT_EQ(copy[2], 7.0);
+    EXPECT_THROW(copy[3], std::out_of_range);
+    copy.RemoveAll(VELCollec::ReleaseAllocation);
+    EXPECT_EQ(copy.Size(), 0);
+    VELRawCollPV pointers(0);
+    pointers.Append(nullptr);
+    EXPECT_EQ(pointers[1], nullptr);
+}
+
+}  // namespace
