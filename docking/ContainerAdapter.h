@@ -25,7 +25,8 @@ public:
 
     // Docks the object here or in the smallest docked child container that strictly encloses
     // it. 0 docked (or already docked here), 1 not enclosed, E_FAIL refused, E_INVALIDARG
-    // for an object without docking interface or a container-only object offered below a view.
+    // for an object without docking interface, a container-only object offered below a view,
+    // or a container offered to a container docked inside it (nothing is changed then).
     virtual HRESULT InsertInSmallestContainer(VELBaseUnknown_var object);
     // Takes a listed child out. 0 removed, 1 not listed, E_INVALIDARG no docking interface.
     virtual HRESULT Remove(VELBaseUnknown_var object);

@@ -18,7 +18,8 @@ public:
     // Saves the symbol's position in SavedX, SavedY. 0 always.
     HRESULT BeginMove() override;
     // Publishes a VELSchDockingMoveNotif for the host to move the symbol by (dx, dy), or moves
-    // it directly when no publisher can be had. 0; E_FAIL when the object is no diagram symbol.
+    // it directly when no publisher or no notification can be had. 0; E_FAIL when the object
+    // is no diagram symbol.
     HRESULT Move(float dx, float dy) override;
     // The symbol's box; E_FAIL, leaving the arguments alone, when the object is no symbol.
     HRESULT GetBoundingBox(double& min1, double& max1, double& min2, double& max2) override;

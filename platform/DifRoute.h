@@ -100,7 +100,7 @@ private:
     // Makes the extremities and connects them; E_OUTOFMEMORY when one cannot be allocated.
     HRESULT Connect(const VELDifRouteEndpoint& start, const VELDifRouteEndpoint& end,
                     const VELDifRouteOptions& options);
-    const VELDifRoutePoint* Find(int id) const noexcept;
+    VELDifRoutePoint* Find(int id) noexcept;
     void Orphan();
 
     VELDifDocument* Document = nullptr;

@@ -135,7 +135,7 @@ private:
     std::vector<VELBaseUnknown_WR> Attached;
     std::optional<VELSchTraits> Traits;
     std::vector<VELSchTraitQuestion> Questions;
-    VELBaseUnknown_var Component2D;
+    VELSch2DComponent* Component2D = nullptr;
 };
 
 // Moves the symbol by (dx, dy) with one SetPosition, then each distinct symbol it lists in

@@ -10,12 +10,7 @@ VELHostObject::VELHostObject(const char* lateType)
     : LateTypeMeta(fct_FindMetaObject(lateType ? lateType : "")) {}
 
 VELHostObject::~VELHostObject() {
-#ifndef NDEBUG
-    Destroying = true;
-#endif
-    // Nobody may reach this object any more through a weak reference.
-    while (WeakReferences)
-        WeakReferences->Unlink();
+    BeginDestruction();
     // TIE objects first: they point at the extension objects.
     ForEachSlot([](const Slot& slot) {
         if (slot.Kind == SlotKind::Tie)
@@ -114,9 +109,21 @@ std::uint32_t VELHostObject::AddRef() {
 std::uint32_t VELHostObject::Release() {
     assert(ReferenceCount > 0 && "released more often than referenced");
     const std::int32_t left = --ReferenceCount;
-    if (left == 0)
+    if (left == 0) {
+        // Before the derived destructors run, so that no code they trigger reaches this object
+        // through a weak reference.
+        BeginDestruction();
         delete this;
+    }
     return static_cast<std::uint32_t>(left);
+}
+
+void VELHostObject::BeginDestruction() noexcept {
+#ifndef NDEBUG
+    Destroying = true;
+#endif
+    while (WeakReferences)
+        WeakReferences->Unlink();
 }
 
 VELBaseUnknown* VELHostObject::GetImpl(int) const {

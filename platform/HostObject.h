@@ -56,6 +56,7 @@ private:
     static constexpr int InlineSlots = 4;
 
     HRESULT AnswerFromDictionary(const IID& iid, void** out);
+    void BeginDestruction() noexcept;
     void AddSlot(const Slot& slot);
     template <class Visit>
     void ForEachSlot(Visit visit) const;

@@ -158,6 +158,7 @@ int ByIncreasingKey(VELBaseUnknown_var* a, VELBaseUnknown_var* b) {
 struct SortCase {
     const char* Name;
     std::vector<double> Keys;
+    friend void PrintTo(const SortCase& c, std::ostream* out) { *out << c.Name; }
 };
 
 class ListSort : public testing::TestWithParam<SortCase> {};

@@ -107,7 +107,7 @@ struct Statement {
     std::string Other;  // the second object: container, father, view, attach target, route start
     std::string Third;  // the route's end
     std::vector<std::string> Names;  // the objects of a list
-    SymbolSpec Symbol;               // symbol and create
+    SymbolSpec Symbol;               // symbol and create; a route keeps the current view here
     std::string ViewType;
     Box Bounds;
     Point Vector;  // a displacement, or the position of `expect position`

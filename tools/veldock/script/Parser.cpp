@@ -114,6 +114,7 @@ Statement ParseRoute(ParserCore& parser, const Token& word) {
     if (parser.CurrentView.empty())
         parser.Fail(word, "no view declared yet: declare one with 'view NAME' first");
     statement.Name = parser.NewName(ObjectKind::Route);
+    statement.Symbol.View = parser.CurrentView;
     parser.ExpectWord("from");
     statement.Other = RouteEnd(parser);
     parser.ExpectWord("to");

@@ -1,0 +1,203 @@
+#include "platform/DifSymbol.h"
+
+#include "platform/DifDocument.h"
+#include "platform/DifPort.h"
+#include "platform/DifView.h"
+#include "platform/SchComponents.h"
+
+VELDifSymbol::VELDifSymbol(const char* lateType, VELDifDocument* document, const VELDifBox& box,
+                           const VELMathPoint2D& position)
+    : VELDifHostClass(lateType), BoxValue(box), PositionValue(position), Document(document),
+      DocumentLink(document) {}
+
+VELDifSymbol::~VELDifSymbol() {
+    if (Component2D)
+        Component2D->Release();
+}
+
+void* VELDifSymbol::FindOwnInterface(const IID& iid) noexcept {
+    if (!Traits && (iid == VELISchSymbol::Iid || iid == VELIDibDelegateVisu::Iid))
+        return nullptr;
+    return VELDifHostClass::FindOwnInterface(iid);
+}
+
+HRESULT VELDifSymbol::GetBoundingBox(double& min1, double& max1, double& min2, double& max2) {
+    min1 = BoxValue.Min1;
+    max1 = BoxValue.Max1;
+    min2 = BoxValue.Min2;
+    max2 = BoxValue.Max2;
+    return S_OK;
+}
+
+HRESULT VELDifSymbol::GetPosition(VELMathPoint2D& position) {
+    position = PositionValue;
+    return S_OK;
+}
+
+HRESULT VELDifSymbol::SetPosition(const VELMathPoint2D& position) {
+    ++SetPositionCalls;
+    Translate(position.X - PositionValue.X, position.Y - PositionValue.Y);
+    // Exact, whatever rounding the translation of the box brought.
+    PositionValue = position;
+    return S_OK;
+}
+
+VELListValVELBaseUnknown_var VELDifSymbol::GetPorts() { return Ports; }
+
+HRESULT VELDifSymbol::GetAttachedSymbols(VELListValVELBaseUnknown_var& attached) {
+    for (const VELBaseUnknown_WR& link : Attached) {
+        VELBaseUnknown_var other = link.Get();
+        if (other)
+            attached.Append(other);
+    }
+    return S_OK;
+}
+
+VELBaseUnknown_var VELDifSymbol::GetOwnerContainer() { return DocumentLink.Get(); }
+
+VELBoolean VELDifSymbol::IsComponentCandidate() {
+    Questions.push_back(VELSchTraitQuestion::ComponentCandidate);
+    return Traits && Traits->ComponentCandidate ? VELTrue : VELFalse;
+}
+
+HRESULT VELDifSymbol::GetComponentVeto(int& veto) {
+    Questions.push_back(VELSchTraitQuestion::ComponentVeto);
+    if (Traits && !Traits->Veto)
+        veto = 0;
+    return S_OK;
+}
+
+VELBoolean VELDifSymbol::IsCompositeOfKindA() {
+    Questions.push_back(VELSchTraitQuestion::KindA);
+    return Traits && Traits->KindA ? VELTrue : VELFalse;
+}
+
+VELBoolean VELDifSymbol::IsCompositeOfKindB() {
+    Questions.push_back(VELSchTraitQuestion::KindB);
+    return Traits && Traits->KindB ? VELTrue : VELFalse;
+}
+
+VELBaseUnknown_var VELDifSymbol::GetDelegatedObject() {
+    if (!Component2D)
+        return VELBaseUnknown_var();
+    return VELBaseUnknown_var(static_cast<VELISch2DComponent*>(Component2D));
+}
+
+void VELDifSymbol::SetBox(const VELDifBox& box) {
+    const double offsetX = PositionValue.X - BoxValue.Min1;
+    const double offsetY = PositionValue.Y - BoxValue.Min2;
+    BoxValue = box;
+    PositionValue = {box.Min1 + offsetX, box.Min2 + offsetY};
+}
+
+void VELDifSymbol::SetGeometry(const VELDifBox& box, const VELMathPoint2D& position) {
+    BoxValue = box;
+    PositionValue = position;
+}
+
+void VELDifSymbol::Translate(double dx, double dy) {
+    BoxValue.Min1 += dx;
+    BoxValue.Max1 += dx;
+    BoxValue.Min2 += dy;
+    BoxValue.Max2 += dy;
+    PositionValue.X += dx;
+    PositionValue.Y += dy;
+}
+
+VELDifPort* VELDifSymbol::AddPort() {
+    auto* port = new VELDifPort(this);
+    if (!port)
+        return nullptr;
+    Ports.Append(VELBaseUnknown_var(static_cast<VELIDifPort*>(port)));
+    port->Release();
+    return port;
+}
+
+void VELDifSymbol::Attach(VELDifSymbol* other) {
+    if (!other)
+        return;
+    Attached.emplace_back(static_cast<VELIDifSymbol*>(other));
+}
+
+VELDifView* VELDifSymbol::GetView() const noexcept { return ViewLink.IsEmpty() ? nullptr : View; }
+
+VELDifDocument* VELDifSymbol::GetDocument() const noexcept {
+    return DocumentLink.IsEmpty() ? nullptr : Document;
+}
+
+HRESULT VELDifSymbol::SetTraits(const VELSchTraits& traits) {
+    const bool needs2D = traits.Has2DComponent;
+    const bool needsPLM = needs2D && traits.HasPLMComponent;
+    VELSch2DComponent* made2D = nullptr;
+    if (needs2D && !Component2D) {
+        made2D = VELSch2DComponent::Create();
+        if (!made2D)
+            return E_OUTOFMEMORY;
+    }
+    VELSch2DComponent* target = Component2D ? Component2D : made2D;
+    if (needsPLM && target && !target->GetPLM()) {
+        VELSchPLMComponent* plm = VELSchPLMComponent::Create();
+        if (!plm) {
+            if (made2D)
+                made2D->Release();
+            return E_OUTOFMEMORY;
+        }
+        target->SetPLM(plm);
+        plm->Release();
+    }
+    if (made2D)
+        Component2D = made2D;
+    if (!needs2D && Component2D) {
+        Component2D->Release();
+        Component2D = nullptr;
+    }
+    if (Component2D && !needsPLM)
+        Component2D->SetPLM(nullptr);
+    Traits = traits;
+    return S_OK;
+}
+
+VELSch2DComponent* VELDifSymbol::Get2DComponent() const noexcept { return Component2D; }
+
+VELSchPLMComponent* VELDifSymbol::GetPLMComponent() const noexcept {
+    return Component2D ? Component2D->GetPLM() : nullptr;
+}
+
+void VELDifSymbol::SetView(VELDifView* view) {
+    View = view;
+    if (view)
+        ViewLink = static_cast<VELIDifView*>(view);
+    else
+        ViewLink = static_cast<VELBaseUnknown*>(nullptr);
+}
+
+void VELDifSymbol::Orphan() {
+    SetView(nullptr);
+    Document = nullptr;
+    DocumentLink = static_cast<VELBaseUnknown*>(nullptr);
+}
+
+HRESULT VELDifDragSymbol(VELIDifSymbol* symbol, double dx, double dy) {
+    if (!symbol)
+        return E_INVALIDARG;
+    VELIDifSymbol_var self(symbol);
+    VELMathPoint2D position;
+    self->GetPosition(position);
+    self->SetPosition({position.X + dx, position.Y + dy});
+
+    VELListValVELBaseUnknown_var attached;
+    self->GetAttachedSymbols(attached);
+    attached.RemoveDuplicates();
+    const VELBaseUnknown_var selfObject(self);
+    for (int i = 1; i <= attached.Size(); ++i) {
+        const VELBaseUnknown_var entry = attached[i];
+        if (entry.IsSameObject(selfObject))
+            continue;
+        VELIDifSymbol_var other(entry);
+        if (!other)
+            continue;
+        other->GetPosition(position);
+        other->SetPosition({position.X + dx, position.Y + dy});
+    }
+    return S_OK;
+}
