@@ -7,9 +7,9 @@ namespace {
 VELMetaClass* Meta = nullptr;
 
 constexpr const char* FurtherLateTypes[] = {
-    "VELSMState",          "VELSMInitialState",   "VELSMFinalState",
-    "VELSMSubMachineState", "VELSMCompositeState", "VELSMHistoryState",
-    "VELSMJunctionState",  "VELSMDeepHistoryState", "VELSMTerminateState",
+    "VELSMState",           "VELSMInitialState",     "VELSMFinalState",
+    "VELSMSubMachineState", "VELSMCompositeState",   "VELSMHistoryState",
+    "VELSMJunctionState",   "VELSMDeepHistoryState", "VELSMTerminateState",
 };
 
 }  // namespace

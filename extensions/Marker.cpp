@@ -1,3 +1,5 @@
 #include "extensions/Marker.h"
 
-std::int32_t NORVAK_LABS_ZKA2_INTERNAL_VELSchematicDocking() { return 1; }
+std::int32_t NORVAK_LABS_ZKA2_INTERNAL_VELSchematicDocking() {
+    return 1;
+}

@@ -12,8 +12,7 @@ namespace {
 
 // The interface's meta-class is had before the extension's, which is made here at load with
 // the further late types it extends, before the runtime can call the creator.
-template <class Interface, class Extension>
-VELFillDictionary Register(VELTieCreator creator) {
+template <class Interface, class Extension> VELFillDictionary Register(VELTieCreator creator) {
     VELMetaClass* interfaceMeta = Interface::MetaObject();
     VELMetaClass* extensionMeta = Extension::MetaObject();
     return VELFillDictionary(extensionMeta, interfaceMeta, creator, nullptr, 1);

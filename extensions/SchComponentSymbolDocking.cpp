@@ -40,8 +40,10 @@ VELMetaClass* VELESchComponentSymbolDocking::MetaObject() {
     if (Meta)
         return Meta;
     return VELRetrieveExtensionMeta(Meta, {"VELESchComponentSymbolDocking",
-                                           VELBaseUnknown::MetaObject(), "VELSchSymbolInstance",
-                                           {}, sizeof(VELESchComponentSymbolDocking)});
+                                           VELBaseUnknown::MetaObject(),
+                                           "VELSchSymbolInstance",
+                                           {},
+                                           sizeof(VELESchComponentSymbolDocking)});
 }
 
 void VELESchComponentSymbolDocking::SetFather(VELISchSymbolDockingContainer_var father) {

@@ -30,8 +30,10 @@ VELMetaClass* VELESchCompositeSymbolDocking::MetaObject() {
     if (Meta)
         return Meta;
     return VELRetrieveExtensionMeta(Meta, {"VELESchCompositeSymbolDocking",
-                                           VELBaseUnknown::MetaObject(), "VELSchSymbolInstance",
-                                           {}, sizeof(VELESchCompositeSymbolDocking)});
+                                           VELBaseUnknown::MetaObject(),
+                                           "VELSchSymbolInstance",
+                                           {},
+                                           sizeof(VELESchCompositeSymbolDocking)});
 }
 
 HRESULT VELESchCompositeSymbolDocking::EndMove(float dx, float dy) {

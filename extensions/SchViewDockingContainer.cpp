@@ -18,9 +18,8 @@ constexpr double HalfSide = 1073741824.0;
 VELMetaClass* VELESchViewDockingContainer::MetaObject() {
     if (Meta)
         return Meta;
-    return VELRetrieveExtensionMeta(Meta,
-                                    {"VELESchViewDockingContainer", nullptr, "ZULMemDIFView",
-                                     FurtherLateTypes, sizeof(VELESchViewDockingContainer)});
+    return VELRetrieveExtensionMeta(Meta, {"VELESchViewDockingContainer", nullptr, "ZULMemDIFView",
+                                           FurtherLateTypes, sizeof(VELESchViewDockingContainer)});
 }
 
 HRESULT VELESchViewDockingContainer::GetBoundingBox(double& min1, double& max1, double& min2,
@@ -32,4 +31,6 @@ HRESULT VELESchViewDockingContainer::GetBoundingBox(double& min1, double& max1, 
     return S_OK;
 }
 
-VELBoolean VELESchViewDockingContainer::IsSuperContainer() { return VELTrue; }
+VELBoolean VELESchViewDockingContainer::IsSuperContainer() {
+    return VELTrue;
+}

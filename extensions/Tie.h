@@ -22,8 +22,7 @@
 #include "platform/MetaClass.h"
 #include "platform/Tie.h"
 
-template <class Interface>
-inline constexpr const char* VELTieInterfaceName = nullptr;
+template <class Interface> inline constexpr const char* VELTieInterfaceName = nullptr;
 template <>
 inline constexpr const char* VELTieInterfaceName<VELISchSymbolDockingContainee> =
     "VELISchSymbolDockingContainee";
@@ -32,8 +31,7 @@ inline constexpr const char* VELTieInterfaceName<VELISchSymbolDockingContainer> 
     "VELISchSymbolDockingContainer";
 
 // The base-object part of a TIE and the operations common to both docking interfaces.
-template <class Tie, class Interface, class Extension>
-class VELTieObject : public Interface {
+template <class Tie, class Interface, class Extension> class VELTieObject : public Interface {
 public:
     using Interface::QueryInterface;
     HRESULT QueryInterface(const IID& iid, void** out) override {
@@ -73,10 +71,10 @@ public:
         VELBaseUnknown* lastResult = LastTieResult;
         VELMetaClass* extensionMeta = Extension::MetaObject();
         assert(extensionMeta && "extension meta-class missing: the module's load failed");
-        LastTieResult = Tie_Construct(tie, tieMeta, &tie->ImplPointer, TieFlags, object,
-                                      extensionMeta->GetClassId(),
-                                      extensionMeta->GetTypeOfClass(), lastResult,
-                                      &Extension::CreateExtension, second, &tie->SecondObject);
+        LastTieResult =
+            Tie_Construct(tie, tieMeta, &tie->ImplPointer, TieFlags, object,
+                          extensionMeta->GetClassId(), extensionMeta->GetTypeOfClass(), lastResult,
+                          &Extension::CreateExtension, second, &tie->SecondObject);
         return tie;
     }
 

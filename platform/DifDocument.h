@@ -1,8 +1,8 @@
-// VELDifDocument: the host's in-memory diagram document. It owns its views, symbols, routes
-// and one undo session, and is what VELISpecObject::GetOwnerContainer answers for every object
-// in it. Releasing the document releases all of them; nothing in it holds the document, so no
-// reference cycle forms (objects link back weakly; once the document is gone they answer a
-// null owner and lie in no view).
+// VELDifDocument: the host's in-memory diagram document (this header brings in the whole host
+// model). It owns its views, symbols, routes and one undo session, and is what
+// VELISpecObject::GetOwnerContainer answers for every object in it. Releasing the document releases
+// all of them; nothing in it holds the document, so no reference cycle forms (objects link back
+// weakly; once the document is gone they answer a null owner and lie in no view).
 //
 // Create functions give a pointer that the document keeps alive until it dies: the caller
 // does not release it, and takes a handle to keep the object longer. They give null, and
@@ -19,9 +19,11 @@
 #include <vector>
 
 #include "platform/DifHostClass.h"
+#include "platform/DifPort.h"
 #include "platform/DifRoute.h"
 #include "platform/DifSymbol.h"
 #include "platform/DifView.h"
+#include "platform/SchComponents.h"
 #include "platform/UndoSession.h"
 
 class VELDifDocument final : public VELDifHostClass<VELDifDocument> {

@@ -119,7 +119,9 @@ HRESULT VELDifRoute::ManageUpdate(int& flags, int mode) {
     return S_OK;
 }
 
-VELBaseUnknown_var VELDifRoute::GetOwnerContainer() { return DocumentLink.Get(); }
+VELBaseUnknown_var VELDifRoute::GetOwnerContainer() {
+    return DocumentLink.Get();
+}
 
 HRESULT VELDifRoute::SetPointIds(const std::vector<double>& ids) {
     if (ids.size() != PointList.size())
@@ -129,9 +131,13 @@ HRESULT VELDifRoute::SetPointIds(const std::vector<double>& ids) {
     return S_OK;
 }
 
-void VELDifRoute::FailGetPoint(int id) { FailingIds.push_back(id); }
+void VELDifRoute::FailGetPoint(int id) {
+    FailingIds.push_back(id);
+}
 
-VELDifView* VELDifRoute::GetView() const noexcept { return ViewLink.IsEmpty() ? nullptr : View; }
+VELDifView* VELDifRoute::GetView() const noexcept {
+    return ViewLink.IsEmpty() ? nullptr : View;
+}
 
 VELDifDocument* VELDifRoute::GetDocument() const noexcept {
     return DocumentLink.IsEmpty() ? nullptr : Document;

@@ -54,9 +54,8 @@ struct VELDifRouteOptions {
     bool HasEndExtremity = true;
 };
 
-class VELDifRoute final
-    : public VELDifHostClass<VELDifRoute, VELIDifRoute, VELIDifRouteDescription,
-                             VELISchManageEvent, VELISpecObject> {
+class VELDifRoute final : public VELDifHostClass<VELDifRoute, VELIDifRoute, VELIDifRouteDescription,
+                                                 VELISchManageEvent, VELISpecObject> {
 public:
     static constexpr IID Iid{VELDifHostIidHigh, 0x0000000000000005ull};
 

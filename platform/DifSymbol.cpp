@@ -15,9 +15,58 @@ VELDifSymbol::~VELDifSymbol() {
         Component2D->Release();
 }
 
+VELDifSchematicFacet::VELDifSchematicFacet(VELDifSymbol* symbol) : Symbol(symbol) {
+    // Both base-object parts forward counting and casts to the symbol.
+    static_cast<VELISchSymbol*>(this)->VELBaseUnknown::SetImpl(static_cast<VELHostObject*>(symbol));
+    static_cast<VELIDibDelegateVisu*>(this)->VELBaseUnknown::SetImpl(
+        static_cast<VELHostObject*>(symbol));
+}
+
+HRESULT VELDifSchematicFacet::QueryInterface(const IID& iid, void** out) {
+    return Symbol->QueryInterface(iid, out);
+}
+
+HRESULT VELDifSchematicFacet::QueryInterface(const char* name, void** out) {
+    return Symbol->QueryInterface(name, out);
+}
+
+std::uint32_t VELDifSchematicFacet::AddRef() {
+    return Symbol->AddRef();
+}
+
+std::uint32_t VELDifSchematicFacet::Release() {
+    return Symbol->Release();
+}
+
+VELBaseUnknown* VELDifSchematicFacet::GetImpl(int) const {
+    return Symbol->GetImpl(0);
+}
+
+VELBoolean VELDifSchematicFacet::IsComponentCandidate() {
+    return Symbol->IsComponentCandidate();
+}
+
+HRESULT VELDifSchematicFacet::GetComponentVeto(int& veto) {
+    return Symbol->GetComponentVeto(veto);
+}
+
+VELBoolean VELDifSchematicFacet::IsCompositeOfKindA() {
+    return Symbol->IsCompositeOfKindA();
+}
+
+VELBoolean VELDifSchematicFacet::IsCompositeOfKindB() {
+    return Symbol->IsCompositeOfKindB();
+}
+
+VELBaseUnknown_var VELDifSchematicFacet::GetDelegatedObject() {
+    return Symbol->GetDelegatedObject();
+}
+
 void* VELDifSymbol::FindOwnInterface(const IID& iid) noexcept {
-    if (!Traits && (iid == VELISchSymbol::Iid || iid == VELIDibDelegateVisu::Iid))
-        return nullptr;
+    if (Traits && iid == VELISchSymbol::Iid)
+        return static_cast<VELISchSymbol*>(&Schematic);
+    if (Traits && iid == VELIDibDelegateVisu::Iid)
+        return static_cast<VELIDibDelegateVisu*>(&Schematic);
     return VELDifHostClass::FindOwnInterface(iid);
 }
 
@@ -42,7 +91,9 @@ HRESULT VELDifSymbol::SetPosition(const VELMathPoint2D& position) {
     return S_OK;
 }
 
-VELListValVELBaseUnknown_var VELDifSymbol::GetPorts() { return Ports; }
+VELListValVELBaseUnknown_var VELDifSymbol::GetPorts() {
+    return Ports;
+}
 
 HRESULT VELDifSymbol::GetAttachedSymbols(VELListValVELBaseUnknown_var& attached) {
     for (const VELBaseUnknown_WR& link : Attached) {
@@ -53,7 +104,9 @@ HRESULT VELDifSymbol::GetAttachedSymbols(VELListValVELBaseUnknown_var& attached)
     return S_OK;
 }
 
-VELBaseUnknown_var VELDifSymbol::GetOwnerContainer() { return DocumentLink.Get(); }
+VELBaseUnknown_var VELDifSymbol::GetOwnerContainer() {
+    return DocumentLink.Get();
+}
 
 VELBoolean VELDifSymbol::IsComponentCandidate() {
     Questions.push_back(VELSchTraitQuestion::ComponentCandidate);
@@ -119,7 +172,9 @@ void VELDifSymbol::Attach(VELDifSymbol* other) {
     Attached.emplace_back(static_cast<VELIDifSymbol*>(other));
 }
 
-VELDifView* VELDifSymbol::GetView() const noexcept { return ViewLink.IsEmpty() ? nullptr : View; }
+VELDifView* VELDifSymbol::GetView() const noexcept {
+    return ViewLink.IsEmpty() ? nullptr : View;
+}
 
 VELDifDocument* VELDifSymbol::GetDocument() const noexcept {
     return DocumentLink.IsEmpty() ? nullptr : Document;
@@ -157,7 +212,9 @@ HRESULT VELDifSymbol::SetTraits(const VELSchTraits& traits) {
     return S_OK;
 }
 
-VELSch2DComponent* VELDifSymbol::Get2DComponent() const noexcept { return Component2D; }
+VELSch2DComponent* VELDifSymbol::Get2DComponent() const noexcept {
+    return Component2D;
+}
 
 VELSchPLMComponent* VELDifSymbol::GetPLMComponent() const noexcept {
     return Component2D ? Component2D->GetPLM() : nullptr;
@@ -187,11 +244,10 @@ HRESULT VELDifDragSymbol(VELIDifSymbol* symbol, double dx, double dy) {
 
     VELListValVELBaseUnknown_var attached;
     self->GetAttachedSymbols(attached);
-    attached.RemoveDuplicates();
     const VELBaseUnknown_var selfObject(self);
     for (int i = 1; i <= attached.Size(); ++i) {
         const VELBaseUnknown_var entry = attached[i];
-        if (entry.IsSameObject(selfObject))
+        if (entry.IsSameObject(selfObject) || attached.Locate(entry) < i)
             continue;
         VELIDifSymbol_var other(entry);
         if (!other)

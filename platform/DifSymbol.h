@@ -57,16 +57,41 @@ struct VELSchTraits {
 };
 
 struct VELDifSymbolOptions {
-    std::optional<VELMathPoint2D> Position;
-    std::optional<VELSchTraits> Traits;
+    std::optional<VELMathPoint2D> Position = std::nullopt;
+    std::optional<VELSchTraits> Traits = std::nullopt;
 };
 
 // The questions a schematic symbol was asked, in order, for tests of the call order.
 enum class VELSchTraitQuestion { ComponentCandidate, ComponentVeto, KindA, KindB };
 
-class VELDifSymbol final
-    : public VELDifHostClass<VELDifSymbol, VELIDifSymbol, VELISpecObject, VELISchSymbol,
-                             VELIDibDelegateVisu> {
+class VELDifSymbol;
+
+// The schematic interfaces of a symbol: a part of the symbol (not a base, so that only a cast
+// reaches it, and only on a schematic symbol) that counts for and casts like the symbol.
+class VELDifSchematicFacet final : public VELISchSymbol, public VELIDibDelegateVisu {
+public:
+    explicit VELDifSchematicFacet(VELDifSymbol* symbol);
+    VELDifSchematicFacet(const VELDifSchematicFacet&) = delete;
+    VELDifSchematicFacet& operator=(const VELDifSchematicFacet&) = delete;
+    ~VELDifSchematicFacet() override = default;
+
+    HRESULT QueryInterface(const IID& iid, void** out) override;
+    HRESULT QueryInterface(const char* name, void** out) override;
+    std::uint32_t AddRef() override;
+    std::uint32_t Release() override;
+    VELBaseUnknown* GetImpl(int level = 0) const override;
+
+    VELBoolean IsComponentCandidate() override;
+    HRESULT GetComponentVeto(int& veto) override;
+    VELBoolean IsCompositeOfKindA() override;
+    VELBoolean IsCompositeOfKindB() override;
+    VELBaseUnknown_var GetDelegatedObject() override;
+
+private:
+    VELDifSymbol* Symbol;
+};
+
+class VELDifSymbol final : public VELDifHostClass<VELDifSymbol, VELIDifSymbol, VELISpecObject> {
 public:
     static constexpr IID Iid{VELDifHostIidHigh, 0x0000000000000003ull};
 
@@ -78,13 +103,13 @@ public:
     HRESULT GetAttachedSymbols(VELListValVELBaseUnknown_var& attached) override;
     // VELISpecObject
     VELBaseUnknown_var GetOwnerContainer() override;
-    // VELISchSymbol (answered only by a schematic symbol)
-    VELBoolean IsComponentCandidate() override;
-    HRESULT GetComponentVeto(int& veto) override;
-    VELBoolean IsCompositeOfKindA() override;
-    VELBoolean IsCompositeOfKindB() override;
-    // VELIDibDelegateVisu (answered only by a schematic symbol): the 2D component, or null.
-    VELBaseUnknown_var GetDelegatedObject() override;
+    // VELISchSymbol and VELIDibDelegateVisu, as a schematic symbol answers them through a cast.
+    VELBoolean IsComponentCandidate();
+    HRESULT GetComponentVeto(int& veto);
+    VELBoolean IsCompositeOfKindA();
+    VELBoolean IsCompositeOfKindB();
+    // The 2D component, or null.
+    VELBaseUnknown_var GetDelegatedObject();
 
     const VELDifBox& Box() const noexcept { return BoxValue; }
     const VELMathPoint2D& Position() const noexcept { return PositionValue; }
@@ -136,6 +161,7 @@ private:
     std::optional<VELSchTraits> Traits;
     std::vector<VELSchTraitQuestion> Questions;
     VELSch2DComponent* Component2D = nullptr;
+    VELDifSchematicFacet Schematic{this};
 };
 
 // Moves the symbol by (dx, dy) with one SetPosition, then each distinct symbol it lists in

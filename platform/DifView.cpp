@@ -12,7 +12,9 @@ HRESULT VELDifView::ListSymbols(VELListValVELBaseUnknown_var& symbols) {
     return S_OK;
 }
 
-VELBaseUnknown_var VELDifView::GetOwnerContainer() { return DocumentLink.Get(); }
+VELBaseUnknown_var VELDifView::GetOwnerContainer() {
+    return DocumentLink.Get();
+}
 
 VELDifSymbol* VELDifView::SymbolAt(int position) const {
     if (position < 1 || position > Symbols.Size())

@@ -5,8 +5,9 @@
 //
 // They record nothing themselves about docking: a host that uses the docking module follows
 // the protocol of docs/host-integration.md around these calls, inside one BeginEdit / EndEdit.
-// Each gives null / a failure result and changes nothing when the symbol has no document (or
-// no view, for a deletion) or the memento cannot be allocated.
+// Each gives null / a failure result and records nothing when the symbol has no document (or
+// no view, for a deletion) or the memento cannot be allocated; the geometry and the view are
+// then unchanged (a creation that fails may leave its new symbol in no view).
 //
 //   session.BeginEdit();
 //   VELDifSymbol* s = VELHostEdit::CreateSymbol(*doc, view, "VELUseCase", {0, 10, 0, 10});

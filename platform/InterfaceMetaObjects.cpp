@@ -16,20 +16,30 @@ VELMetaClass* InterfaceMeta(const char* name) {
 
 }  // namespace
 
-VELMetaClass* VELIDifSymbol::MetaObject() { return InterfaceMeta<VELIDifSymbol>("VELIDifSymbol"); }
+VELMetaClass* VELIDifSymbol::MetaObject() {
+    return InterfaceMeta<VELIDifSymbol>("VELIDifSymbol");
+}
 VELMetaClass* VELIDifSymbolContainer::MetaObject() {
     return InterfaceMeta<VELIDifSymbolContainer>("VELIDifSymbolContainer");
 }
-VELMetaClass* VELIDifView::MetaObject() { return InterfaceMeta<VELIDifView>("VELIDifView"); }
-VELMetaClass* VELIDifPort::MetaObject() { return InterfaceMeta<VELIDifPort>("VELIDifPort"); }
+VELMetaClass* VELIDifView::MetaObject() {
+    return InterfaceMeta<VELIDifView>("VELIDifView");
+}
+VELMetaClass* VELIDifPort::MetaObject() {
+    return InterfaceMeta<VELIDifPort>("VELIDifPort");
+}
 VELMetaClass* VELIDifRouteExtremity::MetaObject() {
     return InterfaceMeta<VELIDifRouteExtremity>("VELIDifRouteExtremity");
 }
-VELMetaClass* VELIDifRoute::MetaObject() { return InterfaceMeta<VELIDifRoute>("VELIDifRoute"); }
+VELMetaClass* VELIDifRoute::MetaObject() {
+    return InterfaceMeta<VELIDifRoute>("VELIDifRoute");
+}
 VELMetaClass* VELIDifRouteDescription::MetaObject() {
     return InterfaceMeta<VELIDifRouteDescription>("VELIDifRouteDescription");
 }
-VELMetaClass* VELISchSymbol::MetaObject() { return InterfaceMeta<VELISchSymbol>("VELISchSymbol"); }
+VELMetaClass* VELISchSymbol::MetaObject() {
+    return InterfaceMeta<VELISchSymbol>("VELISchSymbol");
+}
 VELMetaClass* VELIDibDelegateVisu::MetaObject() {
     return InterfaceMeta<VELIDibDelegateVisu>("VELIDibDelegateVisu");
 }

@@ -142,10 +142,9 @@ void VELListValVELBaseUnknown_var::RemoveDuplicates() {
         else
             removed.push_back(std::move(entry));
     }
-    if (removed.empty())
-        return;
     Entries.swap(kept);
-    Changed();
+    if (!removed.empty())
+        Changed();
 }
 
 void VELListValVELBaseUnknown_var::QuickSort(Comparison comparison) {

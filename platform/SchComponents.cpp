@@ -1,8 +1,12 @@
 #include "platform/SchComponents.h"
 
-VELSch2DComponent* VELSch2DComponent::Create() { return new VELSch2DComponent; }
+VELSch2DComponent* VELSch2DComponent::Create() {
+    return new VELSch2DComponent;
+}
 
-VELSch2DComponent::~VELSch2DComponent() { SetPLM(nullptr); }
+VELSch2DComponent::~VELSch2DComponent() {
+    SetPLM(nullptr);
+}
 
 HRESULT VELSch2DComponent::GetPLMComponent(VELBaseUnknown*& plm) {
     if (!PLM)
@@ -13,7 +17,9 @@ HRESULT VELSch2DComponent::GetPLMComponent(VELBaseUnknown*& plm) {
     return S_OK;
 }
 
-VELSchPLMComponent* VELSch2DComponent::GetPLM() const noexcept { return PLM; }
+VELSchPLMComponent* VELSch2DComponent::GetPLM() const noexcept {
+    return PLM;
+}
 
 void VELSch2DComponent::SetPLM(VELSchPLMComponent* plm) {
     if (plm)
@@ -23,7 +29,9 @@ void VELSch2DComponent::SetPLM(VELSchPLMComponent* plm) {
     PLM = plm;
 }
 
-VELSchPLMComponent* VELSchPLMComponent::Create() { return new VELSchPLMComponent; }
+VELSchPLMComponent* VELSchPLMComponent::Create() {
+    return new VELSchPLMComponent;
+}
 
 HRESULT VELSchPLMComponent::AttachToKindAFather(VELISchPLMComponent* father) {
     return Attach(VELSchPLMOperation::AttachToKindAFather, father);

@@ -21,8 +21,7 @@
 
 class VELSchPLMComponent;
 
-class VELSch2DComponent final
-    : public VELDifHostClass<VELSch2DComponent, VELISch2DComponent> {
+class VELSch2DComponent final : public VELDifHostClass<VELSch2DComponent, VELISch2DComponent> {
 public:
     static constexpr IID Iid{VELDifHostIidHigh, 0x0000000000000010ull};
 
@@ -60,8 +59,7 @@ struct VELSchPLMCall {
     bool FatherGiven = false;
 };
 
-class VELSchPLMComponent final
-    : public VELDifHostClass<VELSchPLMComponent, VELISchPLMComponent> {
+class VELSchPLMComponent final : public VELDifHostClass<VELSchPLMComponent, VELISchPLMComponent> {
 public:
     static constexpr IID Iid{VELDifHostIidHigh, 0x0000000000000011ull};
 

@@ -23,6 +23,10 @@ class VELOmbUndoRedoMemento : public VELBaseUnknown {
 public:
     explicit VELOmbUndoRedoMemento(bool owned);
 
+    // The meta-class "VELOmbUndoRedoMemento", which every memento answers through IsA.
+    static VELMetaClass* MetaObject();
+    VELMetaClass* GetMetaObject() const override;
+
     virtual HRESULT Redo();
     virtual HRESULT Undo();
     virtual HRESULT SwapData();

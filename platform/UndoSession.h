@@ -55,7 +55,7 @@ public:
     VELOmbUndoRedoMemento* MementoAt(int step, int place) const noexcept;
     int MementoCount(int step) const noexcept;
 
-    // Drops every step (E_FAIL during undo or redo, or while an edit is open).
+    // Drops every step and closes an open edit; E_FAIL during undo or redo.
     HRESULT Clear();
 
 private:

@@ -4,8 +4,8 @@
 // An extension class derives from it with itself and its adapter, and supplies the static
 // MetaObject() that makes its meta-class at first use:
 //
-//   class VELEFoo final : public VELDockingExtension<VELEFoo, VELISchSymbolDockingContainerAdapter> {
-//   public:
+//   class VELEFoo final : public VELDockingExtension<VELEFoo, VELISchSymbolDockingContainerAdapter>
+//   { public:
 //       static VELMetaClass* MetaObject();
 //   };
 //
@@ -16,8 +16,7 @@
 #include "platform/BaseUnknown.h"
 #include "platform/MetaClass.h"
 
-template <class Self, class Adapter>
-class VELDockingExtension : public Adapter {
+template <class Self, class Adapter> class VELDockingExtension : public Adapter {
 public:
     // The extension object for Tie_Construct, on the runtime's heap; null when the allocation
     // fails (nothing is constructed then).

@@ -132,6 +132,10 @@ TEST(List, RemoveDuplicatesKeepsTheFirstInOrder) {
     EXPECT_TRUE(list[2].IsSameObject(w[0]));
     EXPECT_TRUE(list[3].IsSameObject(w[1]));
     EXPECT_FALSE(list[4]);
+    // A list without duplicates keeps every entry.
+    list.RemoveDuplicates();
+    ASSERT_EQ(list.Size(), 4);
+    EXPECT_TRUE(list[3].IsSameObject(w[1]));
 }
 
 // Sorting by a key held per host object; NaN keys make the comparison inconsistent.

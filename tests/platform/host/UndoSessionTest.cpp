@@ -1,0 +1,318 @@
+// The undo session: steps and grouped edits, undo and redo order, redo dropped by a new record,
+// the session recorder and its factories, and the host's own recorded edits.
+#include "platform/UndoSession.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "platform/HostEdits.h"
+#include "tests/support/DiagramBuilder.h"
+#include "tests/support/LiveObjects.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class LogMemento final : public VELOmbUndoRedoMemento {
+public:
+    LogMemento(std::string name, Log* log, VELOmbUndoSession* session = nullptr)
+        : VELOmbUndoRedoMemento(true), Name(std::move(name)), Entries(log), Session(session) {}
+
+    HRESULT ApplyRedo() override { return Note("redo:"); }
+    HRESULT ApplyUndo() override { return Note("undo:"); }
+
+private:
+    HRESULT Note(const char* what) {
+        Entries->push_back(what + Name);
+        // A memento that calls back into the session must not change the history.
+        if (Session) {
+            VELOmbMementoId id;
+            EXPECT_EQ(Session->Record(this, id), E_FAIL);
+            EXPECT_EQ(Session->Undo(), E_FAIL);
+            EXPECT_EQ(Session->Redo(), E_FAIL);
+            EXPECT_EQ(Session->Clear(), E_FAIL);
+        }
+        return S_OK;
+    }
+
+    std::string Name;
+    Log* Entries;
+    VELOmbUndoSession* Session;
+};
+
+class LogFactory final : public VELOmbUndoRedoMementoFactory {
+public:
+    LogFactory(std::string name, Log* log, bool gives = true)
+        : VELOmbUndoRedoMementoFactory(true), Name(std::move(name)), Entries(log), Gives(gives) {}
+
+    const char* GetType() const override { return "LogFactory"; }
+    HRESULT BuildMemento(VELOmbUndoRedoMemento*& memento) const override {
+        ++Built;
+        memento = Gives ? new LogMemento(Name, Entries) : nullptr;
+        return S_OK;
+    }
+
+    mutable int Built = 0;
+
+private:
+    std::string Name;
+    Log* Entries;
+    bool Gives;
+};
+
+void Record(VELOmbUndoSession& session, const std::string& name, Log& log,
+            VELOmbUndoSession* callsBack = nullptr) {
+    auto* memento = new LogMemento(name, &log, callsBack);
+    ASSERT_NE(memento, nullptr);
+    VELOmbMementoId id;
+    EXPECT_EQ(session.Record(memento, id), S_OK);
+    memento->Release();
+}
+
+TEST(UndoSessionTest, AGroupedEditIsUndoneInReverseAndRedoneInOrder) {
+    VELLiveObjectScope scope;
+    Log log;
+    {
+        VELOmbUndoSession session;
+        Record(session, "alone", log);
+        session.BeginEdit();
+        Record(session, "a", log, &session);
+        session.BeginEdit();
+        Record(session, "b", log);
+        EXPECT_EQ(session.EndEdit(), S_OK);
+        EXPECT_EQ(session.Undo(), E_FAIL) << "an edit is still open";
+        Record(session, "c", log);
+        EXPECT_EQ(session.EndEdit(), S_OK);
+        EXPECT_EQ(session.EndEdit(), E_FAIL);
+        EXPECT_EQ(session.UndoStepCount(), 2);
+        EXPECT_EQ(session.MementoCount(1), 3);
+
+        EXPECT_EQ(session.Undo(), S_OK);
+        EXPECT_EQ(log, (Log{"undo:c", "undo:b", "undo:a"}));
+        EXPECT_EQ(session.Redo(), S_OK);
+        EXPECT_EQ(log, (Log{"undo:c", "undo:b", "undo:a", "redo:a", "redo:b", "redo:c"}));
+        log.clear();
+        EXPECT_EQ(session.Undo(), S_OK);
+        EXPECT_EQ(session.Undo(), S_OK);
+        EXPECT_EQ(session.Undo(), S_FALSE);
+        EXPECT_EQ(log, (Log{"undo:c", "undo:b", "undo:a", "undo:alone"}));
+        EXPECT_EQ(session.RedoStepCount(), 2);
+        EXPECT_EQ(session.UndoStepCount(), 0);
+    }
+    EXPECT_EQ(scope.Leaked(), 0) << "the session releases its mementos";
+}
+
+// How many steps a sequence of session operations leaves: 'r' records, '(' and ')' open and
+// close an edit, 'u' undoes, 'd' redoes.
+struct StepCase {
+    const char* Name;
+    const char* Script;
+    int UndoSteps;
+    int RedoSteps;
+};
+
+class StepCountTest : public testing::TestWithParam<StepCase> {};
+
+TEST_P(StepCountTest, StepsFollowTheEditsAndANewRecordDropsTheRedoSteps) {
+    const StepCase& c = GetParam();
+    VELLiveObjectScope scope;
+    Log log;
+    {
+        VELOmbUndoSession session;
+        for (const char* op = c.Script; *op; ++op) {
+            switch (*op) {
+            case 'r':
+                Record(session, "m", log);
+                break;
+            case '(':
+                session.BeginEdit();
+                break;
+            case ')':
+                session.EndEdit();
+                break;
+            case 'u':
+                session.Undo();
+                break;
+            case 'd':
+                session.Redo();
+                break;
+            }
+        }
+        EXPECT_EQ(session.UndoStepCount(), c.UndoSteps);
+        EXPECT_EQ(session.RedoStepCount(), c.RedoSteps);
+    }
+    EXPECT_EQ(scope.Leaked(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, StepCountTest,
+                         testing::ValuesIn(std::vector<StepCase>{
+                             {"OneMementoOneStep", "rrr", 3, 0},
+                             {"GroupedEdit", "(rrr)", 1, 0},
+                             {"EmptyEditAddsNoStep", "r()", 1, 0},
+                             {"NestedEditsMakeOneStep", "(r(rr)r)", 1, 0},
+                             {"OpenEditCountsOnceItHoldsAMemento", "r(r", 2, 0},
+                             {"UndoThenRedo", "rruud", 1, 1},
+                             {"RecordAfterUndoDropsRedo", "rrruur", 2, 0},
+                             {"EditAfterUndoDropsRedo", "(rr)(r)u(r)", 2, 0},
+                             {"EmptyEditAfterUndoKeepsRedo", "rru()", 1, 1},
+                             {"UndoOnEmpty", "uu", 0, 0},
+                             {"RedoBeyondEnd", "rudd", 1, 0},
+                         }),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(UndoSessionTest, DroppedRedoStepsAreReleased) {
+    VELLiveObjectScope scope;
+    Log log;
+    VELOmbUndoSession session;
+    Record(session, "kept", log);
+    Record(session, "dropped", log);
+    session.Undo();
+    const std::int64_t before = VELAllocator::LiveObjects();
+    Record(session, "new", log);
+    EXPECT_EQ(VELAllocator::LiveObjects(), before) << "one memento in, one out";
+    log.clear();
+    session.Undo();
+    session.Undo();
+    EXPECT_EQ(log, (Log{"undo:new", "undo:kept"}));
+    EXPECT_EQ(session.Clear(), S_OK);
+    EXPECT_EQ(scope.Leaked(), 0);
+}
+
+TEST(SessionRecorderTest, FindsTheDocumentsSessionFromTheDocumentOrAnObjectInIt) {
+    VELDiagramBuilder b;
+    b.View();
+    VELDifSymbol* symbol = b.Symbol("VELUseCase", {0, 1, 0, 1});
+    Log log;
+    struct Case {
+        const VELBaseUnknown* Container;
+        HRESULT Expected;
+    };
+    VELBaseUnknown_var asSymbol(static_cast<VELIDifSymbol*>(symbol));
+    VELBaseUnknown_var asDocument(b.Doc());
+    auto* stray = new LogMemento("stray", &log);
+    for (const Case& c : {Case{asDocument.GetPointer(), S_OK}, Case{asSymbol.GetPointer(), S_OK},
+                          Case{stray, E_FAIL}, Case{nullptr, E_FAIL}}) {
+        LogFactory factory("m", &log);
+        VELOmbMementoId id;
+        VELOmbSessionRecorder recorder(c.Container);
+        EXPECT_EQ(recorder.RecordMemento(factory, id), c.Expected);
+        EXPECT_EQ(factory.Built, c.Expected == S_OK ? 1 : 0);
+    }
+    stray->Release();
+    EXPECT_EQ(b.Session()->UndoStepCount(), 2);
+
+    LogFactory none("none", &log, false);
+    VELOmbMementoId id;
+    EXPECT_EQ(VELOmbSessionRecorder(b.Doc()).RecordMemento(none, id), E_FAIL);
+    EXPECT_EQ(none.Built, 1);
+    EXPECT_EQ(b.Session()->UndoStepCount(), 2) << "a factory without memento records nothing";
+
+    VELBaseUnknown* built = nullptr;
+    LogFactory base("base", &log);
+    EXPECT_EQ(base.BuildOmeMemento(built), S_OK);
+    ASSERT_NE(built, nullptr);
+    EXPECT_STREQ(built->IsA(), "VELOmbUndoRedoMemento");
+    built->Release();
+}
+
+// The host's own edits, undone and redone exactly.
+struct EditCase {
+    const char* Name;
+    std::function<HRESULT(VELDiagramBuilder&, VELDifSymbol*)> Edit;
+};
+
+struct Snapshot {
+    int Place;
+    VELDifBox Box;
+    VELMathPoint2D Position;
+    bool operator==(const Snapshot& o) const {
+        return Place == o.Place && Box == o.Box && Position.X == o.Position.X &&
+               Position.Y == o.Position.Y;
+    }
+};
+
+Snapshot Take(VELDifView* view, VELDifSymbol* symbol) {
+    return {view->PositionOf(symbol), symbol->Box(), symbol->Position()};
+}
+
+class HostEditTest : public testing::TestWithParam<EditCase> {};
+
+TEST_P(HostEditTest, UndoAndRedoPutTheSymbolBackExactly) {
+    VELDiagramBuilder b;
+    VELDifView* view = b.View();
+    b.Symbol("VELUseCase", {0, 1, 0, 1});
+    VELDifSymbol* symbol = b.Symbol("VELUseCase", {10, 20, 10, 20}, {.Position = {{12, 13}}});
+    b.Symbol("VELUseCase", {30, 40, 30, 40});
+    const Snapshot before = Take(view, symbol);
+
+    ASSERT_EQ(GetParam().Edit(b, symbol), S_OK);
+    const Snapshot after = Take(view, symbol);
+    EXPECT_FALSE(after == before);
+    ASSERT_EQ(b.Session()->UndoStepCount(), 1);
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(b.Session()->Undo(), S_OK);
+        EXPECT_TRUE(Take(view, symbol) == before);
+        EXPECT_EQ(b.Session()->Redo(), S_OK);
+        EXPECT_TRUE(Take(view, symbol) == after);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, HostEditTest,
+    testing::ValuesIn(std::vector<EditCase>{
+        {"Delete",
+         [](VELDiagramBuilder&, VELDifSymbol* s) { return VELHostEdit::DeleteSymbol(s); }},
+        {"Move", [](VELDiagramBuilder&, VELDifSymbol* s) { return VELHostEdit::Move(s, 5, -1); }},
+        {"Reshape",
+         [](VELDiagramBuilder&, VELDifSymbol* s) {
+             return VELHostEdit::Reshape(s, {0, 50, 5, 6});
+         }},
+        {"SetGeometry",
+         [](VELDiagramBuilder&, VELDifSymbol* s) {
+             return VELHostEdit::SetGeometry(s, {1, 2, 3, 4}, {9, 9});
+         }},
+        {"DeleteAfterMoveInOneEdit",
+         [](VELDiagramBuilder& b, VELDifSymbol* s) {
+             b.Session()->BeginEdit();
+             VELHostEdit::Move(s, 1, 1);
+             const HRESULT rc = VELHostEdit::DeleteSymbol(s);
+             b.Session()->EndEdit();
+             return rc;
+         }},
+    }),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(HostEditTest, CreationIsUndoneAndRedoneInItsView) {
+    VELDiagramBuilder b;
+    VELDifView* view = b.View();
+    b.Symbol("VELUseCase", {0, 1, 0, 1});
+    VELDifSymbol* made = VELHostEdit::CreateSymbol(*b.Doc(), view, "VELUseCase", {5, 6, 5, 6});
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(view->PositionOf(made), 2);
+    b.Session()->Undo();
+    EXPECT_EQ(made->GetView(), nullptr);
+    EXPECT_EQ(view->SymbolCount(), 1);
+    b.Session()->Redo();
+    EXPECT_EQ(view->PositionOf(made), 2);
+    EXPECT_EQ(VELHostEdit::CreateSymbol(*b.Doc(), nullptr, "VELUseCase", {0, 1, 0, 1}), nullptr);
+    EXPECT_EQ(VELHostEdit::DeleteSymbol(b.Stray("VELUseCase", {0, 1, 0, 1})), E_INVALIDARG);
+}
+
+TEST(HostEditTest, AFailedMementoRecordsNothingAndChangesNothing) {
+    VELDiagramBuilder b;
+    VELDifView* view = b.View();
+    VELDifSymbol* symbol = b.Symbol("VELUseCase", {0, 1, 0, 1});
+    VELAllocator::FailAfter(0, VELAllocator::FailFromThenOn);
+    const HRESULT deleted = VELHostEdit::DeleteSymbol(symbol);
+    const HRESULT moved = VELHostEdit::Move(symbol, 3, 3);
+    VELAllocator::ClearFailure();
+    EXPECT_EQ(deleted, E_OUTOFMEMORY);
+    EXPECT_EQ(moved, E_OUTOFMEMORY);
+    EXPECT_EQ(view->PositionOf(symbol), 1);
+    EXPECT_EQ(symbol->Box(), (VELDifBox{0, 1, 0, 1}));
+    EXPECT_EQ(b.Session()->UndoStepCount(), 0);
+}
+
+}  // namespace

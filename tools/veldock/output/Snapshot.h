@@ -1,0 +1,45 @@
+// What the console shows of a finished run: for each view, its docking tree as the module
+// answers it, every symbol's geometry, the routes, and the event log. The tree, SVG and JSON
+// writers draw from it, so that the module is asked once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "script/Ast.h"
+
+namespace veldock {
+
+struct SnapshotSymbol {
+    std::string Name;
+    std::string LateType;
+    Box Bounds;
+    Point Position;
+    // Index of the father in the view's Symbols; -1 when docked in the view, -2 when not docked.
+    int Father = -2;
+    int Depth = 0;  // 1 for a child of the view
+    bool Container = false;
+    std::vector<int> Children;  // docked children, in the order the module lists them
+};
+
+struct SnapshotRoute {
+    std::string Name;
+    std::vector<Point> Points;
+};
+
+struct SnapshotView {
+    std::string Name;
+    std::string LateType;
+    // Every symbol lying in the view, in the view's order.
+    std::vector<SnapshotSymbol> Symbols;
+    std::vector<int> TopLevel;  // docked in the view's container
+    std::vector<SnapshotRoute> Routes;
+};
+
+struct FileSnapshot {
+    std::string File;
+    std::vector<SnapshotView> Views;
+    std::vector<std::string> Events;
+};
+
+}  // namespace veldock

@@ -1,0 +1,191 @@
+// Draws each view in its own panel, the diagram's second axis pointing up. Fill colour and a
+// darker border tell the nesting depth; a symbol docked nowhere is drawn dashed in red.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "output/Writers.h"
+
+namespace veldock {
+namespace {
+
+constexpr double PanelWidth = 1000.0;
+constexpr double Margin = 20.0;
+constexpr double TitleHeight = 28.0;
+
+const char* const Fills[] = {"#dbe9f6", "#fde2c8", "#d8f0d2", "#efd9f2", "#fff4bf", "#d6f2f0"};
+const char* const Strokes[] = {"#3b6ea5", "#c2703a", "#4b8a3f", "#8a4f96", "#a89020", "#2f8f88"};
+
+std::string Fixed(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    return buffer;
+}
+
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default:
+            if (static_cast<unsigned char>(c) >= 0x20)
+                out += c;
+        }
+    }
+    return out;
+}
+
+bool Finite(const Box& box) {
+    return std::isfinite(box.Min1) && std::isfinite(box.Max1) && std::isfinite(box.Min2) &&
+           std::isfinite(box.Max2);
+}
+
+// Maps diagram coordinates into one panel.
+struct Frame {
+    double Min1 = 0, Max2 = 0, Scale = 1, Left = 0, Top = 0;
+    double X(double x) const { return Left + (x - Min1) * Scale; }
+    double Y(double y) const { return Top + (Max2 - y) * Scale; }
+};
+
+Frame FrameFor(const SnapshotView& view, double top, double& height) {
+    double min1 = std::numeric_limits<double>::infinity(), max1 = -min1;
+    double min2 = min1, max2 = -min1;
+    const auto take = [&](double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return;
+        min1 = std::min(min1, x);
+        max1 = std::max(max1, x);
+        min2 = std::min(min2, y);
+        max2 = std::max(max2, y);
+    };
+    for (const auto& symbol : view.Symbols)
+        if (Finite(symbol.Bounds)) {
+            take(symbol.Bounds.Min1, symbol.Bounds.Min2);
+            take(symbol.Bounds.Max1, symbol.Bounds.Max2);
+        }
+    for (const auto& route : view.Routes)
+        for (const auto& point : route.Points)
+            take(point.X, point.Y);
+    if (!(min1 <= max1)) {
+        min1 = min2 = 0;
+        max1 = max2 = 1;
+    }
+    const double width = std::max(max1 - min1, 1e-9);
+    const double tall = std::max(max2 - min2, 1e-9);
+    Frame frame;
+    frame.Scale = (PanelWidth - 2 * Margin) / width;
+    frame.Min1 = min1;
+    frame.Max2 = max2;
+    frame.Left = Margin;
+    frame.Top = top + TitleHeight;
+    height = TitleHeight + tall * frame.Scale + Margin;
+    return frame;
+}
+
+void WriteView(const std::string& file, const SnapshotView& view, const Frame& frame,
+               double top, std::ostream& out) {
+    out << "<text x=\"" << Margin << "\" y=\"" << Fixed(top + 18)
+        << "\" class=\"title\">" << Escaped(file + ": view " + view.Name + " (" + view.LateType + ")")
+        << "</text>\n";
+    std::vector<int> order(view.Symbols.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    // Largest first, so that nothing is hidden under a box drawn after it.
+    const auto area = [&](int i) {
+        const Box& box = view.Symbols[i].Bounds;
+        const double value = (box.Max1 - box.Min1) * (box.Max2 - box.Min2);
+        return std::isfinite(value) ? value : -1.0;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return area(a) > area(b); });
+    for (const int index : order) {
+        const SnapshotSymbol& symbol = view.Symbols[index];
+        if (!Finite(symbol.Bounds))
+            continue;
+        const double x = frame.X(symbol.Bounds.Min1);
+        const double y = frame.Y(symbol.Bounds.Max2);
+        const double w = std::max((symbol.Bounds.Max1 - symbol.Bounds.Min1) * frame.Scale, 0.5);
+        const double h = std::max((symbol.Bounds.Max2 - symbol.Bounds.Min2) * frame.Scale, 0.5);
+        const bool docked = symbol.Father != -2;
+        const std::size_t shade = static_cast<std::size_t>(std::max(symbol.Depth - 1, 0)) % 6;
+        out << "<rect x=\"" << Fixed(x) << "\" y=\"" << Fixed(y) << "\" width=\"" << Fixed(w)
+            << "\" height=\"" << Fixed(h) << "\" rx=\"" << (symbol.Container ? 6 : 2) << "\" ";
+        if (docked)
+            out << "fill=\"" << Fills[shade] << "\" stroke=\"" << Strokes[shade] << "\"";
+        else
+            out << "fill=\"#ffffff\" stroke=\"#d03030\" stroke-dasharray=\"4 2\"";
+        out << "><title>" << Escaped(symbol.Name + " (" + symbol.LateType + ")") << "</title></rect>\n";
+        if (w >= 24 && h >= 10) {
+            const double size = std::clamp(std::min(w / 8, h / 2), 7.0, 14.0);
+            out << "<text x=\"" << Fixed(x + 3) << "\" y=\"" << Fixed(y + size + 1)
+                << "\" font-size=\"" << Fixed(size) << "\">" << Escaped(symbol.Name) << "</text>\n";
+        }
+    }
+    for (const auto& symbol : view.Symbols) {
+        if (symbol.Father < 0 || !Finite(symbol.Bounds))
+            continue;
+        const SnapshotSymbol& father = view.Symbols[symbol.Father];
+        if (!Finite(father.Bounds))
+            continue;
+        out << "<line class=\"father\" x1=\""
+            << Fixed(frame.X((symbol.Bounds.Min1 + symbol.Bounds.Max1) / 2)) << "\" y1=\""
+            << Fixed(frame.Y((symbol.Bounds.Min2 + symbol.Bounds.Max2) / 2)) << "\" x2=\""
+            << Fixed(frame.X(father.Bounds.Min1) + 4) << "\" y2=\""
+            << Fixed(frame.Y(father.Bounds.Max2) + 4) << "\"/>\n";
+    }
+    for (const auto& route : view.Routes) {
+        out << "<polyline class=\"route\" points=\"";
+        for (const auto& point : route.Points)
+            if (std::isfinite(point.X) && std::isfinite(point.Y))
+                out << Fixed(frame.X(point.X)) << "," << Fixed(frame.Y(point.Y)) << " ";
+        out << "\"><title>" << Escaped(route.Name) << "</title></polyline>\n";
+    }
+}
+
+}  // namespace
+
+void WriteSvg(const std::vector<FileSnapshot>& files, std::ostream& out) {
+    struct Panel {
+        const FileSnapshot* File;
+        const SnapshotView* View;
+        Frame Placement;
+        double Top;
+    };
+    std::vector<Panel> panels;
+    double top = 0;
+    for (const auto& file : files)
+        for (const auto& view : file.Views) {
+            double height = 0;
+            const Frame frame = FrameFor(view, top, height);
+            panels.push_back({&file, &view, frame, top});
+            top += height;
+        }
+    const double legendTop = top;
+    top += 30;
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << PanelWidth << "\" height=\""
+        << Fixed(top) << "\" viewBox=\"0 0 " << PanelWidth << " " << Fixed(top) << "\">\n"
+        << "<style>text{font-family:sans-serif;fill:#222}.title{font-size:15px;font-weight:bold}"
+           "rect{stroke-width:1.2}.father{stroke:#777;stroke-width:0.8;stroke-dasharray:2 2}"
+           ".route{fill:none;stroke:#1f3b8c;stroke-width:1.5}</style>\n"
+        << "<rect x=\"0\" y=\"0\" width=\"" << PanelWidth << "\" height=\"" << Fixed(top)
+        << "\" fill=\"#fafafa\" stroke=\"none\"/>\n";
+    for (const auto& panel : panels)
+        WriteView(panel.File->File, *panel.View, panel.Placement, panel.Top, out);
+    out << "<g font-size=\"11\">\n";
+    for (int depth = 0; depth < 6; ++depth) {
+        const double x = Margin + depth * 110;
+        out << "<rect x=\"" << x << "\" y=\"" << Fixed(legendTop + 8)
+            << "\" width=\"14\" height=\"14\" fill=\"" << Fills[depth] << "\" stroke=\""
+            << Strokes[depth] << "\"/><text x=\"" << x + 18 << "\" y=\"" << Fixed(legendTop + 19)
+            << "\">depth " << depth + 1 << "</text>\n";
+    }
+    out << "<rect x=\"" << Margin + 660 << "\" y=\"" << Fixed(legendTop + 8)
+        << "\" width=\"14\" height=\"14\" fill=\"#fff\" stroke=\"#d03030\" stroke-dasharray=\"4 2\"/>"
+        << "<text x=\"" << Margin + 678 << "\" y=\"" << Fixed(legendTop + 19)
+        << "\">not docked</text>\n</g>\n</svg>\n";
+}
+
+}  // namespace veldock

@@ -1,0 +1,145 @@
+#include "run/HostWorld.h"
+
+#include "platform/HostEdits.h"
+
+namespace veldock {
+namespace {
+
+VELDifBox ToBox(const Box& box) { return {box.Min1, box.Max1, box.Min2, box.Max2}; }
+
+bool HasTraits(const SymbolTraits& traits) {
+    return traits.Candidate || traits.Veto || traits.KindA || traits.KindB || traits.Has2D ||
+           traits.HasPLM;
+}
+
+}  // namespace
+
+VELBaseUnknown* NamedObject::Host() const {
+    if (View)
+        return static_cast<VELIDifView*>(View);
+    if (Symbol)
+        return static_cast<VELIDifSymbol*>(Symbol);
+    if (Port)
+        return static_cast<VELIDifPort*>(Port);
+    if (Route)
+        return static_cast<VELIDifRoute*>(Route);
+    return nullptr;
+}
+
+HostWorld::HostWorld() : Document(VELDifDocument::Create()) {}
+
+HostWorld::~HostWorld() {
+    if (Document)
+        Document->Release();
+}
+
+const NamedObject* HostWorld::Remember(NamedObject object) {
+    const VELBaseUnknown* host = object.Host()->GetImpl(0);
+    const std::string name = object.Name;
+    auto [entry, inserted] = ByName.emplace(name, std::move(object));
+    ByHost[host] = name;
+    if (inserted)
+        Ordered.push_back(&entry->second);
+    return &entry->second;
+}
+
+const NamedObject* HostWorld::AddView(const std::string& name, const std::string& lateType) {
+    if (!Document)
+        return nullptr;
+    VELDifView* view = Document->CreateView(lateType.c_str(), name.c_str());
+    if (!view)
+        return nullptr;
+    NamedObject object;
+    object.Name = name;
+    object.Kind = ObjectKind::View;
+    object.View = view;
+    return Remember(std::move(object));
+}
+
+const NamedObject* HostWorld::AddSymbol(const std::string& name, const SymbolSpec& spec,
+                                        bool recorded) {
+    const NamedObject* view = Find(spec.View);
+    if (!Document || !view || !view->View)
+        return nullptr;
+    VELDifSymbolOptions options;
+    options.Position = VELMathPoint2D{spec.Position.X, spec.Position.Y};
+    if (HasTraits(spec.Traits)) {
+        VELSchTraits traits;
+        traits.ComponentCandidate = spec.Traits.Candidate;
+        traits.Veto = spec.Traits.Veto;
+        traits.KindA = spec.Traits.KindA;
+        traits.KindB = spec.Traits.KindB;
+        traits.Has2DComponent = spec.Traits.Has2D;
+        traits.HasPLMComponent = spec.Traits.HasPLM;
+        options.Traits = traits;
+    }
+    VELDifSymbol* symbol =
+        recorded ? VELHostEdit::CreateSymbol(*Document, view->View, spec.LateType.c_str(),
+                                             ToBox(spec.Bounds), options)
+                 : Document->CreateSymbol(view->View, spec.LateType.c_str(), ToBox(spec.Bounds),
+                                          options);
+    if (!symbol)
+        return nullptr;
+    if (VELSchPLMComponent* plm = symbol->GetPLMComponent())
+        ByPLM[static_cast<VELBaseUnknown*>(static_cast<VELISchPLMComponent*>(plm))->GetImpl(0)] =
+            name;
+    NamedObject object;
+    object.Name = name;
+    object.Kind = ObjectKind::Symbol;
+    object.Symbol = symbol;
+    return Remember(std::move(object));
+}
+
+const NamedObject* HostWorld::AddPort(const std::string& name, VELDifSymbol* symbol) {
+    VELDifPort* port = symbol ? symbol->AddPort() : nullptr;
+    if (!port)
+        return nullptr;
+    NamedObject object;
+    object.Name = name;
+    object.Kind = ObjectKind::Port;
+    object.Port = port;
+    return Remember(std::move(object));
+}
+
+const NamedObject* HostWorld::AddRoute(const std::string& name, VELDifView* view,
+                                       const VELDifRouteEndpoint& start,
+                                       const VELDifRouteEndpoint& end,
+                                       const std::vector<Point>& points,
+                                       const std::vector<double>& ids) {
+    if (!Document)
+        return nullptr;
+    std::vector<VELMathPoint2D> hostPoints;
+    for (const auto& point : points)
+        hostPoints.push_back({point.X, point.Y});
+    VELDifRoute* route = Document->CreateRoute(view, start, end, hostPoints);
+    if (!route)
+        return nullptr;
+    if (!ids.empty())
+        route->SetPointIds(ids);
+    NamedObject object;
+    object.Name = name;
+    object.Kind = ObjectKind::Route;
+    object.Route = route;
+    return Remember(std::move(object));
+}
+
+const NamedObject* HostWorld::Find(const std::string& name) const {
+    const auto found = ByName.find(name);
+    return found == ByName.end() ? nullptr : &found->second;
+}
+
+std::string HostWorld::NameOf(const VELBaseUnknown* object) const {
+    if (!object)
+        return "none";
+    const auto found = ByHost.find(object->GetImpl(0));
+    return found == ByHost.end() ? "?" : found->second;
+}
+
+std::string HostWorld::NameOfPLM(const VELBaseUnknown* plm) const {
+    if (!plm)
+        return "none";
+    const auto found = ByPLM.find(plm->GetImpl(0));
+    return found == ByPLM.end() ? "?" : found->second;
+}
+
+}  // namespace veldock

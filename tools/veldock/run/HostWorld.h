@@ -1,0 +1,75 @@
+// The host side of one scenario run: the in-memory document and the objects that the
+// scenario named, found by name and named back when the module hands them out.
+//
+// The document owns every object; the world keeps borrowed pointers, valid while the
+// document lives. Releasing the world releases the document and everything in it.
+//
+//   HostWorld world;
+//   world.AddView("main", "ZULMemDIFView");
+//   const NamedObject* view = world.Find("main");
+//   std::string name = world.NameOf(fatherHandle.GetPointer());   // "main", "?" when unnamed
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/DifDocument.h"
+#include "platform/DifPort.h"
+#include "platform/SchComponents.h"
+#include "script/Ast.h"
+
+namespace veldock {
+
+struct NamedObject {
+    std::string Name;
+    ObjectKind Kind = ObjectKind::Symbol;
+    VELDifView* View = nullptr;
+    VELDifSymbol* Symbol = nullptr;
+    VELDifPort* Port = nullptr;
+    VELDifRoute* Route = nullptr;
+
+    // The object as a base object, the way the console hands it to the module.
+    VELBaseUnknown* Host() const;
+};
+
+class HostWorld {
+public:
+    HostWorld();
+    HostWorld(const HostWorld&) = delete;
+    HostWorld& operator=(const HostWorld&) = delete;
+    ~HostWorld();
+
+    // False when the document could not be made.
+    bool IsUsable() const noexcept { return Document != nullptr; }
+    VELDifDocument& Doc() const { return *Document; }
+
+    // Each gives null when the host cannot make the object.
+    const NamedObject* AddView(const std::string& name, const std::string& lateType);
+    const NamedObject* AddSymbol(const std::string& name, const SymbolSpec& spec, bool recorded);
+    const NamedObject* AddPort(const std::string& name, VELDifSymbol* symbol);
+    const NamedObject* AddRoute(const std::string& name, VELDifView* view,
+                                const VELDifRouteEndpoint& start, const VELDifRouteEndpoint& end,
+                                const std::vector<Point>& points, const std::vector<double>& ids);
+
+    // Null for a name the scenario did not declare (or whose object could not be made).
+    const NamedObject* Find(const std::string& name) const;
+    // The name of the object behind any of its interfaces; "?" when unnamed, "none" for null.
+    std::string NameOf(const VELBaseUnknown* object) const;
+    // The symbol whose PLM component this is; "?" when none is known.
+    std::string NameOfPLM(const VELBaseUnknown* plm) const;
+
+    // Declared objects in declaration order.
+    const std::vector<const NamedObject*>& Objects() const noexcept { return Ordered; }
+
+private:
+    const NamedObject* Remember(NamedObject object);
+
+    VELDifDocument* Document = nullptr;
+    std::unordered_map<std::string, NamedObject> ByName;
+    std::unordered_map<const VELBaseUnknown*, std::string> ByHost;
+    std::unordered_map<const VELBaseUnknown*, std::string> ByPLM;
+    std::vector<const NamedObject*> Ordered;
+};
+
+}  // namespace veldock
