@@ -6,7 +6,9 @@ VELISchSymbolDockingContaineeAdapter::VELISchSymbolDockingContaineeAdapter() = d
 
 VELISchSymbolDockingContaineeAdapter::~VELISchSymbolDockingContaineeAdapter() = default;
 
-void VELISchSymbolDockingContaineeAdapter::OnRemove() { RemoveFromFather(); }
+void VELISchSymbolDockingContaineeAdapter::OnRemove() {
+    RemoveFromFather();
+}
 
 void VELISchSymbolDockingContaineeAdapter::SetFather(VELISchSymbolDockingContainer_var father) {
     Father = father.GetPointer();

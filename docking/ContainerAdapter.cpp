@@ -39,7 +39,9 @@ double VELISchSymbolDockingContainerAdapter::GetArea() {
     return (max1 - min1) * (max2 - min2);
 }
 
-VELBoolean VELISchSymbolDockingContainerAdapter::IsSuperContainer() { return VELFalse; }
+VELBoolean VELISchSymbolDockingContainerAdapter::IsSuperContainer() {
+    return VELFalse;
+}
 
 void VELISchSymbolDockingContainerAdapter::SetIsAboutToBeDestroyed(VELBoolean aboutToBeDestroyed) {
     AboutToBeDestroyed = aboutToBeDestroyed;

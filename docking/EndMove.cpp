@@ -7,8 +7,7 @@ namespace {
 // Takes out of `toMove` every entry after position i that the host moves along with the
 // symbol at i anyway; Handle is the docking interface the entries are moved through.
 template <class Handle>
-void ThinOutAttached(VELListValVELBaseUnknown_var& toMove,
-                     VELListValVELBaseUnknown_var& attached) {
+void ThinOutAttached(VELListValVELBaseUnknown_var& toMove, VELListValVELBaseUnknown_var& attached) {
     for (int i = 1; i <= toMove.Size(); ++i) {
         VELIDifSymbol_var symbol(toMove[i]);
         if (!symbol)

@@ -5,18 +5,26 @@
 
 namespace {
 
-// Whether `object` is `container` or one of its fathers, following the father links up from
+// Whether `object` is one of the fathers of `container`, following the father links up from
 // the container's own containee side. Only a container object has docked descendants, so
-// only its insertion needs this walk.
+// only its insertion needs this walk. Father links set directly by a host may already form a
+// loop; a second walker at half speed detects it, so the walk always ends.
 bool IsDockedAbove(const VELBaseUnknown* object, VELBaseUnknown* container) {
     VELISchSymbolDockingContainee_var link(container);
-    while (link) {
+    VELISchSymbolDockingContainee_var slow(container);
+    for (bool advanceSlow = false; link; advanceSlow = !advanceSlow) {
         VELISchSymbolDockingContainer_var father = link->GetFather();
         if (!father)
             return false;
         if (father->GetImpl(0) == object)
             return true;
         link = VELISchSymbolDockingContainee_var(father);
+        if (advanceSlow) {
+            VELISchSymbolDockingContainer_var slowFather = slow->GetFather();
+            slow = VELISchSymbolDockingContainee_var(slowFather);
+        }
+        if (link && slow && link->GetImpl(0) == slow->GetImpl(0))
+            return false;
     }
     return false;
 }

@@ -15,11 +15,17 @@ HRESULT VELISchSymbolDockingAdapter::GetBoundingBox(double& min1, double& max1, 
     return S_OK;
 }
 
-VELBoolean VELISchSymbolDockingAdapter::IsInitialized() { return Initialized; }
+VELBoolean VELISchSymbolDockingAdapter::IsInitialized() {
+    return Initialized;
+}
 
-void VELISchSymbolDockingAdapter::SetIntializedStatus() { Initialized = VELTrue; }
+void VELISchSymbolDockingAdapter::SetIntializedStatus() {
+    Initialized = VELTrue;
+}
 
-void VELISchSymbolDockingAdapter::InvalidDockingData() { DockingDataInvalid = VELTrue; }
+void VELISchSymbolDockingAdapter::InvalidDockingData() {
+    DockingDataInvalid = VELTrue;
+}
 
 void VELISchSymbolDockingAdapter::GetPosition(float& x, float& y) {
     VELIDifSymbol_var symbol(GetImpl(0));

@@ -19,7 +19,8 @@ TEST_F(ChildrenUpdateTest, NotificationsFrameTheReDockingInOrder) {
     EXPECT_EQ(Kinds(), (std::vector{Kind::BeginDockingUpdateChildren, Kind::ResetColoring,
                                     Kind::ResetColoring, Kind::EndDockingUpdateChildren}));
     auto containerOf = [&](int i) {
-        return Host(static_cast<VELSchDockingUpdateChildrenNotif*>(Recorder->At(i))->GetContainer());
+        return Host(
+            static_cast<VELSchDockingUpdateChildrenNotif*>(Recorder->At(i))->GetContainer());
     };
     auto namedBy = [&](int i) {
         return Host(static_cast<VELSchSymbolResetColoringNotif*>(Recorder->At(i))->GetObjects()[1]);

@@ -46,8 +46,8 @@ TEST_P(RetrieveAllChildrenTest, PreOrderAndOnlyFlagOneRecurses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, RetrieveAllChildrenTest,
-                         testing::Values(FlagCase{1, true}, FlagCase{0, false},
-                                         FlagCase{2, false}, FlagCase{255, false}));
+                         testing::Values(FlagCase{1, true}, FlagCase{0, false}, FlagCase{2, false},
+                                         FlagCase{255, false}));
 
 TEST_F(TreeTest, RetrieveFirstLevelContainersAppends) {
     VELListValVELBaseUnknown_var out;

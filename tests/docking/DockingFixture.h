@@ -7,9 +7,8 @@
 // publisher reference handed out was given back.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -24,20 +23,23 @@ using Kind = VELSchSymbolNotif::Kind;
 inline constexpr double NaN = std::nan("");
 
 // The host object behind any object or handle.
-inline VELBaseUnknown* Host(VELBaseUnknown* object) { return object ? object->GetImpl(0) : nullptr; }
-inline VELBaseUnknown* Host(VELDifSymbol* symbol) { return symbol ? symbol->GetImpl(0) : nullptr; }
-inline VELBaseUnknown* Host(VELDifView* view) { return view ? view->GetImpl(0) : nullptr; }
-template <class I>
-VELBaseUnknown* Host(const VELHandle<I>& handle) {
+inline VELBaseUnknown* Host(VELBaseUnknown* object) {
+    return object ? object->GetImpl(0) : nullptr;
+}
+inline VELBaseUnknown* Host(VELDifSymbol* symbol) {
+    return symbol ? symbol->GetImpl(0) : nullptr;
+}
+inline VELBaseUnknown* Host(VELDifView* view) {
+    return view ? view->GetImpl(0) : nullptr;
+}
+template <class I> VELBaseUnknown* Host(const VELHandle<I>& handle) {
     return Host(static_cast<VELBaseUnknown*>(handle.GetPointer()));
 }
 
-template <class T>
-VELISchSymbolDockingContainee_var Containee(T* object) {
+template <class T> VELISchSymbolDockingContainee_var Containee(T* object) {
     return VELISchSymbolDockingContainee_var(object);
 }
-template <class T>
-VELISchSymbolDockingContainer_var Container(T* object) {
+template <class T> VELISchSymbolDockingContainer_var Container(T* object) {
     return VELISchSymbolDockingContainer_var(object);
 }
 
@@ -102,8 +104,7 @@ public:
         hosts.resize(hosts.size() - Containers(k).size());
         return hosts;
     }
-    template <class T>
-    static VELBaseUnknown* FatherOf(T* object) {
+    template <class T> static VELBaseUnknown* FatherOf(T* object) {
         VELISchSymbolDockingContainee_var e = Containee(object);
         return e ? Host(e->GetFather()) : nullptr;
     }

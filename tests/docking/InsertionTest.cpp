@@ -17,16 +17,14 @@ class DetachedContainer final : public VELISchSymbolDockingContainerAdapter {};
 struct ResultCase {
     const char* Name;
     // Builds the scene in the fixture; gives the container asked and the object offered.
-    std::function<std::pair<VELISchSymbolDockingContainer_var, VELBaseUnknown_var>(
-        InsertionTest&)>
+    std::function<std::pair<VELISchSymbolDockingContainer_var, VELBaseUnknown_var>(InsertionTest&)>
         Setup;
     HRESULT Expected;
     bool ObjectInitialized;
     int ResetColorings;
 };
 
-class InsertionResultTest : public InsertionTest,
-                            public testing::WithParamInterface<ResultCase> {};
+class InsertionResultTest : public InsertionTest, public testing::WithParamInterface<ResultCase> {};
 
 // The scene shared by the rows: system S (0,100)^2 in the view holding state C (10,50)^2.
 struct Scene {
@@ -51,7 +49,8 @@ const ResultCase ResultCases[] = {
     {"NoDockingInterface",
      [](InsertionTest& t) {
          Build(t);
-         return std::pair{t.ViewContainer(), VELBaseUnknown_var(t.Add("VELPlainBox", {1, 2, 1, 2}))};
+         return std::pair{t.ViewContainer(),
+                          VELBaseUnknown_var(t.Add("VELPlainBox", {1, 2, 1, 2}))};
      },
      E_INVALIDARG, false, 0},
     {"ContainerOnlyBelowView",
@@ -153,16 +152,11 @@ struct BoxCase {
 class StrictContainmentTest : public InsertionTest, public testing::WithParamInterface<BoxCase> {};
 
 const BoxCase BoxCases[] = {
-    {"Inside", {10, 20, 10, 20}, S_OK},
-    {"TouchesMin1", {0, 20, 10, 20}, S_FALSE},
-    {"TouchesMax1", {10, 100, 10, 20}, S_FALSE},
-    {"TouchesMin2", {10, 20, 0, 20}, S_FALSE},
-    {"TouchesMax2", {10, 20, 10, 100}, S_FALSE},
-    {"Equal", {0, 100, 0, 100}, S_FALSE},
-    {"Encloses", {-1, 101, -1, 101}, S_FALSE},
-    {"NaNMin1", {NaN, 20, 10, 20}, S_FALSE},
-    {"NaNMax1", {10, NaN, 10, 20}, S_FALSE},
-    {"NaNMin2", {10, 20, NaN, 20}, S_FALSE},
+    {"Inside", {10, 20, 10, 20}, S_OK},          {"TouchesMin1", {0, 20, 10, 20}, S_FALSE},
+    {"TouchesMax1", {10, 100, 10, 20}, S_FALSE}, {"TouchesMin2", {10, 20, 0, 20}, S_FALSE},
+    {"TouchesMax2", {10, 20, 10, 100}, S_FALSE}, {"Equal", {0, 100, 0, 100}, S_FALSE},
+    {"Encloses", {-1, 101, -1, 101}, S_FALSE},   {"NaNMin1", {NaN, 20, 10, 20}, S_FALSE},
+    {"NaNMax1", {10, NaN, 10, 20}, S_FALSE},     {"NaNMin2", {10, 20, NaN, 20}, S_FALSE},
     {"NaNMax2", {10, 20, 10, NaN}, S_FALSE},
 };
 
@@ -255,8 +249,7 @@ TEST_F(InsertionTest, ContainerOnlyObjectGoesOnlyIntoTheViewAndMayBeListedTwice)
     VELDifSymbol* inner = System({10, 20, 10, 20});
     VELISchSymbolDockingContainer_var view = ViewContainer();
     EXPECT_EQ(view->InsertInSmallestContainer(VELBaseUnknown_var(outer)), S_OK);
-    EXPECT_EQ(Container(outer)->InsertInSmallestContainer(VELBaseUnknown_var(inner)),
-              E_INVALIDARG);
+    EXPECT_EQ(Container(outer)->InsertInSmallestContainer(VELBaseUnknown_var(inner)), E_INVALIDARG);
     EXPECT_EQ(view->InsertInSmallestContainer(VELBaseUnknown_var(inner)), S_OK);
     EXPECT_EQ(view->InsertInSmallestContainer(VELBaseUnknown_var(inner)), S_OK);
     EXPECT_TRUE(Containers(Container(outer)).empty());
@@ -369,6 +362,20 @@ TEST_F(DockingCycleTest, UnrelatedContainerStillTakesIt) {
     EXPECT_EQ(Container(other)->InsertInSmallestContainer(VELBaseUnknown_var(X)), S_OK);
     EXPECT_EQ(FatherOf(X), Host(other));
     EXPECT_EQ(FatherOf(C), Host(X));
+}
+
+// Father links set directly through the interface may form a loop; the check must still end.
+TEST_F(DockingCycleTest, FatherLoopSetByTheHostDoesNotHangTheCheck) {
+    VELISchSymbolDockingContainee_var c(C);
+    VELISchSymbolDockingContainee_var d(D);
+    c->SetFather(Container(D));
+    d->SetFather(Container(C));
+    VELDifSymbol* outer = State({-500, 500, -500, 500});
+    EXPECT_EQ(Container(D)->InsertInSmallestContainer(VELBaseUnknown_var(outer)), S_FALSE);
+    outer->SetBox({25, 26, 25, 26});
+    EXPECT_EQ(Container(D)->InsertInSmallestContainer(VELBaseUnknown_var(outer)), S_OK);
+    c->SetFather(VELISchSymbolDockingContainer_var());
+    d->SetFather(VELISchSymbolDockingContainer_var());
 }
 
 }  // namespace

@@ -54,10 +54,10 @@ class AttachedContainerTest : public MoveTest, public testing::WithParamInterfac
 
 TEST_P(AttachedContainerTest, ThinningSkipsOnlyLaterEntries) {
     VELDifSymbol* s = System({0, 1000, 0, 1000});
-    VELDifSymbol* a = GetParam().AttachedComesLater ? State({10, 20, 10, 20})
-                                                    : State({100, 300, 100, 300});
-    VELDifSymbol* b = GetParam().AttachedComesLater ? State({100, 200, 100, 200})
-                                                    : State({400, 410, 400, 410});
+    VELDifSymbol* a =
+        GetParam().AttachedComesLater ? State({10, 20, 10, 20}) : State({100, 300, 100, 300});
+    VELDifSymbol* b =
+        GetParam().AttachedComesLater ? State({100, 200, 100, 200}) : State({400, 410, 400, 410});
     VELDifSymbol* inB = UseCase(GetParam().AttachedComesLater ? VELDifBox{110, 120, 110, 120}
                                                               : VELDifBox{402, 404, 402, 404});
     DockAll();

@@ -58,8 +58,8 @@ const RouteCase RouteCases[] = {
      [](RoutesTest& t) { return t.Route(t.U1->AddPort(), t.U2->AddPort()); }, 1, 2, 1, Shifted},
     {"BetweenTwoPortsOfOneSymbol",
      [](RoutesTest& t) { return t.Route(t.U1->AddPort(), t.U1->AddPort()); }, 1, 2, 1, Shifted},
-    {"ToASymbolOutside",
-     [](RoutesTest& t) { return t.Route(t.U1->AddPort(), t.O->AddPort()); }, 1, 2, 1, Shifted},
+    {"ToASymbolOutside", [](RoutesTest& t) { return t.Route(t.U1->AddPort(), t.O->AddPort()); }, 1,
+     2, 1, Shifted},
     {"OnlyAtTheContainersOwnPort",
      [](RoutesTest& t) { return t.Route(t.S->AddPort(), t.O->AddPort()); }, 0, 0, 0, Unchanged},
     {"AttachedToACollectedRoute",
@@ -82,7 +82,11 @@ const RouteCase RouteCases[] = {
      },
      0, 0, 1, Unchanged},
     {"NoPoints",
-     [](RoutesTest& t) { return t.Route(t.U1->AddPort(), t.U2->AddPort(), {}); }, 1, 0, 1, {}},
+     [](RoutesTest& t) { return t.Route(t.U1->AddPort(), t.U2->AddPort(), {}); },
+     1,
+     0,
+     1,
+     {}},
     {"IdentifiersTruncatedTowardZero",
      [](RoutesTest& t) {
          VELDifRoute* route = t.Route(t.U1->AddPort(), t.U2->AddPort());

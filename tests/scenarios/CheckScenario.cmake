@@ -4,6 +4,7 @@
 # A scenario states what it expects of the console in comment lines:
 #   #! exit N                  the exit code (0 when not given)
 #   #! error LINE:COL: TEXT    the syntax error `<file>:LINE:COL: error: TEXT`
+#   #! error LINE: TEXT        the statement that could not run: `<file>:LINE: error: TEXT`
 #   #! failed LINE: TEXT       the failure `<file>:LINE: expectation failed: TEXT`
 #   #! says TEXT               a piece of output that contains TEXT
 #   #! never TEXT              no output contains TEXT
@@ -38,8 +39,8 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^#! exit ([0-9]+)$")
     set(expected_exit ${CMAKE_MATCH_1})
     continue()
-  elseif(line MATCHES "^#! error ([0-9]+:[0-9]+): (.*)$")
-    set(wanted "${name}:${CMAKE_MATCH_1}: error: ${CMAKE_MATCH_2}")
+  elseif(line MATCHES "^#! error ([0-9]+(:[0-9]+)?): (.*)$")
+    set(wanted "${name}:${CMAKE_MATCH_1}: error: ${CMAKE_MATCH_3}")
   elseif(line MATCHES "^#! failed ([0-9]+): (.*)$")
     set(wanted "${name}:${CMAKE_MATCH_1}: expectation failed: ${CMAKE_MATCH_2}")
   elseif(line MATCHES "^#! says (.*)$")

@@ -341,29 +341,36 @@ VELInvariantChecker::Run(VELDifDocument& document, VELDifView* view, Placement p
         return out;
     const Box viewBox = BoxOf(viewNode->Container);
 
+    // The candidates of a view update: the view's containers within its box. For the
+    // independent check, on plain boxes: those, and every container docked anywhere; a symbol
+    // is checked there only when each container enclosing it is one of the view's own and lies
+    // strictly inside the view's box (a container whose box leaves the view's is never placed
+    // again and keeps whatever place it had).
     struct Candidate {
         Host Object;
         Box Bounds;
         double Area;
+        bool Own;
     };
-    // The candidates of a view update (containers within the view's box), and, on plain
-    // boxes for the independent check, those and every container docked anywhere.
     std::vector<Candidate> candidates;
     std::vector<Candidate> plain;
+    std::set<Host> own;
     VELListValVELBaseUnknown_var symbols;
     view->ListSymbols(symbols);
-    for (int i = 1; i <= symbols.Size(); ++i) {
-        const Host host = HostOf(symbols[i]);
-        const auto* node = snapshot.Find(host);
-        if (!node || !node->Container || refuses(host))
+    for (int i = 1; i <= symbols.Size(); ++i)
+        own.insert(HostOf(symbols[i]));
+    for (const auto& node : snapshot.Nodes) {
+        const Host host = HostOf(node.Object);
+        if (!node.Container || host == viewHost || refuses(host))
             continue;
-        const Box box = BoxOf(node->Container);
+        const Box box = BoxOf(node.Container);
         const auto listed = listingContainers.find(host);
         const bool docked = listed != listingContainers.end() && !listed->second.empty();
-        if (WithinOrOn(box, viewBox))
-            candidates.push_back({host, box, node->Container->GetArea()});
-        if (docked || WithinOrOn(box, viewBox))
-            plain.push_back({host, box, box.Area()});
+        const bool mine = own.count(host) > 0;
+        if (mine && WithinOrOn(box, viewBox))
+            candidates.push_back({host, box, node.Container->GetArea(), true});
+        if (docked || mine)
+            plain.push_back({host, box, box.Area(), mine && StrictlyInside(box, viewBox)});
     }
 
     // Where the descent from a container ends: the smallest-area enclosing child each level.
@@ -378,7 +385,7 @@ VELInvariantChecker::Run(VELDifDocument& document, VELDifView* view, Placement p
                         continue;
                     const Box childBox = BoxOf(childNode->Container);
                     if (StrictlyInside(box, childBox))
-                        enclosing.push_back({child, childBox, childNode->Container->GetArea()});
+                        enclosing.push_back({child, childBox, childNode->Container->GetArea(), true});
                 }
             }
             if (enclosing.empty()) {
@@ -435,7 +442,8 @@ VELInvariantChecker::Run(VELDifDocument& document, VELDifView* view, Placement p
         for (const auto& c : plain)
             if (StrictlyInside(box, c.Bounds))
                 enclosing.push_back(c);
-        bool nested = true;
+        bool nested = std::all_of(enclosing.begin(), enclosing.end(),
+                                  [](const Candidate& c) { return c.Own; });
         for (std::size_t a = 0; a < enclosing.size() && nested; ++a)
             for (std::size_t b = a + 1; b < enclosing.size() && nested; ++b)
                 nested = StrictlyInside(enclosing[a].Bounds, enclosing[b].Bounds) ||

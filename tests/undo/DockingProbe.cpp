@@ -96,6 +96,13 @@ std::string VELDockingProbe::ChildrenNames(VELBaseUnknown* container) const {
     return names(ContaineesOf(container)) + " | " + names(ContainersOf(container));
 }
 
+void VELDockingProbe::Settle(VELDifDocument& document) {
+    for (VELBaseUnknown* object : ObjectsOf(document)) {
+        FatherOf(object);
+        ContainersOf(object);
+    }
+}
+
 std::string VELDockingProbe::Tree(VELDifView* view) const {
     std::vector<std::string> lines;
     for (int i = 1; i <= view->SymbolCount(); ++i) {

@@ -45,6 +45,10 @@ public:
         return ChildrenNames(container->GetImpl(0));
     }
 
+    // Queries every object of the document once (its father, its children), so that the
+    // docking data that undo or redo marked stale is rebuilt before the links are read.
+    static void Settle(VELDifDocument& document);
+
     // One line per container of the view that has children, "name: containees | containers",
     // sorted, with the view first: the docking tree, whatever order the lists hold.
     std::string Tree(VELDifView* view) const;

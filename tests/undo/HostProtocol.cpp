@@ -23,6 +23,19 @@ void Redock(VELDifSymbol* symbol) {
         container->UpdateChildren();
 }
 
+void TakeDockingAway(VELDifSymbol* symbol) {
+    const VELISchSymbolDockingContainer_var container(symbol->GetImpl(0));
+    const VELISchSymbolDockingContainee_var containee(symbol->GetImpl(0));
+    if (container) {
+        container->OnRemove();
+        const VELISchSymbolDockingContainer_var root = ViewContainerOf(symbol);
+        if (!containee && root)
+            root->Remove(HostOf(symbol));
+    }
+    if (containee)
+        containee->OnRemove();
+}
+
 template <class Change>
 HRESULT ChangeGeometry(VELDifSymbol* symbol, Change change) {
     if (!symbol || !symbol->GetDocument())
@@ -51,8 +64,13 @@ VELDifSymbol* Create(VELDifDocument& document, VELDifView* view, const char* lat
             root->InsertInSmallestContainer(HostOf(symbol));
         if (const VELISchSymbolDockingContainer_var container(symbol->GetImpl(0)); container)
             container->UpdateChildren();
+        const std::uint64_t recorded = session.RecordCount();
         VELSchDockingServices::CreateDockingMemento(HostOf(symbol),
                                                     VELSchDockingServices::CreationMemento);
+        // Without its record the undo could not take the docking away again: the symbol
+        // stays undocked instead.
+        if (session.RecordCount() == recorded)
+            TakeDockingAway(symbol);
     }
     session.EndEdit();
     return symbol;
@@ -63,16 +81,7 @@ HRESULT Delete(VELDifSymbol* symbol) {
         return E_INVALIDARG;
     VELOmbUndoSession& session = symbol->GetDocument()->GetUndoSession();
     session.BeginEdit();
-    const VELISchSymbolDockingContainer_var container(symbol->GetImpl(0));
-    const VELISchSymbolDockingContainee_var containee(symbol->GetImpl(0));
-    if (container) {
-        container->OnRemove();
-        const VELISchSymbolDockingContainer_var root = ViewContainerOf(symbol);
-        if (!containee && root)
-            root->Remove(HostOf(symbol));
-    }
-    if (containee)
-        containee->OnRemove();
+    TakeDockingAway(symbol);
     VELSchDockingServices::CreateDockingMemento(HostOf(symbol),
                                                 VELSchDockingServices::DeletionMemento);
     const HRESULT rc = VELHostEdit::DeleteSymbol(symbol);

@@ -6,7 +6,10 @@
 // a created container also re-collects the symbols already docked around it (insertion alone
 // never moves them), a deleted container that is no containee is also taken out of its view's
 // container, and a changed symbol is re-docked (a containee) or re-collects its children (a
-// container). These are exactly the steps that the records' redo runs.
+// container). These are exactly the steps that the records' redo runs. CreateDockingMemento
+// reports nothing, so a creation compares the session's record count: when no docking record
+// could be made, it takes the docking away again rather than leave links that its undo would
+// never withdraw.
 //
 //   VELDifSymbol* system = VELDockingEdit::Create(*doc, view, "VELUseCaseSystem", box);
 //   VELDockingEdit::Delete(system);

@@ -254,3 +254,23 @@ INSTANTIATE_TEST_SUITE_P(Moved, Modification, testing::ValuesIn(ModificationCase
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+namespace {
+
+// A move of a use case out of a system whose docking data an undo left stale, into a smaller
+// system: the old father, never offered the use case, refreshes itself inside the Remove that
+// the new father asks of it, and that refresh re-docks the use case already.
+TEST_F(HostProtocol, MovingAChildOutOfAStaleSystemKeepsOneLink) {
+    VELDifSymbol* large = Add("large", "VELUseCaseSystem", {0, 200, 0, 200});
+    Add("small", "VELUseCaseSystem", {300, 400, 0, 100});
+    VELDifSymbol* a = Add("a", "VELUseCase", {10, 20, 10, 20});
+    DockView();
+    ASSERT_EQ(VELDockingEdit::Move(large, 1, 0), S_OK);
+    ASSERT_EQ(Session().Undo(), S_OK);
+
+    ASSERT_EQ(VELDockingEdit::Move(a, 300, 0), S_OK);
+    EXPECT_EQ(Probe.FatherName(a), "small");
+    EXPECT_EQ(Probe.LinkErrors(*B.Doc()), "");
+}
+
+}  // namespace

@@ -34,7 +34,8 @@ int GenCommand(const std::vector<std::string>& arguments) {
         }
         const auto number = ParseInteger(value);
         if (!number || *number < 0 || *number > 100'000'000)
-            return GenUsage(name + " needs a whole number from 0 to 100000000, got '" + value + "'");
+            return GenUsage(name + " needs a whole number from 0 to 100000000, got '" + value +
+                            "'");
         if (name == "--symbols") {
             options.Symbols = static_cast<int>(*number);
             hasSymbols = true;

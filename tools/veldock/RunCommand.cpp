@@ -28,6 +28,7 @@ struct FileOutcome {
     int ExitCode = 0;
     int Expectations = 0;
     int Failures = 0;
+    int Errors = 0;
 };
 
 FileOutcome RunOne(const ModuleServices& module, const std::string& name, const std::string& text,
@@ -47,17 +48,19 @@ FileOutcome RunOne(const ModuleServices& module, const std::string& name, const 
         settings.EventOutput = options.Events ? &std::cout : nullptr;
         settings.Reporter = &progress;
         Executor executor(module, name, settings);
-        outcome.Failures = executor.Run(parsed.Program);
+        executor.Run(parsed.Program);
         outcome.Expectations = executor.ExpectationCount();
+        outcome.Failures = executor.FailedCount();
+        outcome.Errors = executor.ErrorCount();
         if (options.Tree || !options.SvgPath.empty() || !options.JsonPath.empty())
             snapshots.push_back(executor.Snapshot());
     }
     const std::int64_t leaked = VELAllocator::LiveObjects() - liveBefore;
     if (leaked != 0) {
         std::cerr << name << ": error: " << leaked << " runtime object(s) left alive by the run\n";
-        ++outcome.Failures;
+        ++outcome.Errors;
     }
-    outcome.ExitCode = outcome.Failures ? 1 : 0;
+    outcome.ExitCode = outcome.Failures + outcome.Errors ? 1 : 0;
     return outcome;
 }
 
@@ -79,10 +82,12 @@ int RunCommand(const RunOptions& requested) {
     int exitCode = 0;
     int expectations = 0;
     int failures = 0;
+    int errors = 0;
     const auto account = [&](const FileOutcome& outcome) {
         exitCode = std::max(exitCode, outcome.ExitCode);
         expectations += outcome.Expectations;
         failures += outcome.Failures;
+        errors += outcome.Errors;
     };
     if (tour)
         account(RunOne(*module, TourName, TourScenario, options, progress, snapshots));
@@ -110,7 +115,10 @@ int RunCommand(const RunOptions& requested) {
         exitCode = 2;
     }
     std::cout << "veldock: " << expectations << " expectation(s) checked, " << failures
-              << " failed\n";
+              << " failed";
+    if (errors)
+        std::cout << ", " << errors << " statement(s) could not run";
+    std::cout << '\n';
     return exitCode;
 }
 

@@ -14,9 +14,9 @@ using internal::LayoutNode;
 
 enum class Family { System, State, Composite };
 
-const char* const PseudoStates[] = {"VELSMInitialState", "VELSMFinalState", "VELSMHistoryState",
-                                    "VELSMJunctionState", "VELSMDeepHistoryState",
-                                    "VELSMTerminateState"};
+const char* const PseudoStates[] = {"VELSMInitialState",     "VELSMFinalState",
+                                    "VELSMHistoryState",     "VELSMJunctionState",
+                                    "VELSMDeepHistoryState", "VELSMTerminateState"};
 
 class Builder {
 public:
@@ -29,7 +29,8 @@ public:
         MakeContainers(containers);
         DistributePlain(Options.Symbols - containers);
         Weigh(0);
-        const double side = RoundCoordinate(40.0 * std::sqrt(static_cast<double>(Options.Symbols)) + 200.0);
+        const double side =
+            RoundCoordinate(40.0 * std::sqrt(static_cast<double>(Options.Symbols)) + 200.0);
         internal::LayOut(Nodes, Diagram.Symbols, side, Random);
         MakeRoutes();
     }

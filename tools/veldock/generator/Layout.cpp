@@ -88,15 +88,15 @@ private:
     void PlacePlain(const std::vector<int>& plain, const Rect& block) {
         const int count = static_cast<int>(plain.size());
         const double aspect = block.Width() / std::max(block.Height(), 1e-9);
-        const int columns = std::clamp(static_cast<int>(std::lround(std::sqrt(count * aspect))), 1, count);
+        const int columns =
+            std::clamp(static_cast<int>(std::lround(std::sqrt(count * aspect))), 1, count);
         const int rows = (count + columns - 1) / columns;
         const double cellWidth = block.Width() / columns;
         const double cellHeight = block.Height() / rows;
         for (int i = 0; i < count; ++i) {
-            const Rect cell{block.X0 + cellWidth * (i % columns),
-                            block.X0 + cellWidth * (i % columns + 1),
-                            block.Y0 + cellHeight * (i / columns),
-                            block.Y0 + cellHeight * (i / columns + 1)};
+            const Rect cell{
+                block.X0 + cellWidth * (i % columns), block.X0 + cellWidth * (i % columns + 1),
+                block.Y0 + cellHeight * (i / columns), block.Y0 + cellHeight * (i / columns + 1)};
             const double w = cell.Width();
             const double h = cell.Height();
             const Rect box{cell.X0 + w * (0.1 + 0.15 * Random.Unit()),
@@ -121,7 +121,9 @@ private:
 
 }  // namespace
 
-double RoundCoordinate(double value) { return std::round(value * 100.0) / 100.0; }
+double RoundCoordinate(double value) {
+    return std::round(value * 100.0) / 100.0;
+}
 
 void LayOut(std::vector<LayoutNode>& nodes, std::vector<GeneratedSymbol>& symbols, double side,
             GeneratorRandom& random) {

@@ -22,7 +22,8 @@ std::string BoxText(const GeneratedBox& box) {
 }
 
 void WriteSymbol(const GeneratedSymbol& symbol, std::ostream& out) {
-    out << "symbol " << symbol.Name << " type=" << symbol.LateType << " box=" << BoxText(symbol.Box);
+    out << "symbol " << symbol.Name << " type=" << symbol.LateType
+        << " box=" << BoxText(symbol.Box);
     if (symbol.Candidate)
         out << " candidate";
     if (symbol.KindA)

@@ -60,7 +60,7 @@ void WriteView(const SnapshotView& view, std::ostream& out) {
     out << "],\"symbols\":[";
     for (std::size_t i = 0; i < view.Symbols.size(); ++i) {
         const SnapshotSymbol& symbol = view.Symbols[i];
-        const std::string father = symbol.Father >= 0  ? Quoted(view.Symbols[symbol.Father].Name)
+        const std::string father = symbol.Father >= 0    ? Quoted(view.Symbols[symbol.Father].Name)
                                    : symbol.Father == -1 ? Quoted(view.Name)
                                                          : "null";
         out << (i ? "," : "") << "\n    {\"name\":" << Quoted(symbol.Name)

@@ -27,10 +27,18 @@ std::string Escaped(const std::string& text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
         default:
             if (static_cast<unsigned char>(c) >= 0x20)
                 out += c;
@@ -86,11 +94,10 @@ Frame FrameFor(const SnapshotView& view, double top, double& height) {
     return frame;
 }
 
-void WriteView(const std::string& file, const SnapshotView& view, const Frame& frame,
-               double top, std::ostream& out) {
-    out << "<text x=\"" << Margin << "\" y=\"" << Fixed(top + 18)
-        << "\" class=\"title\">" << Escaped(file + ": view " + view.Name + " (" + view.LateType + ")")
-        << "</text>\n";
+void WriteView(const std::string& file, const SnapshotView& view, const Frame& frame, double top,
+               std::ostream& out) {
+    out << "<text x=\"" << Margin << "\" y=\"" << Fixed(top + 18) << "\" class=\"title\">"
+        << Escaped(file + ": view " + view.Name + " (" + view.LateType + ")") << "</text>\n";
     std::vector<int> order(view.Symbols.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
@@ -117,7 +124,8 @@ void WriteView(const std::string& file, const SnapshotView& view, const Frame& f
             out << "fill=\"" << Fills[shade] << "\" stroke=\"" << Strokes[shade] << "\"";
         else
             out << "fill=\"#ffffff\" stroke=\"#d03030\" stroke-dasharray=\"4 2\"";
-        out << "><title>" << Escaped(symbol.Name + " (" + symbol.LateType + ")") << "</title></rect>\n";
+        out << "><title>" << Escaped(symbol.Name + " (" + symbol.LateType + ")")
+            << "</title></rect>\n";
         if (w >= 24 && h >= 10) {
             const double size = std::clamp(std::min(w / 8, h / 2), 7.0, 14.0);
             out << "<text x=\"" << Fixed(x + 3) << "\" y=\"" << Fixed(y + size + 1)
@@ -183,7 +191,8 @@ void WriteSvg(const std::vector<FileSnapshot>& files, std::ostream& out) {
             << "\">depth " << depth + 1 << "</text>\n";
     }
     out << "<rect x=\"" << Margin + 660 << "\" y=\"" << Fixed(legendTop + 8)
-        << "\" width=\"14\" height=\"14\" fill=\"#fff\" stroke=\"#d03030\" stroke-dasharray=\"4 2\"/>"
+        << "\" width=\"14\" height=\"14\" fill=\"#fff\" stroke=\"#d03030\" stroke-dasharray=\"4 "
+           "2\"/>"
         << "<text x=\"" << Margin + 678 << "\" y=\"" << Fixed(legendTop + 19)
         << "\">not docked</text>\n</g>\n</svg>\n";
 }

@@ -97,9 +97,8 @@ void Executor::CallModule(const Statement& statement) {
                        : container->EndMove(statement.Flag ? VELTrue : VELFalse));
         return;
     case Op::Memento:
-        Module.CreateMemento(
-            HostOf(name),
-            static_cast<VELSchDockingServices::DockingMementoType>(statement.Integer));
+        Module.CreateMemento(HostOf(name), static_cast<VELSchDockingServices::DockingMementoType>(
+                                               statement.Integer));
         Record(S_OK);
         return;
     default:

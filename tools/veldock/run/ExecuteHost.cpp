@@ -6,7 +6,9 @@
 namespace veldock {
 namespace {
 
-VELDifBox ToBox(const Box& box) { return {box.Min1, box.Max1, box.Min2, box.Max2}; }
+VELDifBox ToBox(const Box& box) {
+    return {box.Min1, box.Max1, box.Min2, box.Max2};
+}
 
 }  // namespace
 
@@ -66,9 +68,10 @@ void Executor::HostAction(const Statement& statement) {
         SymbolOf(statement.Name)->SetBox(ToBox(statement.Bounds));
         return;
     case Op::Publisher:
-        publisher.SetMode(statement.Mode == PublisherMode::On    ? VELSchHostEventPublisher::Mode::On
-                          : statement.Mode == PublisherMode::Off ? VELSchHostEventPublisher::Mode::Fail
-                                                                 : VELSchHostEventPublisher::Mode::Null);
+        publisher.SetMode(statement.Mode == PublisherMode::On ? VELSchHostEventPublisher::Mode::On
+                          : statement.Mode == PublisherMode::Off
+                              ? VELSchHostEventPublisher::Mode::Fail
+                              : VELSchHostEventPublisher::Mode::Null);
         return;
     case Op::Listener:
         if (statement.Flag)

@@ -42,7 +42,7 @@ int Executor::Run(const Script& script) {
     }
     for (std::size_t i = 0; i < statements.size(); ++i) {
         if (Settings.Reporter)
-            Settings.Reporter->Update(File, i, statements.size());
+            Settings.Reporter->Update(File + ": statements", i, statements.size());
         try {
             Execute(statements[i]);
         } catch (const std::exception& thrown) {
@@ -51,7 +51,7 @@ int Executor::Run(const Script& script) {
     }
     if (Settings.Reporter)
         Settings.Reporter->Finish();
-    return Failures;
+    return Failures + Errors;
 }
 
 void Executor::Execute(const Statement& statement) {
@@ -143,7 +143,7 @@ void Executor::Fail(const Statement& statement, const std::string& what,
 }
 
 void Executor::Error(const Statement& statement, const std::string& message) {
-    ++Failures;
+    ++Errors;
     *Settings.Diagnostics << File << ":" << statement.Pos.Line << ": error: " << message << '\n';
 }
 
@@ -173,7 +173,8 @@ FileSnapshot Executor::Snapshot() {
             entry.Position = {symbol->Position().X, symbol->Position().Y};
             entry.Container = static_cast<bool>(
                 VELISchSymbolDockingContainer_var(static_cast<VELIDifSymbol*>(symbol)));
-            index[static_cast<VELIDifSymbol*>(symbol)->GetImpl(0)] = static_cast<int>(view.Symbols.size());
+            index[static_cast<VELIDifSymbol*>(symbol)->GetImpl(0)] =
+                static_cast<int>(view.Symbols.size());
             view.Symbols.push_back(std::move(entry));
         }
         // Walks the tree from the view's container; a visited set guards against a cycle.
@@ -197,7 +198,8 @@ FileSnapshot Executor::Snapshot() {
                 SnapshotSymbol& child = view.Symbols[found->second];
                 child.Father = parent;
                 child.Depth = parent < 0 ? 1 : view.Symbols[parent].Depth + 1;
-                (parent < 0 ? view.TopLevel : view.Symbols[parent].Children).push_back(found->second);
+                (parent < 0 ? view.TopLevel : view.Symbols[parent].Children)
+                    .push_back(found->second);
                 next.emplace_back(VELISchSymbolDockingContainer_var(children[i]), found->second);
             }
             for (auto it = next.rbegin(); it != next.rend(); ++it)

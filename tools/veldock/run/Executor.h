@@ -43,6 +43,8 @@ public:
     // The number of failed expectations and statements that could not run.
     int Run(const Script& script);
     int ExpectationCount() const noexcept { return Expectations; }
+    int FailedCount() const noexcept { return Failures; }
+    int ErrorCount() const noexcept { return Errors; }
     // The final docking trees, geometry and event log. Asking the module for the trees may
     // run refreshes that publish events of their own.
     FileSnapshot Snapshot();
@@ -85,6 +87,7 @@ private:
     EventLog* Log = nullptr;
     HRESULT LastResult = 0;
     int Failures = 0;
+    int Errors = 0;
     int Expectations = 0;
     // The `dock` under way, for the progress line: its label, the reset-coloring events
     // counted before it started, and the number of symbols it docks.

@@ -11,14 +11,22 @@ namespace {
 
 std::string FormatResult(HRESULT result) {
     switch (result) {
-    case S_OK: return "0 (S_OK)";
-    case S_FALSE: return "1 (S_FALSE)";
-    case E_FAIL: return "0x80004005 (E_FAIL)";
-    case E_INVALIDARG: return "0x80070057 (E_INVALIDARG)";
-    case E_NOINTERFACE: return "0x80004002 (E_NOINTERFACE)";
-    case E_OUTOFMEMORY: return "0x8007000E (E_OUTOFMEMORY)";
-    case E_NOTIMPL: return "0x80004001 (E_NOTIMPL)";
-    default: break;
+    case S_OK:
+        return "0 (S_OK)";
+    case S_FALSE:
+        return "1 (S_FALSE)";
+    case E_FAIL:
+        return "0x80004005 (E_FAIL)";
+    case E_INVALIDARG:
+        return "0x80070057 (E_INVALIDARG)";
+    case E_NOINTERFACE:
+        return "0x80004002 (E_NOINTERFACE)";
+    case E_OUTOFMEMORY:
+        return "0x8007000E (E_OUTOFMEMORY)";
+    case E_NOTIMPL:
+        return "0x80004001 (E_NOTIMPL)";
+    default:
+        break;
     }
     if (result >= 0)
         return std::to_string(result);
@@ -48,7 +56,9 @@ std::string PointsText(const std::vector<Point>& points) {
     return text;
 }
 
-std::string YesNo(bool value) { return value ? "yes" : "no"; }
+std::string YesNo(bool value) {
+    return value ? "yes" : "no";
+}
 
 }  // namespace
 
@@ -196,14 +206,14 @@ void Executor::CheckRecords(const Statement& statement) {
                 got.push_back("detach");
                 continue;
             }
-            const char* operation = call.Operation == VELSchPLMOperation::AttachToKindAFather
-                                        ? "attach-a("
-                                    : call.Operation == VELSchPLMOperation::AttachToKindBFather
-                                        ? "attach-b("
-                                        : "attach-ab(";
+            const char* operation =
+                call.Operation == VELSchPLMOperation::AttachToKindAFather   ? "attach-a("
+                : call.Operation == VELSchPLMOperation::AttachToKindBFather ? "attach-b("
+                                                                            : "attach-ab(";
             const VELBaseUnknown_var father = call.Father.Get();
             const std::string fatherName =
-                !call.FatherGiven ? "none" : (father ? World.NameOfPLM(father.GetPointer()) : "gone");
+                !call.FatherGiven ? "none"
+                                  : (father ? World.NameOfPLM(father.GetPointer()) : "gone");
             got.push_back(operation + fatherName + ")");
         }
         seen = calls.size();

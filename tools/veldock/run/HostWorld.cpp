@@ -5,7 +5,9 @@
 namespace veldock {
 namespace {
 
-VELDifBox ToBox(const Box& box) { return {box.Min1, box.Max1, box.Min2, box.Max2}; }
+VELDifBox ToBox(const Box& box) {
+    return {box.Min1, box.Max1, box.Min2, box.Max2};
+}
 
 bool HasTraits(const SymbolTraits& traits) {
     return traits.Candidate || traits.Veto || traits.KindA || traits.KindB || traits.Has2D ||

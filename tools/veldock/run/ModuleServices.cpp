@@ -18,8 +18,7 @@ constexpr const char* CreateMementoSymbol =
     "18DockingMementoTypeE";
 
 template <class Function>
-bool Find(void* library, const char* symbol, const char* what, Function& out,
-          std::string& error) {
+bool Find(void* library, const char* symbol, const char* what, Function& out, std::string& error) {
     out = reinterpret_cast<Function>(dlsym(library, symbol));
     if (out)
         return true;

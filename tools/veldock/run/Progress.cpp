@@ -1,12 +1,13 @@
 #include "run/Progress.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <unistd.h>
 
 namespace veldock {
 
-Progress Progress::ForTerminal() { return Progress(isatty(STDOUT_FILENO) && isatty(STDERR_FILENO)); }
+Progress Progress::ForTerminal() {
+    return Progress(isatty(STDOUT_FILENO) && isatty(STDERR_FILENO));
+}
 
 void Progress::Update(const std::string& what, std::uint64_t done, std::uint64_t total) {
     if (!Enabled)

@@ -7,18 +7,24 @@ namespace veldock {
 namespace {
 
 bool IsWordChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '.' || c == '+' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '.' || c == '+' || c == '-';
 }
 
 std::optional<TokenKind> PunctuationKind(char c) {
     switch (c) {
-    case ',': return TokenKind::Comma;
-    case ';': return TokenKind::Semicolon;
-    case '=': return TokenKind::Equals;
-    case '(': return TokenKind::LeftParen;
-    case ')': return TokenKind::RightParen;
-    default: return std::nullopt;
+    case ',':
+        return TokenKind::Comma;
+    case ';':
+        return TokenKind::Semicolon;
+    case '=':
+        return TokenKind::Equals;
+    case '(':
+        return TokenKind::LeftParen;
+    case ')':
+        return TokenKind::RightParen;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -58,8 +64,8 @@ std::optional<SyntaxError> LexLine(std::string_view line, int lineNumber,
         tokens.push_back({TokenKind::Word, line.substr(at, end - at), pos});
         at = end;
     }
-    tokens.push_back({TokenKind::End, "end of line",
-                      SourcePos{lineNumber, static_cast<int>(line.size()) + 1}});
+    tokens.push_back(
+        {TokenKind::End, "end of line", SourcePos{lineNumber, static_cast<int>(line.size()) + 1}});
     return std::nullopt;
 }
 

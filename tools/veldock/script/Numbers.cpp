@@ -1,15 +1,17 @@
 #include "script/Numbers.h"
 
 #include <charconv>
-#include <cstdlib>
-#include <string>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace veldock {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The decimal grammar alone: from_chars also takes "infinity", hex floats and the like.
 bool IsDecimal(std::string_view text) {

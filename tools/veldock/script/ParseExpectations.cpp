@@ -24,15 +24,19 @@ std::int64_t ResultCode(ParserCore& parser) {
     for (const auto& code : NamedCodes)
         if (parser.Accept(code.Name))
             return static_cast<std::int32_t>(static_cast<std::uint32_t>(code.Value));
-    const std::int64_t value = parser.Integer("a result code", std::numeric_limits<std::int32_t>::min(),
-                                              std::numeric_limits<std::uint32_t>::max());
+    const std::int64_t value =
+        parser.Integer("a result code", std::numeric_limits<std::int32_t>::min(),
+                       std::numeric_limits<std::uint32_t>::max());
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
-bool YesNo(ParserCore& parser) { return parser.ExpectChoice({"yes", "no"}) == 0; }
+bool YesNo(ParserCore& parser) {
+    return parser.ExpectChoice({"yes", "no"}) == 0;
+}
 
 std::string NameArgument(ParserCore& parser, unsigned kinds, bool noneAllowed) {
-    const std::string name = noneAllowed ? parser.DeclaredNameOrNone(kinds) : parser.DeclaredName(kinds);
+    const std::string name =
+        noneAllowed ? parser.DeclaredNameOrNone(kinds) : parser.DeclaredName(kinds);
     return name.empty() ? "none" : name;
 }
 
@@ -94,7 +98,8 @@ std::vector<std::string> ListOf(ParserCore& parser, const char* what, ReadOne re
     if (parser.Accept("-"))
         return items;
     if (parser.AtEnd())
-        parser.Fail(parser.Peek(), std::string("expected ") + what + " or '-' for none, got end of line");
+        parser.Fail(parser.Peek(),
+                    std::string("expected ") + what + " or '-' for none, got end of line");
     while (!parser.AtEnd())
         items.push_back(readOne(parser));
     return items;
@@ -150,7 +155,8 @@ Statement ParseExpectation(ParserCore& parser, const Token& expect) {
         statement.Flag = YesNo(parser);
     } else if (what == "undo-steps") {
         statement.Kind = Op::ExpectUndoSteps;
-        statement.Integer = parser.Integer("a step count", 0, std::numeric_limits<std::int32_t>::max());
+        statement.Integer =
+            parser.Integer("a step count", 0, std::numeric_limits<std::int32_t>::max());
     } else if (what == "events") {
         statement.Kind = Op::ExpectEvents;
         statement.Expected = ListOf(parser, "an event", Event);
@@ -165,7 +171,8 @@ Statement ParseExpectation(ParserCore& parser, const Token& expect) {
     } else if (what == "manage-update") {
         statement.Kind = Op::ExpectManageUpdate;
         statement.Name = parser.DeclaredName(RouteKind);
-        statement.Integer = parser.Integer("a call count", 0, std::numeric_limits<std::int32_t>::max());
+        statement.Integer =
+            parser.Integer("a call count", 0, std::numeric_limits<std::int32_t>::max());
     } else {
         parser.Fail(word, "unknown expectation '" + what + "'");
     }

@@ -132,8 +132,8 @@ Statement ParseRoute(ParserCore& parser, const Token& word) {
             statement.PointIds.push_back(parser.Number("a point identifier"));
         if (statement.PointIds.size() != statement.Points.size())
             parser.Fail(first, "ids= gives " + std::to_string(statement.PointIds.size()) +
-                                   " identifiers for " +
-                                   std::to_string(statement.Points.size()) + " points");
+                                   " identifiers for " + std::to_string(statement.Points.size()) +
+                                   " points");
     }
     parser.ExpectEnd();
     return statement;
@@ -203,8 +203,9 @@ Statement ParseDeclarationOrAction(ParserCore& parser, const Token& word, bool& 
         } else {
             const Token key = parser.Peek();
             if (!parser.Accept("box"))
-                parser.Fail(key, std::string(modify ? "expected 'box=' or 'by'" : "expected 'box='") +
-                                     ", got " + Describe(key));
+                parser.Fail(key,
+                            std::string(modify ? "expected 'box=' or 'by'" : "expected 'box='") +
+                                ", got " + Describe(key));
             parser.Expect(TokenKind::Equals, "'=' after 'box'");
             statement.Bounds = parser.ReadBox();
         }

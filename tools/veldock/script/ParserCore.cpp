@@ -20,10 +20,14 @@ bool IsName(std::string_view text) {
 
 std::string KindName(ObjectKind kind) {
     switch (kind) {
-    case ObjectKind::View: return "a view";
-    case ObjectKind::Symbol: return "a symbol";
-    case ObjectKind::Port: return "a port";
-    case ObjectKind::Route: return "a route";
+    case ObjectKind::View:
+        return "a view";
+    case ObjectKind::Symbol:
+        return "a symbol";
+    case ObjectKind::Port:
+        return "a port";
+    case ObjectKind::Route:
+        return "a route";
     }
     return "an object";
 }
@@ -51,10 +55,14 @@ std::string MaskName(unsigned kinds) {
 
 unsigned MaskOf(ObjectKind kind) {
     switch (kind) {
-    case ObjectKind::View: return ViewKind;
-    case ObjectKind::Symbol: return SymbolKind;
-    case ObjectKind::Port: return PortKind;
-    case ObjectKind::Route: return RouteKind;
+    case ObjectKind::View:
+        return ViewKind;
+    case ObjectKind::Symbol:
+        return SymbolKind;
+    case ObjectKind::Port:
+        return PortKind;
+    case ObjectKind::Route:
+        return RouteKind;
     }
     return 0;
 }
@@ -92,7 +100,9 @@ bool ParserCore::AcceptPunctuation(TokenKind kind) {
     return true;
 }
 
-void ParserCore::Fail(const Token& at, std::string message) const { Fail(at.Pos, std::move(message)); }
+void ParserCore::Fail(const Token& at, std::string message) const {
+    Fail(at.Pos, std::move(message));
+}
 
 void ParserCore::Fail(SourcePos at, std::string message) const {
     throw ParseFailure{SyntaxError{at, std::move(message)}};
@@ -142,8 +152,8 @@ std::string ParserCore::NewName(ObjectKind kind) {
     if (name == "none")
         Fail(token, "'none' is reserved and cannot name an object");
     if (const auto found = Names.find(name); found != Names.end())
-        Fail(token, "'" + name + "' is already declared at line " +
-                        std::to_string(found->second.Line));
+        Fail(token,
+             "'" + name + "' is already declared at line " + std::to_string(found->second.Line));
     Next();
     Names.emplace(name, Declaration{kind, token.Pos.Line, false});
     return name;
@@ -161,8 +171,8 @@ std::string ParserCore::DeclaredName(unsigned kinds) {
         Fail(token, "'" + name + "' is not declared");
     }
     if (!(MaskOf(found->second.Kind) & kinds))
-        Fail(token, "'" + name + "' is " + KindName(found->second.Kind) + ", expected " +
-                        MaskName(kinds));
+        Fail(token,
+             "'" + name + "' is " + KindName(found->second.Kind) + ", expected " + MaskName(kinds));
     Next();
     return name;
 }

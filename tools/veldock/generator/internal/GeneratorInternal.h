@@ -21,7 +21,9 @@ public:
     // Uniform in [0, 1).
     double Unit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
     // Uniform in [0, bound).
-    int Below(int bound) { return bound <= 0 ? 0 : static_cast<int>(Next() % static_cast<std::uint64_t>(bound)); }
+    int Below(int bound) {
+        return bound <= 0 ? 0 : static_cast<int>(Next() % static_cast<std::uint64_t>(bound));
+    }
 
 private:
     std::uint64_t State;
@@ -30,7 +32,7 @@ private:
 // What goes into one container (or the view): its child containers and how many plain
 // symbols, which the layout then places.
 struct LayoutNode {
-    int Symbol = -1;  // -1 for the view
+    int Symbol = -1;            // -1 for the view
     std::vector<int> Children;  // node indices
     std::vector<int> Plain;     // symbol indices
     double Weight = 0.0;
