@@ -14,7 +14,9 @@ namespace {
 
 using Services = VELSchDockingServices;
 
-VELBaseUnknown_var HostOf(VELDifSymbol* symbol) { return VELBaseUnknown_var(symbol->GetImpl(0)); }
+VELBaseUnknown_var HostOf(VELDifSymbol* symbol) {
+    return VELBaseUnknown_var(symbol->GetImpl(0));
+}
 
 // The host object of the symbol's docking father, or null.
 VELBaseUnknown* FatherOf(VELDifSymbol* symbol) {
@@ -78,7 +80,7 @@ int RunCycle(VELDifDocument& doc) {
     return failures;
 }
 
-}  // namespace
+} // namespace
 
 int main() {
     VELLoadedModule module;

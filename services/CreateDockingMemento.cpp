@@ -1,7 +1,6 @@
-#include "services/DockingServices.h"
-
 #include "platform/SchematicModel.h"
 #include "platform/Undo.h"
+#include "services/DockingServices.h"
 #include "undo/CreationMementoFactory.h"
 #include "undo/DeletionMementoFactory.h"
 #include "undo/ModificationMementoFactory.h"

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "docking/SymbolDocking.h"
@@ -119,9 +121,16 @@ TEST_P(ComponentFatherTest, SetFatherAttachesThePLMComponentAfterTheFathersKinds
     }
     ASSERT_EQ(static_cast<bool>(father), row.Father != FatherKind::None);
 
+    // A former father that is no schematic symbol: SetFather must replace it, or empty Father
+    // for a null handle, and docking there touched no product structure.
     VELSchPLMComponent* plm = component->GetPLMComponent();
     ASSERT_NE(plm, nullptr);
     plm->ClearCalls();
+    VELDifSymbol* former = Builder.Symbol("VELUseCaseSystem", {0, 200, 0, 200});
+    ASSERT_NE(former, nullptr);
+    containee->SetFather(VELISchSymbolDockingContainer_var(former));
+    ASSERT_TRUE(containee->GetFather());
+    EXPECT_TRUE(plm->Calls().empty());
 
     containee->SetFather(father);
 
@@ -192,6 +201,89 @@ INSTANTIATE_TEST_SUITE_P(
         FatherRow{"NotASchematicSymbol", FatherKind::NotSchematic, {}, {}, false},
         FatherRow{"NoFather", FatherKind::None, {}, {}, false}),
     [](const testing::TestParamInfo<FatherRow>& info) { return info.param.Name; });
+
+// A schematic father of kind A without 2D component, outside the diagram model. It logs each
+// question it is asked with the number of PLM calls the watched component had received by then.
+class LoggingFather final : public VELHostImpl<VELISchSymbol, VELIDibDelegateVisu> {
+public:
+    struct Question {
+        const char* Name;
+        std::size_t PLMCallsBefore;
+        bool operator==(const Question& other) const {
+            return std::string(Name) == other.Name && PLMCallsBefore == other.PLMCallsBefore;
+        }
+    };
+
+    explicit LoggingFather(const VELSchPLMComponent* watched)
+        : VELHostImpl("VELSchSymbolInstance"), Watched(watched) {}
+    VELBoolean IsComponentCandidate() override { return VELFalse; }
+    HRESULT GetComponentVeto(int&) override { return S_OK; }
+    VELBoolean IsCompositeOfKindA() override {
+        Note("KindA");
+        return VELTrue;
+    }
+    VELBoolean IsCompositeOfKindB() override {
+        Note("KindB");
+        return VELFalse;
+    }
+    VELBaseUnknown_var GetDelegatedObject() override {
+        Note("GetDelegatedObject");
+        return nullptr;
+    }
+
+    std::vector<Question> Log;
+
+private:
+    ~LoggingFather() override = default;
+    void Note(const char* name) {
+        Log.push_back({name, Watched ? Watched->Calls().size() : 0});
+    }
+
+    const VELSchPLMComponent* Watched;
+};
+
+// Names the question in failure output.
+void PrintTo(const LoggingFather::Question& question, std::ostream* out) {
+    *out << question.Name << "@" << question.PLMCallsBefore;
+}
+
+// The father's kinds and 2D component are asked before the product structure is touched, and
+// whether or not the component has a PLM component at all.
+TEST_F(SymbolKindsTest, ComponentAsksTheFathersKindsBeforeAnyPLMCall) {
+    for (const bool hasPLM : {true, false}) {
+        SCOPED_TRACE(hasPLM ? "with PLM component" : "without PLM component");
+        VELDifSymbol* component = Builder.SchSymbol(
+            {10, 20, 10, 20},
+            {.ComponentCandidate = true, .Has2DComponent = true, .HasPLMComponent = hasPLM});
+        ASSERT_NE(component, nullptr);
+        const VELISchSymbolDockingContainee_var containee(component);
+        ASSERT_TRUE(containee);
+        VELSchPLMComponent* plm = component->GetPLMComponent();
+        ASSERT_EQ(plm != nullptr, hasPLM);
+
+        auto* father = new LoggingFather(plm);
+        ASSERT_NE(father, nullptr);
+        const VELBaseUnknown_var object =
+            VELBaseUnknown_var::Adopt(static_cast<VELHostObject*>(father));
+        const VELISchSymbolDockingContainer_var container(object);
+        ASSERT_TRUE(container);
+        father->Log.clear();
+        if (plm)
+            plm->ClearCalls();
+
+        containee->SetFather(container);
+
+        EXPECT_TRUE(containee->GetFather().IsSameObject(container));
+        EXPECT_EQ(father->Log, (std::vector<LoggingFather::Question>{
+                                   {"KindA", 0}, {"KindB", 0}, {"GetDelegatedObject", 0}}));
+        if (!plm)
+            continue;
+        EXPECT_EQ(OperationsOf(*plm), (std::vector<Operation>{Operation::DetachFromFather,
+                                                              Operation::AttachToKindAFather}));
+        EXPECT_FALSE(plm->Calls().back().FatherGiven);
+        containee->SetFather(nullptr);
+    }
+}
 
 TEST_F(SymbolKindsTest, ComponentWithoutPLMComponentDocksAsAPlainContainee) {
     VELDifSymbol* component =

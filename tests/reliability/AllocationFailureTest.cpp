@@ -284,7 +284,9 @@ TEST_F(AllocationFailure, EditsWithUndoAndRedo) {
         VELOmbUndoSession& session = doc.GetUndoSession();
         // Every symbol out of its view here is held by a step of the session: a null docking
         // record leaves the undone creation listed by the view, and that is the contract.
-        VELInvariantChecker checker({.HeldByUndo = [](const VELBaseUnknown*) { return true; }});
+        VELInvariantChecker::Hooks hooks;
+        hooks.HeldByUndo = [](const VELBaseUnknown*) { return true; };
+        VELInvariantChecker checker(hooks);
         std::string violations;
         const auto step = [&](const char* what) {
             injection.Pause();

@@ -4,7 +4,7 @@
 // A failing run is shortened to a sequence that still fails the same way and written as a
 // scenario that `veldock run` replays; its seed and path are printed. A crash prints the seed
 // of the run in progress. Environment:
-//   VEL_RELIABILITY_RUNS   host runs (default 400; 60 under the sanitizers)
+//   VEL_RELIABILITY_RUNS   host runs (default 2000; 200 under the sanitizers)
 //   VEL_RELIABILITY_STEPS  steps per run (default 40)
 //   VEL_RELIABILITY_SEED   seed of the first run (default 1); run k uses seed + k
 //   VEL_RELIABILITY_OUT    where failing scenarios are written (default: the working directory)
@@ -33,9 +33,9 @@
 namespace {
 
 #ifdef VEL_SANITIZED
-constexpr long DefaultRuns = 60;
+constexpr long DefaultRuns = 200;
 #else
-constexpr long DefaultRuns = 400;
+constexpr long DefaultRuns = 2000;
 #endif
 
 long EnvNumber(const char* name, long fallback) {

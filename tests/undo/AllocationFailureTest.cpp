@@ -2,9 +2,8 @@
 // n-th allocation fails (once, or from then on), for n = 0, 1, ... until a run injects
 // nothing. Every run must end without a crash, with nothing left alive, and with every docking
 // link consistent in both directions; the run that injects nothing ends in the full result.
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "platform/Allocator.h"
 #include "platform/EventPublisher.h"
@@ -54,8 +53,8 @@ void UseCasesAround(World& w) {
 const EditCase EditCases[] = {
     {"CreateSystem", "ZULMemUseCaseDiagram", UseCasesAround,
      [](World& w) {
-         VELDifSymbol* system = VELDockingEdit::Create(*w.B.Doc(), w.View, "VELUseCaseSystem",
-                                                       {100, 200, 100, 200});
+         VELDifSymbol* system =
+             VELDockingEdit::Create(*w.B.Doc(), w.View, "VELUseCaseSystem", {100, 200, 100, 200});
          w.Probe.Name(system ? system->GetImpl(0) : nullptr, "system");
      },
      "view:  | system\nsystem: a b | "},
@@ -76,16 +75,15 @@ const EditCase EditCases[] = {
          w.Add("system", "VELUseCaseSystem", {100, 200, 100, 200});
          UseCasesAround(w);
      },
-     [](World& w) { VELDockingEdit::Move(w.Find("a"), 200, 0); },
-     "view: a | system\nsystem: b | "},
+     [](World& w) { VELDockingEdit::Move(w.Find("a"), 200, 0); }, "view: a | system\nsystem: b | "},
     {"CreateState", "ZULMemStateMachineDiagram",
      [](World& w) {
          w.Add("outer", "VELSMState", {0, 400, 0, 400});
          w.Add("start", "VELSMInitialState", {110, 120, 110, 120});
      },
      [](World& w) {
-         VELDifSymbol* state = VELDockingEdit::Create(*w.B.Doc(), w.View, "VELSMState",
-                                                      {100, 200, 100, 200});
+         VELDifSymbol* state =
+             VELDockingEdit::Create(*w.B.Doc(), w.View, "VELSMState", {100, 200, 100, 200});
          w.Probe.Name(state ? state->GetImpl(0) : nullptr, "inner");
      },
      "view: outer | outer\ninner: start | \nouter: inner | inner"},
@@ -152,4 +150,4 @@ TEST_P(AllocationFailure, EveryAllocationOfEditUndoAndRedo) {
 INSTANTIATE_TEST_SUITE_P(Edits, AllocationFailure, testing::ValuesIn(EditCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-}  // namespace
+} // namespace

@@ -1,7 +1,6 @@
 // VELSchDockingServices::CreateDockingMemento: which records it makes, and when it makes none.
-#include "tests/undo/UndoTestFixture.h"
-
 #include "platform/Allocator.h"
+#include "tests/undo/UndoTestFixture.h"
 
 namespace {
 
@@ -57,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CreateDockingMementoKinds, testing::ValuesIn(Kin
 
 TEST_F(CreateDockingMemento, UnknownKindsRecordNothing) {
     for (int kind : {3, -1, 1000})
-        VELSchDockingServices::CreateDockingMemento(HostHandle(UseCase),
-                                                    static_cast<Type>(kind));
+        VELSchDockingServices::CreateDockingMemento(HostHandle(UseCase), static_cast<Type>(kind));
     EXPECT_EQ(Session().RecordCount(), 0u);
     EXPECT_EQ(Session().UndoStepCount(), 0);
 }
@@ -78,11 +76,11 @@ TEST_F(CreateDockingMemento, ObjectWithoutOwnerBuildsNoMemento) {
     VELBaseUnknown_var orphan(UseCase);
     B.Reset();
     const auto allocations = VELAllocator::AllocationCount();
-    for (Type kind : {VELSchDockingServices::CreationMemento,
-                      VELSchDockingServices::DeletionMemento,
-                      VELSchDockingServices::ModificationMemento})
+    for (Type kind :
+         {VELSchDockingServices::CreationMemento, VELSchDockingServices::DeletionMemento,
+          VELSchDockingServices::ModificationMemento})
         VELSchDockingServices::CreateDockingMemento(orphan, kind);
     EXPECT_EQ(VELAllocator::AllocationCount(), allocations);
 }
 
-}  // namespace
+} // namespace

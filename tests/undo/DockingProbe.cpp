@@ -39,7 +39,7 @@ bool LiesInAView(VELBaseUnknown* object) {
     return !symbol || symbol->GetView() != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void VELDockingProbe::Name(const VELBaseUnknown* object, const std::string& name) {
     if (object)
@@ -132,8 +132,8 @@ std::string VELDockingProbe::LinkErrors(VELDifDocument& document) const {
         for (VELBaseUnknown* child : children) {
             listedBy[child].push_back(container);
             if (FatherOf(child) != container)
-                errors << NameOf(container) << " lists " << NameOf(child)
-                       << " whose father is " << NameOf(FatherOf(child)) << "\n";
+                errors << NameOf(container) << " lists " << NameOf(child) << " whose father is "
+                       << NameOf(FatherOf(child)) << "\n";
         }
         const std::vector<VELBaseUnknown*> containers = ContainersOf(container);
         for (VELBaseUnknown* child : containers) {

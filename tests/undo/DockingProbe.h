@@ -19,8 +19,7 @@
 
 // A handle to the host object of a host-model pointer (whose classes have several
 // VELBaseUnknown bases); null for null.
-template <class T>
-VELBaseUnknown_var HostHandle(T* object) {
+template <class T> VELBaseUnknown_var HostHandle(T* object) {
     return object ? VELBaseUnknown_var(object->GetImpl(0)) : VELBaseUnknown_var();
 }
 
@@ -40,8 +39,7 @@ public:
     static std::vector<VELBaseUnknown*> ContainersOf(VELBaseUnknown* container);
     // Names of both, sorted, e.g. "a b | system".
     std::string ChildrenNames(VELBaseUnknown* container) const;
-    template <class T>
-    std::string ChildrenNames(T* container) const {
+    template <class T> std::string ChildrenNames(T* container) const {
         return ChildrenNames(container->GetImpl(0));
     }
 

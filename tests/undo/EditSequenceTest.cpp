@@ -17,9 +17,9 @@
 // states in its box as candidate fathers). Restoring a state around a smaller state therefore
 // leaves the smaller one where it was, beside it, while a fresh docking, which docks the
 // larger state first, puts it inside.
-#include "tests/undo/UndoTestFixture.h"
-
 #include <random>
+
+#include "tests/undo/UndoTestFixture.h"
 
 namespace {
 
@@ -53,8 +53,7 @@ protected:
                 return false;
         return true;
     }
-    template <class T>
-    T Pick(const std::vector<T>& from) {
+    template <class T> T Pick(const std::vector<T>& from) {
         return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(Random)];
     }
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(Random); }
@@ -158,8 +157,7 @@ protected:
 
 TEST_P(EditSequence, EndsInTheTreeOfAFreshDocking) {
     for (int i = 0; i < 6; ++i)
-        Create(Next("u").c_str(), "VELUseCase",
-               InRegion({97, 103, 30, 36}, Below(3)));
+        Create(Next("u").c_str(), "VELUseCase", InRegion({97, 103, 30, 36}, Below(3)));
     for (int edit = 0; edit < 60; ++edit) {
         EditOnce();
         ExpectFreshTree("after edit " + std::to_string(edit));
@@ -190,4 +188,4 @@ TEST_P(EditSequence, EndsInTheTreeOfAFreshDocking) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EditSequence, testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
 
-}  // namespace
+} // namespace

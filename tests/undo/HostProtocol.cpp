@@ -6,7 +6,9 @@
 
 namespace {
 
-VELBaseUnknown_var HostOf(VELDifSymbol* symbol) { return VELBaseUnknown_var(symbol->GetImpl(0)); }
+VELBaseUnknown_var HostOf(VELDifSymbol* symbol) {
+    return VELBaseUnknown_var(symbol->GetImpl(0));
+}
 
 VELISchSymbolDockingContainer_var ViewContainerOf(VELDifSymbol* symbol) {
     VELDifView* view = symbol->GetView();
@@ -36,8 +38,7 @@ void TakeDockingAway(VELDifSymbol* symbol) {
         containee->OnRemove();
 }
 
-template <class Change>
-HRESULT ChangeGeometry(VELDifSymbol* symbol, Change change) {
+template <class Change> HRESULT ChangeGeometry(VELDifSymbol* symbol, Change change) {
     if (!symbol || !symbol->GetDocument())
         return E_INVALIDARG;
     VELOmbUndoSession& session = symbol->GetDocument()->GetUndoSession();
@@ -50,7 +51,7 @@ HRESULT ChangeGeometry(VELDifSymbol* symbol, Change change) {
     return rc;
 }
 
-}  // namespace
+} // namespace
 
 namespace VELDockingEdit {
 
@@ -97,4 +98,4 @@ HRESULT Reshape(VELDifSymbol* symbol, const VELDifBox& box) {
     return ChangeGeometry(symbol, [&] { return VELHostEdit::Reshape(symbol, box); });
 }
 
-}  // namespace VELDockingEdit
+} // namespace VELDockingEdit

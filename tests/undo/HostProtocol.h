@@ -29,4 +29,4 @@ HRESULT Delete(VELDifSymbol* symbol);
 HRESULT Move(VELDifSymbol* symbol, double dx, double dy);
 HRESULT Reshape(VELDifSymbol* symbol, const VELDifBox& box);
 
-}  // namespace VELDockingEdit
+} // namespace VELDockingEdit

@@ -1,9 +1,10 @@
 // The docking records driven the way a host drives them: each edit is one step of the
 // document's undo session, made with the calling protocol of docs/host-integration.md, and
 // undone and redone through the session.
-#include "tests/undo/UndoTestFixture.h"
+#include <algorithm>
 
 #include "platform/Allocator.h"
+#include "tests/undo/UndoTestFixture.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ const ModificationCase ModificationCases[] = {
 INSTANTIATE_TEST_SUITE_P(Moved, Modification, testing::ValuesIn(ModificationCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -273,4 +274,4 @@ TEST_F(HostProtocol, MovingAChildOutOfAStaleSystemKeepsOneLink) {
     EXPECT_EQ(Probe.LinkErrors(*B.Doc()), "");
 }
 
-}  // namespace
+} // namespace

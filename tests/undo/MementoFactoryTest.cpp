@@ -1,8 +1,7 @@
 // The three docking memento factories and their mementos, seen from the undo session's side:
 // type names, ownership of the object handle, allocation failure, objects without docking.
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "platform/Allocator.h"
@@ -22,11 +21,9 @@ struct FactoryKind {
     friend void PrintTo(const FactoryKind& kind, std::ostream* out) { *out << kind.Type; }
 };
 
-template <class Factory>
-FactoryKind Kind(const char* type) {
-    return {type, [](const VELBaseUnknown_var& object) {
-                return std::make_unique<Factory>(object);
-            }};
+template <class Factory> FactoryKind Kind(const char* type) {
+    return {type,
+            [](const VELBaseUnknown_var& object) { return std::make_unique<Factory>(object); }};
 }
 
 const FactoryKind Kinds[] = {
@@ -131,4 +128,4 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MementoFactory, testing::ValuesIn(Kinds),
                              return type.substr(13, type.size() - 13 - 14);
                          });
 
-}  // namespace
+} // namespace

@@ -55,6 +55,23 @@ int Executor::Run(const Script& script) {
 }
 
 void Executor::Execute(const Statement& statement) {
+    // A name whose object the host could not make (reported where it was declared) stops
+    // every later statement that uses it.
+    const bool declares = statement.Kind == Op::DeclareView ||
+                          statement.Kind == Op::DeclareSymbol ||
+                          statement.Kind == Op::DeclarePort || statement.Kind == Op::DeclareRoute ||
+                          statement.Kind == Op::Create;
+    std::vector<const std::string*> used{&statement.Other, &statement.Third};
+    if (!declares)
+        used.push_back(&statement.Name);
+    for (const auto& name : statement.Names)
+        used.push_back(&name);
+    for (const std::string* name : used) {
+        if (!name->empty() && !World.Find(*name)) {
+            Error(statement, "'" + *name + "' was not made by the host");
+            return;
+        }
+    }
     switch (statement.Kind) {
     case Op::DeclareView:
     case Op::DeclareSymbol:
