@@ -24,6 +24,17 @@ void VELISchSymbolDockingContaineeAdapter::RemoveFromFather() {
     VELISchSymbolDockingContainer_var father = GetFather();
     if (father)
         father->Remove(VELBaseUnknown_var(GetImpl(0)));
+    // A father with stale data refreshes inside Remove, and that refresh may dock this symbol
+    // anew in another container. Cut that link too, or the other container would keep listing
+    // a symbol that no longer knows it; each refresh clears a stale mark, so this ends.
+    constexpr int MaxReDockings = 64;
+    for (int i = 0; father && i < MaxReDockings; ++i) {
+        VELISchSymbolDockingContainer_var current(Father.Get());
+        if (!current || current->GetImpl(0) == father->GetImpl(0))
+            break;
+        father = current;
+        father->Remove(VELBaseUnknown_var(GetImpl(0)));
+    }
     Father = nullptr;
 }
 

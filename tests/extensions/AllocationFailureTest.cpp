@@ -9,6 +9,7 @@
 #include <string>
 
 #include "docking/SymbolDocking.h"
+#include "extensions/TieClasses.h"
 #include "platform/Allocator.h"
 #include "tests/support/DiagramBuilder.h"
 #include "tests/support/LiveObjects.h"
@@ -126,5 +127,58 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).Name) +
                (std::get<1>(info.param) == VELAllocator::FailOnce ? "FailOnce" : "FromThenOn");
     });
+
+struct CreatorRow {
+    const char* Name;
+    VELBaseUnknown* (*Create)(VELBaseUnknown*, VELBaseUnknown*);
+    VELMetaClass* (*TieMeta)();
+};
+
+const CreatorRow CreatorRows[] = {
+    {"GenericContainee", &CreateTIEVELISchSymbolDockingContaineeVELEGenericDockingContainee,
+     &TIEVELISchSymbolDockingContaineeVELEGenericDockingContainee::MetaObject},
+    {"GenericContainer", &CreateTIEVELISchSymbolDockingContainerVELEGenericDockingContainer,
+     &TIEVELISchSymbolDockingContainerVELEGenericDockingContainer::MetaObject},
+    {"ComponentSymbol", &CreateTIEVELISchSymbolDockingContaineeVELESchComponentSymbolDocking,
+     &TIEVELISchSymbolDockingContaineeVELESchComponentSymbolDocking::MetaObject},
+    {"CompositeSymbol", &CreateTIEVELISchSymbolDockingContainerVELESchCompositeSymbolDocking,
+     &TIEVELISchSymbolDockingContainerVELESchCompositeSymbolDocking::MetaObject},
+    {"View", &CreateTIEVELISchSymbolDockingContainerVELESchViewDockingContainer,
+     &TIEVELISchSymbolDockingContainerVELESchViewDockingContainer::MetaObject},
+};
+
+// A creator whose own allocation fails gives null; a TIE that reached no extension object (no
+// host object, or an extension that could not be allocated) deletes itself on its last Release.
+TEST(CreatorTest, ATieThatReachedNoExtensionDeletesItselfOnItsLastRelease) {
+    for (const CreatorRow& row : CreatorRows) {
+        SCOPED_TRACE(row.Name);
+        ASSERT_NE(row.TieMeta(), nullptr);
+        VELDiagramBuilder builder;
+        VELHostObject* host = builder.Symbol("VELUseCase", {0, 10, 0, 10});
+        ASSERT_NE(host, nullptr);
+        VELLiveObjectScope scope;
+
+        VELAllocator::FailAfter(0, VELAllocator::FailOnce);
+        EXPECT_EQ(row.Create(host, nullptr), nullptr);
+        VELAllocator::ClearFailure();
+        EXPECT_EQ(scope.Leaked(), 0);
+
+        VELBaseUnknown* orphan = row.Create(nullptr, nullptr);
+        ASSERT_NE(orphan, nullptr);
+        EXPECT_EQ(orphan->GetImpl(0), orphan);
+        EXPECT_EQ(orphan->Release(), 0u);
+        EXPECT_EQ(scope.Leaked(), 0);
+
+        // The TIE is let through; the extension object is not.
+        VELAllocator::FailAfter(1, VELAllocator::FailOnce);
+        VELBaseUnknown* failed = row.Create(host, nullptr);
+        VELAllocator::ClearFailure();
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(failed->GetImpl(0), failed);
+        EXPECT_EQ(host->ExtensionCount(), 0);
+        EXPECT_EQ(failed->Release(), 0u);
+        EXPECT_EQ(scope.Leaked(), 0);
+    }
+}
 
 }  // namespace

@@ -235,9 +235,7 @@ public:
 
 private:
     ~LoggingFather() override = default;
-    void Note(const char* name) {
-        Log.push_back({name, Watched ? Watched->Calls().size() : 0});
-    }
+    void Note(const char* name) { Log.push_back({name, Watched ? Watched->Calls().size() : 0}); }
 
     const VELSchPLMComponent* Watched;
 };
@@ -281,7 +279,6 @@ TEST_F(SymbolKindsTest, ComponentAsksTheFathersKindsBeforeAnyPLMCall) {
         EXPECT_EQ(OperationsOf(*plm), (std::vector<Operation>{Operation::DetachFromFather,
                                                               Operation::AttachToKindAFather}));
         EXPECT_FALSE(plm->Calls().back().FatherGiven);
-        containee->SetFather(nullptr);
     }
 }
 
@@ -397,13 +394,16 @@ TEST_F(CompositeTest, EndOfMoveHandsTheDisplacementToTheHostAndMovesNoChild) {
     EXPECT_TRUE(VELISchSymbolDockingContainee_var(Child)->GetFather().IsSameObject(Container));
 }
 
+// Unlike a plain container, neither end of move refreshes stale docking data first.
 TEST_F(CompositeTest, EndOfMoveWithoutUpdateOnlyPublishes) {
     MoveCompositeBy3Minus2();
+    Container->InvalidDockingData();
     ScopedRecorder recorder;
 
     EXPECT_EQ(Container->EndMove(VELFalse), S_OK);
+    EXPECT_EQ(Container->EndMove(1.0f, 1.0f), S_OK);
 
-    EXPECT_EQ(recorder->Kinds(), std::vector<Kind>{Kind::EndDockingMove});
+    EXPECT_EQ(recorder->Kinds(), (std::vector<Kind>{Kind::EndDockingMove, Kind::EndDockingMove}));
     EXPECT_EQ(Child->SetPositionCount(), 0);
 }
 
@@ -415,6 +415,44 @@ TEST_F(CompositeTest, EndMoveByADisplacementPublishesItAsGiven) {
     EXPECT_EQ(notification->GetTranslation().GetTranslation().X, 0.5);
     EXPECT_EQ(notification->GetTranslation().GetTranslation().Y, -7.25);
     EXPECT_EQ(Child->SetPositionCount(), 0);
+}
+
+// A container ending its move hands its displacement to a docked composite, which publishes
+// it and carries its own children no further. Only a composite that is a component too can be
+// docked below the view.
+TEST_F(SymbolKindsTest, CompositeDockedInAContainerStopsTheMoveAtItsChildren) {
+    VELDifSymbol* system = Builder.Symbol("VELUseCaseSystem", {-50, 200, -50, 200});
+    VELDifSymbol* composite =
+        Builder.SchSymbol({0, 100, 0, 100}, {.ComponentCandidate = true, .KindA = true});
+    VELDifSymbol* child = Builder.Symbol("VELUseCase", {10, 20, 10, 20});
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(composite, nullptr);
+    ASSERT_NE(child, nullptr);
+    const VELISchSymbolDockingContainer_var root(Builder.Doc()->ViewAt(1));
+    ASSERT_TRUE(root);
+    for (VELDifSymbol* symbol : {system, composite, child}) {
+        ASSERT_EQ(root->InsertInSmallestContainer(ObjectOf(symbol)), S_OK);
+    }
+    const VELISchSymbolDockingContainer_var outer(system);
+    ASSERT_TRUE(outer);
+    ASSERT_TRUE(VELISchSymbolDockingContainee_var(composite)->GetFather().IsSameObject(outer));
+    ASSERT_TRUE(VELISchSymbolDockingContainee_var(child)->GetFather().IsSameObject(
+        VELISchSymbolDockingContainer_var(composite)));
+    ASSERT_EQ(outer->BeginMove(), S_OK);
+    system->Translate(3.0, -2.0);
+    ScopedRecorder recorder;
+
+    EXPECT_EQ(outer->EndMove(VELFalse), S_OK);
+
+    EXPECT_EQ(recorder->Kinds(), (std::vector<Kind>{Kind::DockingMove, Kind::EndDockingMove}));
+    const auto* end = static_cast<VELSchEndDockingMoveNotif*>(recorder->At(1));
+    ASSERT_NE(end->GetSymbol(), nullptr);
+    EXPECT_EQ(end->GetSymbol()->GetImpl(0), static_cast<VELHostObject*>(composite));
+    EXPECT_EQ(end->GetTranslation().GetTranslation().X, 3.0);
+    EXPECT_EQ(end->GetTranslation().GetTranslation().Y, -2.0);
+    EXPECT_EQ(composite->Box(), (VELDifBox{3, 103, -2, 98}));
+    EXPECT_EQ(child->SetPositionCount(), 0);
+    EXPECT_EQ(child->Box(), (VELDifBox{10, 20, 10, 20}));
 }
 
 struct PublisherRow {

@@ -6,10 +6,9 @@
 // or, where a forwarding object could not be made, the object is left where a host can dock it
 // again. The casts of the first run make the forwarding objects, so the early failure points
 // of whole-view docking hit those.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <gtest/gtest.h>
 
 #include "docking/SymbolDocking.h"
 #include "platform/DifPort.h"
@@ -22,8 +21,12 @@
 
 namespace {
 
-VELBaseUnknown* Host(VELDifSymbol* symbol) { return symbol ? symbol->GetImpl(0) : nullptr; }
-VELBaseUnknown* Host(VELDifView* view) { return view ? view->GetImpl(0) : nullptr; }
+VELBaseUnknown* Host(VELDifSymbol* symbol) {
+    return symbol ? symbol->GetImpl(0) : nullptr;
+}
+VELBaseUnknown* Host(VELDifView* view) {
+    return view ? view->GetImpl(0) : nullptr;
+}
 
 VELBaseUnknown* FatherOf(VELDifSymbol* symbol) {
     const VELISchSymbolDockingContainee_var containee(symbol);
@@ -55,12 +58,11 @@ struct Nested {
     VELDifSymbol* InInner = B.Symbol("VELUseCase", {30, 40, 30, 40});
     VELDifSymbol* InOuter = B.Symbol("VELSMFinalState", {150, 160, 150, 160});
     VELDifSymbol* InSystem = B.Symbol("VELUseCase", {300, 310, 300, 310});
-    VELDifSymbol* Composite =
-        B.SchSymbol({600, 700, 600, 700}, {.KindA = true, .Has2DComponent = true,
-                                           .HasPLMComponent = true});
+    VELDifSymbol* Composite = B.SchSymbol(
+        {600, 700, 600, 700}, {.KindA = true, .Has2DComponent = true, .HasPLMComponent = true});
     VELDifSymbol* Component =
-        B.SchSymbol({610, 620, 610, 620}, {.ComponentCandidate = true, .Has2DComponent = true,
-                                           .HasPLMComponent = true});
+        B.SchSymbol({610, 620, 610, 620},
+                    {.ComponentCandidate = true, .Has2DComponent = true, .HasPLMComponent = true});
     VELDifSymbol* Loose = B.Symbol("VELUseCase", {800, 810, 800, 810});
 
     // Each plain symbol with its expected father and that father's fathers up to the view.
@@ -117,9 +119,8 @@ TEST_F(AllocationFailure, Insertion) {
         n.InInner->SetBox({150, 155, 100, 105});  // now in Outer only
         VELInvariantChecker checker;
         injection.Arm();
-        const HRESULT rc =
-            VELISchSymbolDockingContainer_var(n.View)->InsertInSmallestContainer(
-                VELBaseUnknown_var(n.InInner));
+        const HRESULT rc = VELISchSymbolDockingContainer_var(n.View)->InsertInSmallestContainer(
+            VELBaseUnknown_var(n.InInner));
         const bool injected = injection.Disarm();
         EXPECT_EQ(rc, S_OK);
         EXPECT_EQ(FatherOf(n.InInner), Host(n.Outer)) << "failure point " << injection.Point();
@@ -154,7 +155,8 @@ TEST_F(AllocationFailure, EndOfMoveWithRoutes) {
         Nested n;
         VELDifRoute* between = n.B.Route(n.B.Port(n.InOuter), n.B.Port(n.InSystem),
                                          {{155, 155}, {305, 155}, {305, 305}});
-        VELDifRoute* out = n.B.Route(n.B.Port(n.InInner), n.B.Port(n.Loose), {{35, 35}, {805, 805}});
+        VELDifRoute* out =
+            n.B.Route(n.B.Port(n.InInner), n.B.Port(n.Loose), {{35, 35}, {805, 805}});
         n.Dock();
         struct Watched {
             VELDifSymbol* Symbol;
@@ -174,12 +176,12 @@ TEST_F(AllocationFailure, EndOfMoveWithRoutes) {
         const bool injected = injection.Disarm();
         for (const Watched& w : moved) {
             const VELDifBox& now = w.Symbol->Box();
-            EXPECT_EQ(now, (VELDifBox{w.Box.Min1 + 10, w.Box.Max1 + 10, w.Box.Min2 + 5,
-                                      w.Box.Max2 + 5}))
+            EXPECT_EQ(now,
+                      (VELDifBox{w.Box.Min1 + 10, w.Box.Max1 + 10, w.Box.Min2 + 5, w.Box.Max2 + 5}))
                 << "failure point " << injection.Point();
         }
-        for (const auto& [route, before] : {std::pair{between, betweenPoints},
-                                            std::pair{out, outPoints}}) {
+        for (const auto& [route, before] :
+             {std::pair{between, betweenPoints}, std::pair{out, outPoints}}) {
             bool shifted = route->Points().size() == before.size();
             bool unchanged = shifted;
             for (std::size_t i = 0; i < before.size() && shifted; ++i) {
@@ -187,8 +189,8 @@ TEST_F(AllocationFailure, EndOfMoveWithRoutes) {
                           route->Points()[i].Y == before[i].Y + 5;
             }
             for (std::size_t i = 0; i < before.size() && unchanged; ++i)
-                unchanged = route->Points()[i].X == before[i].X &&
-                            route->Points()[i].Y == before[i].Y;
+                unchanged =
+                    route->Points()[i].X == before[i].X && route->Points()[i].Y == before[i].Y;
             if (!injected || shifted) {
                 EXPECT_TRUE(shifted) << "failure point " << injection.Point();
                 EXPECT_EQ(route->ManageUpdateCount(), 1) << "failure point " << injection.Point();

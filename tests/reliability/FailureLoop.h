@@ -2,9 +2,9 @@
 // allocator failing once at its 1st, 2nd, ... allocation, until a run injects nothing.
 //
 // The body builds its fixture, calls Arm() right before the operation and Disarm() right
-// after it (Pause() and Resume() around a check in the middle) (which tells whether a failure was injected), checks the outcome, and tears its
-// fixture down. The loop checks that each run leaves no runtime object alive and counts the
-// points tried, for the summary line.
+// after it (Pause() and Resume() around a check in the middle) (which tells whether a failure was
+// injected), checks the outcome, and tears its fixture down. The loop checks that each run leaves
+// no runtime object alive and counts the points tried, for the summary line.
 //
 //   const int points = VELForEachFailurePoint([](VELFailureInjection& injection) {
 //       VELDiagramBuilder b;  ...
@@ -13,9 +13,8 @@
 //   });
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 
 #include "platform/Allocator.h"
 
@@ -61,8 +60,7 @@ inline long& VELFailurePointsTried() {
     return points;
 }
 
-template <class Body>
-int VELForEachFailurePoint(Body body) {
+template <class Body> int VELForEachFailurePoint(Body body) {
     for (std::uint64_t n = 0; n < 100000; ++n) {
         const std::int64_t live = VELAllocator::LiveObjects();
         VELFailureInjection injection(n);

@@ -50,9 +50,30 @@ struct HostRunDiagram {
 };
 
 enum class HostRunOp {
-    Dock, DockList, Insert, Remove, UpdateChildren, UpdateFather, Invalidate, OnRemove,
-    SetDestroyed, BeginMove, Move, EndMoveUpdate, EndMoveBy, Memento, Create, Delete, ModifyBox,
-    ModifyBy, Undo, Redo, Publisher, Listener, Drag, SetBox,
+    Dock,
+    DockList,
+    Insert,
+    Remove,
+    UpdateChildren,
+    UpdateFather,
+    Invalidate,
+    OnRemove,
+    SetDestroyed,
+    BeginMove,
+    Move,
+    EndMoveUpdate,
+    EndMoveBy,
+    Memento,
+    Create,
+    Delete,
+    ModifyBox,
+    ModifyBy,
+    Undo,
+    Redo,
+    Publisher,
+    Listener,
+    Drag,
+    SetBox,
 };
 
 struct HostRunStep {
@@ -64,8 +85,8 @@ struct HostRunStep {
     double Dy = 0.0;
     VELDifBox Box;
     bool Flag = false;
-    int Integer = 0;                // memento type; publisher 0 on, 1 off, 2 null
-    HostRunSymbol Created;          // for Create
+    int Integer = 0;        // memento type; publisher 0 on, 1 off, 2 null
+    HostRunSymbol Created;  // for Create
 };
 
 enum class HostRunOutcome { Held, Violated, Threw, Skipped };
@@ -92,9 +113,7 @@ public:
     // of objects that lie in a view), with stale and wrong-container calls among them.
     HostRunStep RandomStep(std::mt19937_64& rng);
 
-    const std::vector<VELInvariantChecker::Violation>& Violations() const noexcept {
-        return Found;
-    }
+    const std::vector<VELInvariantChecker::Violation>& Violations() const noexcept { return Found; }
     const std::string& Problem() const noexcept { return ProblemText; }
     // After a step: the reads of the checker that may have run a lazy refresh, as `expect`
     // statements that pass when the replay matches, so that a replay makes the same calls.

@@ -138,8 +138,8 @@ void HostRunExecutor::Replayed(const UndoStep& step, bool undo) {
     if (step.DockingKind == 2)
         MaybeInvalid.insert(step.DockingObject);
     else if (step.DockingKind == 0 || step.DockingKind == 1) {
-        if (withdraw && VELISchSymbolDockingContainer_var(
-                            const_cast<VELBaseUnknown*>(step.DockingObject)))
+        if (withdraw &&
+            VELISchSymbolDockingContainer_var(const_cast<VELBaseUnknown*>(step.DockingObject)))
             Destroyed.insert(step.DockingObject);
         else if (!withdraw)
             Destroyed.erase(step.DockingObject);
@@ -408,8 +408,7 @@ void HostRunExecutor::Check(const HostRunStep& step) {
             Reads.push_back("expect father " + NameOf(host) + " " +
                             NameOf(HostOfHandle(read.Father)));
         else
-            Reads.push_back("expect children " + NameOf(host) + " " +
-                            ChildrenNames(read.Children));
+            Reads.push_back("expect children " + NameOf(host) + " " + ChildrenNames(read.Children));
     }
     for (const VELInvariantChecker::Read& read : Checker.Reads())
         MaybeInvalid.erase(HostOfHandle(read.Object));

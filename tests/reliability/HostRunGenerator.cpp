@@ -19,10 +19,14 @@ int Pick(std::mt19937_64& rng, int count) {
     return std::uniform_int_distribution<int>(0, count - 1)(rng);
 }
 
-bool Chance(std::mt19937_64& rng, double p) { return Uniform(rng, 0.0, 1.0) < p; }
+bool Chance(std::mt19937_64& rng, double p) {
+    return Uniform(rng, 0.0, 1.0) < p;
+}
 
 // Coordinates on a grid of halves, so that boxes print short and compare exactly.
-double Snap(double value) { return std::round(value * 2.0) / 2.0; }
+double Snap(double value) {
+    return std::round(value * 2.0) / 2.0;
+}
 
 std::string Number(double value) {
     if (std::isnan(value))
@@ -72,7 +76,9 @@ const Kind ContainerKinds[] = {
     {"VELSMState", true, {}, false},
     {"VELSMState", true, {}, false},
     {"VELSMBlankRegion", true, {}, false},
-    {"VELSchSymbolInstance", true, {.KindA = true, .Has2DComponent = true, .HasPLMComponent = true},
+    {"VELSchSymbolInstance",
+     true,
+     {.KindA = true, .Has2DComponent = true, .HasPLMComponent = true},
      true},
     {"VELSchSymbolInstance", true, {.KindB = true}, true},
     {"VELSchSymbolInstance", true, {.KindA = true, .KindB = true, .Has2DComponent = true}, true},
@@ -82,8 +88,10 @@ const Kind PlainKinds[] = {
     {"VELUseCase", false, {}, false},
     {"VELSMInitialState", false, {}, false},
     {"VELSMFinalState", false, {}, false},
-    {"VELSchSymbolInstance", false,
-     {.ComponentCandidate = true, .Has2DComponent = true, .HasPLMComponent = true}, true},
+    {"VELSchSymbolInstance",
+     false,
+     {.ComponentCandidate = true, .Has2DComponent = true, .HasPLMComponent = true},
+     true},
     {"VELSchSymbolInstance", false, {.ComponentCandidate = true}, true},
     {"VELSchSymbolInstance", false, {.ComponentCandidate = true, .Veto = true}, true},
     {"VELForeignShape", false, {}, false},
@@ -215,8 +223,9 @@ std::string HostRunStatement(const HostRunStep& s) {
     case HostRunOp::Redo:
         return "redo";
     case HostRunOp::Publisher:
-        return std::string("publisher ") +
-               (s.Integer == 0 ? "on" : s.Integer == 1 ? "off" : "null");
+        return std::string("publisher ") + (s.Integer == 0   ? "on"
+                                            : s.Integer == 1 ? "off"
+                                                             : "null");
     case HostRunOp::Listener:
         return std::string("listener ") + (s.Flag ? "on" : "off");
     case HostRunOp::Drag:
@@ -310,14 +319,14 @@ HostRunStep HostRunExecutor::RandomStep(std::mt19937_64& rng) {
 
     HostRunStep step;
     static const std::pair<HostRunOp, int> weights[] = {
-        {HostRunOp::Dock, 4},         {HostRunOp::DockList, 1},     {HostRunOp::Insert, 8},
-        {HostRunOp::Remove, 4},       {HostRunOp::UpdateChildren, 5},
-        {HostRunOp::UpdateFather, 5}, {HostRunOp::Invalidate, 4},   {HostRunOp::OnRemove, 2},
-        {HostRunOp::SetDestroyed, 2}, {HostRunOp::BeginMove, 8},    {HostRunOp::Move, 2},
-        {HostRunOp::EndMoveBy, 2},    {HostRunOp::Memento, 2},      {HostRunOp::Create, 5},
-        {HostRunOp::Delete, 4},       {HostRunOp::ModifyBox, 3},    {HostRunOp::ModifyBy, 3},
-        {HostRunOp::Undo, 5},         {HostRunOp::Redo, 4},         {HostRunOp::Publisher, 2},
-        {HostRunOp::Listener, 1},     {HostRunOp::Drag, 3},         {HostRunOp::SetBox, 3},
+        {HostRunOp::Dock, 4},       {HostRunOp::DockList, 1},       {HostRunOp::Insert, 8},
+        {HostRunOp::Remove, 4},     {HostRunOp::UpdateChildren, 5}, {HostRunOp::UpdateFather, 5},
+        {HostRunOp::Invalidate, 4}, {HostRunOp::OnRemove, 2},       {HostRunOp::SetDestroyed, 2},
+        {HostRunOp::BeginMove, 8},  {HostRunOp::Move, 2},           {HostRunOp::EndMoveBy, 2},
+        {HostRunOp::Memento, 2},    {HostRunOp::Create, 5},         {HostRunOp::Delete, 4},
+        {HostRunOp::ModifyBox, 3},  {HostRunOp::ModifyBy, 3},       {HostRunOp::Undo, 5},
+        {HostRunOp::Redo, 4},       {HostRunOp::Publisher, 2},      {HostRunOp::Listener, 1},
+        {HostRunOp::Drag, 3},       {HostRunOp::SetBox, 3},
     };
     int total = 0;
     for (const auto& [op, weight] : weights)
@@ -379,8 +388,12 @@ HostRunStep HostRunExecutor::RandomStep(std::mt19937_64& rng) {
     case HostRunOp::Create: {
         const Kind& kind = Chance(rng, 0.4) ? ContainerKinds[Pick(rng, std::size(ContainerKinds))]
                                             : PlainKinds[Pick(rng, std::size(PlainKinds))];
-        step.Created = {"c" + std::to_string(++Created), kind.LateType, box(),
-                        ViewNames.back(), kind.Schematic, kind.Traits};
+        step.Created = {"c" + std::to_string(++Created),
+                        kind.LateType,
+                        box(),
+                        ViewNames.back(),
+                        kind.Schematic,
+                        kind.Traits};
         break;
     }
     case HostRunOp::Delete:

@@ -4,9 +4,8 @@
 // handles, foreign late types, NaN and infinite boxes, a deleted container, and module calls
 // made while an undo step runs. No crash, no leak, clear result codes, and the checker holds
 // once the outermost call returns.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>
@@ -50,9 +49,6 @@ std::vector<HostileCase> AllCases() {
     names.reserve(std::size(kinds) * std::size(actions));
     for (const auto& [kind, kindName] : kinds)
         for (const auto& [action, actionName] : actions) {
-            // Known fault, shown by DISABLED_InvalidationDuringResetColoringListsTwice below.
-            if (kind == Kind::ResetColoring && action == Action::Invalidate)
-                continue;
             names.push_back(std::string(actionName) + "In" + kindName);
             cases.push_back({names.back().c_str(), kind, action});
         }
@@ -142,7 +138,8 @@ protected:
                 DeleteThroughProtocol(target);
             break;
         case Action::UnsubscribeMover:
-            VELSchHostEventPublisher::Instance().Unsubscribe(&VELSchDefaultMoveListener::Instance());
+            VELSchHostEventPublisher::Instance().Unsubscribe(
+                &VELSchDefaultMoveListener::Instance());
             break;
         }
         inside = false;
@@ -182,8 +179,7 @@ TEST_P(HostileListener, CheckerHoldsOnceTheOutermostCallReturns) {
     EXPECT_GT(fired, 0) << "the notification was never published";
     if (!b.Doc())
         return;
-    VELInvariantChecker checker(
-        {nullptr, [](const VELBaseUnknown*) { return true; }, nullptr});
+    VELInvariantChecker checker({nullptr, [](const VELBaseUnknown*) { return true; }, nullptr});
     EXPECT_EQ(VELInvariantChecker::Format(checker.Check(*b.Doc())), "");
 }
 
@@ -192,11 +188,10 @@ INSTANTIATE_TEST_SUITE_P(EveryNotification, HostileListener, testing::ValuesIn(A
                              return std::string(info.param.Name);
                          });
 
-// Known fault (docking/Insertion.cpp, InsertInSmallestContainer): a listener that marks the
-// former father stale while the reset-colouring notification of a re-docking is published makes
-// the father's lazy refresh re-dock the symbol from inside RemoveFromFather; the outer insertion
-// then appends it to the new father a second time. Remove DISABLED_ once it is fixed.
-TEST(HostileListenerFault, DISABLED_InvalidationDuringResetColoringListsTwice) {
+// A listener marks the former father stale while the reset-colouring notification of a
+// re-docking is published: the father's lazy refresh then re-docks the symbol from inside
+// RemoveFromFather, and the outer insertion must still leave it listed once, by one father.
+TEST(HostileListenerFault, InvalidationDuringResetColoringListsOnce) {
     VELDiagramBuilder b;
     VELDifView* view = b.View();
     VELDifSymbol* first = b.Symbol("VELUseCaseSystem", {0, 100, 0, 100});
@@ -245,7 +240,9 @@ protected:
         EXPECT_EQ(VELInvariantChecker::Format(checker.Check(*b.Doc())), "");
         VELSchHostEventPublisher::Instance().Reset();
     }
-    VELISchSymbolDockingContainer_var Root() const { return VELISchSymbolDockingContainer_var(view); }
+    VELISchSymbolDockingContainer_var Root() const {
+        return VELISchSymbolDockingContainer_var(view);
+    }
 
     VELDiagramBuilder b;
     VELDifView* view = nullptr;
@@ -289,8 +286,8 @@ TEST_F(EdgeInputs, NullHandlesToTheServices) {
     withNull.Append(VELBaseUnknown_var(foreign));
     VELSchDockingServices::InitializeDockingData(Root(), withNull);
     VELSchDockingServices::CreateDockingMemento(nullptr, VELSchDockingServices::CreationMemento);
-    VELSchDockingServices::CreateDockingMemento(VELBaseUnknown_var(foreign),
-                                                static_cast<VELSchDockingServices::DockingMementoType>(7));
+    VELSchDockingServices::CreateDockingMemento(
+        VELBaseUnknown_var(foreign), static_cast<VELSchDockingServices::DockingMementoType>(7));
     EXPECT_EQ(b.Session()->UndoStepCount(), 0);
     const VELISchSymbolDockingContainee_var containee(plain);
     const VELISchSymbolDockingContainer_var father = containee->GetFather();

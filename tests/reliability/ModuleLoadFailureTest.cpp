@@ -3,9 +3,8 @@
 // process of its own (this executable does not link the module). In the child the load must
 // return, the objects that answer a docking interface must dock, the checker must hold and
 // nothing may be left alive; a crash or a hang shows as a child that did not exit normally.
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -4,16 +4,15 @@
 // A failing run is shortened to a sequence that still fails the same way and written as a
 // scenario that `veldock run` replays; its seed and path are printed. A crash prints the seed
 // of the run in progress. Environment:
-//   VEL_RELIABILITY_RUNS   host runs (default 2000; 200 under the sanitizers)
+//   VEL_RELIABILITY_RUNS   host runs (default 2000; 500 under the sanitizers)
 //   VEL_RELIABILITY_STEPS  steps per run (default 40)
 //   VEL_RELIABILITY_SEED   seed of the first run (default 1); run k uses seed + k
 //   VEL_RELIABILITY_OUT    where failing scenarios are written (default: the working directory)
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "platform/Allocator.h"
@@ -33,7 +32,7 @@
 namespace {
 
 #ifdef VEL_SANITIZED
-constexpr long DefaultRuns = 200;
+constexpr long DefaultRuns = 500;
 #else
 constexpr long DefaultRuns = 2000;
 #endif
@@ -52,8 +51,8 @@ void PrintSeed() {
                                      "VEL_RELIABILITY_RUNS=1)\n",
                                      static_cast<unsigned long long>(CurrentSeed),
                                      static_cast<unsigned long long>(CurrentSeed));
-    if (length > 0)
-        [[maybe_unused]] auto written = write(2, text, static_cast<std::size_t>(length));
+    if (length > 0) [[maybe_unused]]
+        auto written = write(2, text, static_cast<std::size_t>(length));
 }
 
 void OnDeadlySignal(int signal) {
@@ -79,8 +78,9 @@ struct Replay {
     std::string What;
     std::vector<bool> Skipped;
 
-    bool Failed() const { return Leaked || Outcome == HostRunOutcome::Violated ||
-                                 Outcome == HostRunOutcome::Threw; }
+    bool Failed() const {
+        return Leaked || Outcome == HostRunOutcome::Violated || Outcome == HostRunOutcome::Threw;
+    }
     bool SameFailure(const Replay& other) const {
         return Failed() && Leaked == other.Leaked && Outcome == other.Outcome &&
                Rules == other.Rules;

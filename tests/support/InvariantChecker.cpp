@@ -12,9 +12,13 @@ namespace {
 
 using Host = const VELBaseUnknown*;
 
-Host HostOf(const VELBaseUnknown_var& handle) { return handle ? handle->GetImpl(0) : nullptr; }
+Host HostOf(const VELBaseUnknown_var& handle) {
+    return handle ? handle->GetImpl(0) : nullptr;
+}
 
-VELBaseUnknown_var Hold(Host host) { return VELBaseUnknown_var(const_cast<VELBaseUnknown*>(host)); }
+VELBaseUnknown_var Hold(Host host) {
+    return VELBaseUnknown_var(const_cast<VELBaseUnknown*>(host));
+}
 
 struct Box {
     double Min1 = 0.0;
@@ -35,8 +39,7 @@ bool WithinOrOn(const Box& inner, const Box& outer) {
            inner.Max2 <= outer.Max2;
 }
 
-template <class I>
-Box BoxOf(const VELHandle<I>& docking) {
+template <class I> Box BoxOf(const VELHandle<I>& docking) {
     Box box;
     if (docking)
         docking->GetBoundingBox(box.Min1, box.Max1, box.Min2, box.Max2);
@@ -137,8 +140,8 @@ struct VELInvariantChecker::Snapshot {
             if (reads)
                 reads->push_back({false, object, nullptr, node.Containees});
             if (reads)
-                reads->back().Children.insert(reads->back().Children.end(),
-                                              node.Containers.begin(), node.Containers.end());
+                reads->back().Children.insert(reads->back().Children.end(), node.Containers.begin(),
+                                              node.Containers.end());
         }
         if (containee) {
             const VELISchSymbolDockingContainer_var father = containee->GetFather();
@@ -275,8 +278,7 @@ VELInvariantChecker::Run(VELDifDocument& document, VELDifView* view, Placement p
             if (!childNode->Containee) {
                 if (!node.Container->IsSuperContainer())
                     report(Rule::ContainerOnlyDocked, child, self, nullptr,
-                           name(child) +
-                               " answers only the container interface and is docked in " +
+                           name(child) + " answers only the container interface and is docked in " +
                                name(self) + ", which is no view");
                 continue;
             }
@@ -374,31 +376,33 @@ VELInvariantChecker::Run(VELDifDocument& document, VELDifView* view, Placement p
     }
 
     // Where the descent from a container ends: the smallest-area enclosing child each level.
-    std::function<void(Host, const Box&, std::set<Host>&, int)> walk =
-        [&](Host from, const Box& box, std::set<Host>& ends, int depth) {
-            const auto* node = snapshot.Find(from);
-            std::vector<Candidate> enclosing;
-            if (node && depth < 256) {
-                for (Host child : node->Hosts(node->Containers)) {
-                    const auto* childNode = snapshot.Find(child);
-                    if (!childNode || !childNode->Container || refuses(child))
-                        continue;
-                    const Box childBox = BoxOf(childNode->Container);
-                    if (StrictlyInside(box, childBox))
-                        enclosing.push_back({child, childBox, childNode->Container->GetArea(), true});
-                }
+    std::function<void(Host, const Box&, std::set<Host>&, int)> walk = [&](Host from,
+                                                                           const Box& box,
+                                                                           std::set<Host>& ends,
+                                                                           int depth) {
+        const auto* node = snapshot.Find(from);
+        std::vector<Candidate> enclosing;
+        if (node && depth < 256) {
+            for (Host child : node->Hosts(node->Containers)) {
+                const auto* childNode = snapshot.Find(child);
+                if (!childNode || !childNode->Container || refuses(child))
+                    continue;
+                const Box childBox = BoxOf(childNode->Container);
+                if (StrictlyInside(box, childBox))
+                    enclosing.push_back({child, childBox, childNode->Container->GetArea(), true});
             }
-            if (enclosing.empty()) {
-                ends.insert(from);
-                return;
-            }
-            double smallest = enclosing.front().Area;
-            for (const auto& c : enclosing)
-                smallest = std::min(smallest, c.Area);
-            for (const auto& c : enclosing)
-                if (c.Area == smallest)
-                    walk(c.Object, box, ends, depth + 1);
-        };
+        }
+        if (enclosing.empty()) {
+            ends.insert(from);
+            return;
+        }
+        double smallest = enclosing.front().Area;
+        for (const auto& c : enclosing)
+            smallest = std::min(smallest, c.Area);
+        for (const auto& c : enclosing)
+            if (c.Area == smallest)
+                walk(c.Object, box, ends, depth + 1);
+    };
 
     for (int i = 1; i <= symbols.Size(); ++i) {
         const Host host = HostOf(symbols[i]);
@@ -431,8 +435,8 @@ VELInvariantChecker::Run(VELDifDocument& document, VELDifView* view, Placement p
         const Host father = HostOf(node->Father);
         if (!ends.count(father)) {
             report(Rule::Misplaced, host, father, *ends.begin(),
-                   name(host) + " is docked in " + name(father) + "; the walk from the view ends in " +
-                       name(*ends.begin()));
+                   name(host) + " is docked in " + name(father) +
+                       "; the walk from the view ends in " + name(*ends.begin()));
             continue;
         }
 

@@ -45,22 +45,22 @@ public:
     };
 
     enum class Rule {
-        NotListedByFather,   // Object's father (Container) does not list it
-        ListedByOther,       // Container lists Object, whose father is another one (Expected)
-        ListedTwice,         // Container lists Object twice in one list
-        NotAContainee,       // Container lists Object among containees; it answers no containee
-        NotAContainer,       // Container lists Object among containers; it answers no container
-        OneListOnly,         // Object has both interfaces and only one list of Container has it
-        ContainerOnlyDocked, // Object answers only the container interface, below a non-view
-        Cycle,               // Object, a container, lies in its own docked subtree (below Container)
-        NotInView,           // Container lists Object, which lies in no view and no undo step
-        Misplaced,           // Object's father (Container) is not where placement puts it (Expected)
-        Unstable,            // reading the links again keeps changing them
+        NotListedByFather,    // Object's father (Container) does not list it
+        ListedByOther,        // Container lists Object, whose father is another one (Expected)
+        ListedTwice,          // Container lists Object twice in one list
+        NotAContainee,        // Container lists Object among containees; it answers no containee
+        NotAContainer,        // Container lists Object among containers; it answers no container
+        OneListOnly,          // Object has both interfaces and only one list of Container has it
+        ContainerOnlyDocked,  // Object answers only the container interface, below a non-view
+        Cycle,      // Object, a container, lies in its own docked subtree (below Container)
+        NotInView,  // Container lists Object, which lies in no view and no undo step
+        Misplaced,  // Object's father (Container) is not where placement puts it (Expected)
+        Unstable,   // reading the links again keeps changing them
     };
 
     struct Violation {
         Rule Kind = Rule::Unstable;
-        VELBaseUnknown_var Object;     // host objects
+        VELBaseUnknown_var Object;  // host objects
         VELBaseUnknown_var Container;
         VELBaseUnknown_var Expected;
         std::string Message;
