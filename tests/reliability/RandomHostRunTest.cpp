@@ -55,7 +55,7 @@ void PrintSeed() {
         auto written = write(2, text, static_cast<std::size_t>(length));
 }
 
-void OnDeadlySignal(int signal) {
+[[maybe_unused]] void OnDeadlySignal(int signal) {
     PrintSeed();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
