@@ -1,6 +1,5 @@
 // Re-collecting a container's children from the geometry of its view.
 #include "docking/ContainerAdapter.h"
-#include "docking/internal/EventPublisher.h"
 #include "platform/DiagramModel.h"
 #include "platform/Events.h"
 
@@ -41,8 +40,11 @@ void VELISchSymbolDockingContainerAdapter::RetrieveObjectsInsideBoundingBox(
 HRESULT VELISchSymbolDockingContainerAdapter::UpdateChildren() {
     DockingDataInvalid = VELFalse;
 
-    VELSchSymbolEventPublisher* publisher = VELAcquireSymbolEventPublisher();
-    if (publisher) {
+    // The begin needs a successful request; the end and the release below need only the
+    // pointer, so a publisher handed out along with a failure still hears the end.
+    VELSchSymbolEventPublisher* publisher = nullptr;
+    const HRESULT requested = VELSchematicEventServices::GetSchSymbolEventPublisher(publisher);
+    if (requested >= 0 && publisher) {
         VELISchSymbolDockingContainer_var self(GetImpl(0));
         if (auto* begin = new VELSchBeginDockingUpdateChildrenNotif(self.GetPointer())) {
             publisher->PublishSchSymbolEvent(begin);

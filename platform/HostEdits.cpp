@@ -1,5 +1,7 @@
 #include "platform/HostEdits.h"
 
+#include <vector>
+
 namespace {
 
 using Symbol_var = VELHandle<VELDifSymbol>;
@@ -129,6 +131,32 @@ HRESULT Move(VELDifSymbol* symbol, double dx, double dy) {
                      after.Box.Max2 + dy};
         after.Position = {after.Position.X + dx, after.Position.Y + dy};
     });
+}
+
+HRESULT Drag(VELIDifSymbol* symbol, double dx, double dy) {
+    if (!symbol)
+        return E_INVALIDARG;
+    // The symbols the drag moves, with their geometry before it.
+    VELListValVELBaseUnknown_var candidates;
+    candidates.Append(VELBaseUnknown_var(symbol));
+    symbol->GetAttachedSymbols(candidates);
+    std::vector<std::pair<Symbol_var, Geometry>> moved;
+    for (int i = 1; i <= candidates.Size(); ++i) {
+        Symbol_var host(candidates[i]);
+        if (host && candidates.Locate(candidates[i]) == i)
+            moved.emplace_back(host, Geometry{host->Box(), host->Position()});
+    }
+    const HRESULT rc = VELDifDragSymbol(symbol, dx, dy);
+    for (const auto& [host, before] : moved) {
+        VELDifDocument* document = host->GetDocument();
+        if (!document)
+            continue;
+        auto* memento =
+            new GeometryMemento(host.GetPointer(), before, {host->Box(), host->Position()});
+        if (memento)
+            Record(*document, memento);
+    }
+    return rc;
 }
 
 }  // namespace VELHostEdit

@@ -1,6 +1,6 @@
 // The host's own user edits on symbols, each recorded as one memento in the symbol's document
-// undo session: creation, deletion (removal from its view) and a change of geometry (reshape
-// or move). Undo and redo of these mementos put the symbol back exactly: it lies in the same
+// undo session: creation, deletion (removal from its view) and a change of geometry (reshape,
+// move, or the drag that answers a docking move request). Undo and redo of these mementos put the symbol back exactly: it lies in the same
 // view at the same place, with the same box and position.
 //
 // They record nothing themselves about docking: a host that uses the docking module follows
@@ -32,5 +32,9 @@ HRESULT SetGeometry(VELDifSymbol* symbol, const VELDifBox& box, const VELMathPoi
 HRESULT Reshape(VELDifSymbol* symbol, const VELDifBox& box);
 // Translates box and position by (dx, dy), recorded the same way. Attached symbols do not move.
 HRESULT Move(VELDifSymbol* symbol, double dx, double dy);
+// VELDifDragSymbol (the symbol and its attached symbols), then one geometry memento for each
+// host symbol it moved, in its own document's session. A symbol whose memento cannot be made,
+// or that has no document, still moves, unrecorded. E_INVALIDARG for a null symbol.
+HRESULT Drag(VELIDifSymbol* symbol, double dx, double dy);
 
 }  // namespace VELHostEdit

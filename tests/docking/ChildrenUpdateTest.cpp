@@ -97,8 +97,14 @@ TEST_F(ChildrenUpdateTest, ContainerInNoViewReleasesItsChildren) {
     EXPECT_EQ(FatherOf(u), Host(View));
 }
 
+struct PublisherCase {
+    const char* Name;
+    VELSchHostEventPublisher::Mode Mode;
+    std::vector<Kind> Published;
+};
+
 class PublisherModeTest : public ChildrenUpdateTest,
-                          public testing::WithParamInterface<VELSchHostEventPublisher::Mode> {};
+                          public testing::WithParamInterface<PublisherCase> {};
 
 TEST_P(PublisherModeTest, LinksDoNotDependOnThePublisher) {
     VELDifSymbol* s = System({0, 100, 0, 100});
@@ -107,19 +113,27 @@ TEST_P(PublisherModeTest, LinksDoNotDependOnThePublisher) {
     VELDifSymbol* v = UseCase({20, 30, 20, 30});
     VELDifSymbol* w = UseCase({70, 80, 70, 80});
     Recorder->Clear();
-    Publisher().SetMode(GetParam());
+    Publisher().SetMode(GetParam().Mode);
     EXPECT_EQ(Container(s)->UpdateChildren(), S_OK);
     EXPECT_EQ(Publisher().HeldReferences(), 0);
     Publisher().SetMode(VELSchHostEventPublisher::Mode::On);
-    EXPECT_TRUE(Kinds().empty());
+    EXPECT_EQ(Kinds(), GetParam().Published);
     EXPECT_EQ(FatherOf(v), Host(c));
     EXPECT_EQ(FatherOf(w), Host(s));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PublisherModeTest,
-                         testing::Values(VELSchHostEventPublisher::Mode::Null,
-                                         VELSchHostEventPublisher::Mode::Fail,
-                                         VELSchHostEventPublisher::Mode::FailWithPublisher));
+// The begin waits on a successful request, the end only on a publisher being handed out: one
+// that comes with a failure result hears the end alone.
+const PublisherCase PublisherCases[] = {
+    {"Null", VELSchHostEventPublisher::Mode::Null, {}},
+    {"Fail", VELSchHostEventPublisher::Mode::Fail, {}},
+    {"FailWithPublisher",
+     VELSchHostEventPublisher::Mode::FailWithPublisher,
+     {Kind::EndDockingUpdateChildren}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, PublisherModeTest, testing::ValuesIn(PublisherCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // Fails the nth runtime allocation of one update, for n = 0, 1, ... until none is left to
 // fail: only notifications are skipped, the links always come out the same.

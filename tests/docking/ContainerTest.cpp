@@ -94,6 +94,16 @@ TEST_F(ContainerTest, RemoveWithoutDockingInterfaceRunsNoRefresh) {
     EXPECT_EQ(CountOf(Kind::BeginDockingUpdateChildren), 1);
 }
 
+// Insertion, unlike Remove, refreshes before it looks at the object.
+TEST_F(ContainerTest, InsertWithoutDockingInterfaceStillRefreshes) {
+    VELDifSymbol* plain = Add("VELPlainBox", {1, 2, 1, 2});
+    VELISchSymbolDockingContainer_var view = ViewContainer();
+    view->InvalidDockingData();
+    EXPECT_EQ(view->InsertInSmallestContainer(VELBaseUnknown_var(plain)), E_INVALIDARG);
+    EXPECT_EQ(Kinds(),
+              (std::vector{Kind::BeginDockingUpdateChildren, Kind::EndDockingUpdateChildren}));
+}
+
 TEST_F(ContainerTest, AreaIsThatOfTheBox) {
     VELDifSymbol* s = System({0, 10, 0, 5});
     EXPECT_EQ(Container(s)->GetArea(), 50.0);

@@ -300,6 +300,34 @@ TEST_F(InsertionTest, DockingGoesOnWhenTheNotificationCannotBeAllocated) {
     EXPECT_TRUE(Kinds().empty());
 }
 
+// Without a usable publisher the re-docking still happens, silently, and a publisher handed out
+// along with a failure result is given back.
+class NoPublisherInsertionTest
+    : public InsertionTest,
+      public testing::WithParamInterface<VELSchHostEventPublisher::Mode> {};
+
+TEST_P(NoPublisherInsertionTest, ReDocksWithoutNotification) {
+    VELDifSymbol* a = System({0, 50, 0, 50});
+    VELDifSymbol* b = System({60, 110, 0, 50});
+    VELDifSymbol* u = UseCase({10, 20, 10, 20});
+    DockAll();
+    u->SetBox({70, 80, 10, 20});
+    Recorder->Clear();
+    Publisher().SetMode(GetParam());
+    EXPECT_EQ(ViewContainer()->InsertInSmallestContainer(VELBaseUnknown_var(u)), S_OK);
+    EXPECT_EQ(Publisher().HeldReferences(), 0);
+    Publisher().SetMode(VELSchHostEventPublisher::Mode::On);
+    EXPECT_TRUE(Kinds().empty());
+    EXPECT_EQ(FatherOf(u), Host(b));
+    EXPECT_TRUE(Containees(Container(a)).empty());
+    EXPECT_EQ(Containees(Container(b)), std::vector{Host(u)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NoPublisherInsertionTest,
+                         testing::Values(VELSchHostEventPublisher::Mode::Null,
+                                         VELSchHostEventPublisher::Mode::Fail,
+                                         VELSchHostEventPublisher::Mode::FailWithPublisher));
+
 // Stale geometry can make a container seem to lie inside one of its own descendants. Docking
 // it there must be refused, through the interface and through a chosen root alike.
 class DockingCycleTest : public InsertionTest {
