@@ -28,7 +28,9 @@ void Uncounted(void* block) noexcept {
 
 }  // namespace
 
-std::int64_t VELBenchHeap::LiveBytes() noexcept { return Live.load(std::memory_order_relaxed); }
+std::int64_t VELBenchHeap::LiveBytes() noexcept {
+    return Live.load(std::memory_order_relaxed);
+}
 std::uint64_t VELBenchHeap::AllocationCount() noexcept {
     return Count.load(std::memory_order_relaxed);
 }
@@ -38,10 +40,24 @@ void* operator new(std::size_t size) {
         return block;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Counted(size); }
-void operator delete(void* block) noexcept { Uncounted(block); }
-void operator delete[](void* block) noexcept { Uncounted(block); }
-void operator delete(void* block, std::size_t) noexcept { Uncounted(block); }
-void operator delete[](void* block, std::size_t) noexcept { Uncounted(block); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Counted(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Counted(size);
+}
+void operator delete(void* block) noexcept {
+    Uncounted(block);
+}
+void operator delete[](void* block) noexcept {
+    Uncounted(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    Uncounted(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    Uncounted(block);
+}

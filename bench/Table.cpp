@@ -64,8 +64,8 @@ void VELBenchTableReporter::PrintTable(std::ostream& out) const {
         const auto found = figures->Counters.find(name);
         return found == figures->Counters.end() ? nan : found->second;
     };
-    out << "\nDocking module against the references, same run (" << std::thread::hardware_concurrency()
-        << " cores seen)\n";
+    out << "\nDocking module against the references, same run ("
+        << std::thread::hardware_concurrency() << " cores seen)\n";
     char line[512];
     std::snprintf(line, sizeof line, "%-2s %-27s %7s %10s %9s %9s %7s %8s %8s %8s %9s %8s\n", "W",
                   "workload", "symbols", "us/symbol", "naive/mod", "mod/rtree", "growth",
@@ -82,17 +82,18 @@ void VELBenchTableReporter::PrintTable(std::ostream& out) const {
             const Figures* smaller = size == 100000 ? find(Key(row.Module, "", 10000)) : nullptr;
             const double growth = smaller ? module->Seconds / smaller->Seconds : nan;
             const double offers = counter(module, "offers");
-            std::snprintf(
-                line, sizeof line, "%-2s %-27s %7d %10s %9s %9s %7s %8s %8s %8s %9s %8s\n",
-                row.Workload, row.Title, static_cast<int>(symbols),
-                Cell(module->Seconds * 1e6 / symbols, "%.3f").c_str(),
-                Cell(naive ? naive->Seconds / module->Seconds : nan, "%.1f").c_str(),
-                Cell(rtree ? module->Seconds / rtree->Seconds : nan, "%.2f").c_str(),
-                Cell(growth, "%.1f").c_str(), Cell(counter(module, "runtime_bytes"), "%.0f").c_str(),
-                Cell(counter(module, "heap_bytes"), "%.0f").c_str(),
-                Cell(counter(module, "runtime_objects"), "%.2f").c_str(),
-                Cell(counter(module, "allocs_per_moved"), "%.2f").c_str(),
-                Cell(offers > 0 ? module->Seconds * 1e9 / offers : nan, "%.1f").c_str());
+            std::snprintf(line, sizeof line,
+                          "%-2s %-27s %7d %10s %9s %9s %7s %8s %8s %8s %9s %8s\n", row.Workload,
+                          row.Title, static_cast<int>(symbols),
+                          Cell(module->Seconds * 1e6 / symbols, "%.3f").c_str(),
+                          Cell(naive ? naive->Seconds / module->Seconds : nan, "%.1f").c_str(),
+                          Cell(rtree ? module->Seconds / rtree->Seconds : nan, "%.2f").c_str(),
+                          Cell(growth, "%.1f").c_str(),
+                          Cell(counter(module, "runtime_bytes"), "%.0f").c_str(),
+                          Cell(counter(module, "heap_bytes"), "%.0f").c_str(),
+                          Cell(counter(module, "runtime_objects"), "%.2f").c_str(),
+                          Cell(counter(module, "allocs_per_moved"), "%.2f").c_str(),
+                          Cell(offers > 0 ? module->Seconds * 1e9 / offers : nan, "%.1f").c_str());
             out << line;
         }
     }

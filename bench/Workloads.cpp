@@ -127,8 +127,8 @@ void EndMoveOf(benchmark::State& state, int symbols, VELBoolean update) {
     state.counters["events_per_moved"] =
         static_cast<double>(VELSchHostEventPublisher::Instance().PublishedCount() - published) / n;
     if (update)
-        state.counters["offers"] = static_cast<double>(
-            VELBenchUpdateChildrenOffers(fixture.Plain, fixture.Fathers, 0));
+        state.counters["offers"] =
+            static_cast<double>(VELBenchUpdateChildrenOffers(fixture.Plain, fixture.Fathers, 0));
 }
 void EndMoveUpdate(benchmark::State& state, VELBenchShape, int symbols) {
     EndMoveOf(state, symbols, VELTrue);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/DifSymbol.h"
+#include "platform/HostEdits.h"
 
 VELSchSymbolMoveNotif::VELSchSymbolMoveNotif(Kind kind, VELIDifSymbol* symbol,
                                              const VELMathTransformation2D* translation)
@@ -155,5 +155,13 @@ void VELSchDefaultMoveListener::OnSchSymbolEvent(VELSchSymbolNotif& notification
         return;
     auto& move = static_cast<VELSchSymbolMoveNotif&>(notification);
     const VELMathVector2D& by = move.GetTranslation().GetTranslation();
+    // Inside a user edit the moves belong to it, so that its undo brings the docked symbols back
+    // with their container; outside one they are no step of their own.
+    const VELHandle<VELDifSymbol> symbol(move.GetSymbol());
+    VELDifDocument* document = symbol ? symbol->GetDocument() : nullptr;
+    if (document && document->GetUndoSession().IsEditOpen()) {
+        VELHostEdit::Drag(move.GetSymbol(), by.X, by.Y);
+        return;
+    }
     VELDifDragSymbol(move.GetSymbol(), by.X, by.Y);
 }

@@ -17,7 +17,10 @@
 //
 // The host's default move listener (VELSchDefaultMoveListener::Instance(), also in static
 // storage) is subscribed from the start and after Reset: on a VELSchDockingMoveNotif it drags
-// the symbol, with its attached symbols, by the translation (VELDifDragSymbol).
+// the symbol, with its attached symbols, by the translation (VELDifDragSymbol). While a user
+// edit is open on the symbol's document it records those moves in that edit
+// (VELHostEdit::Drag), so that undoing a container's move also puts back the symbols carried
+// along; outside an edit it records nothing.
 //
 //   auto* recorder = new VELSchRecordingListener;   // null on allocation failure
 //   VELSchHostEventPublisher::Instance().Subscribe(recorder);

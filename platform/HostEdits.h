@@ -1,13 +1,13 @@
 // The host's own user edits on symbols, each recorded as one memento in the symbol's document
 // undo session: creation, deletion (removal from its view) and a change of geometry (reshape,
-// move, or the drag that answers a docking move request). Undo and redo of these mementos put the symbol back exactly: it lies in the same
-// view at the same place, with the same box and position.
+// move, or the drag that answers a docking move request). Undo and redo of these mementos put the
+// symbol back exactly: it lies in the same view at the same place, with the same box and position.
 //
 // They record nothing themselves about docking: a host that uses the docking module follows
 // the protocol of docs/host-integration.md around these calls, inside one BeginEdit / EndEdit.
-// Each gives null / a failure result and records nothing when the symbol has no document (or
-// no view, for a deletion) or the memento cannot be allocated; the geometry and the view are
-// then unchanged (a creation that fails may leave its new symbol in no view).
+// Each but Drag gives null / a failure result and records nothing when the symbol has no
+// document (or no view, for a deletion) or the memento cannot be allocated; the geometry and the
+// view are then unchanged (a creation that fails may leave its new symbol in no view).
 //
 //   session.BeginEdit();
 //   VELDifSymbol* s = VELHostEdit::CreateSymbol(*doc, view, "VELUseCase", {0, 10, 0, 10});

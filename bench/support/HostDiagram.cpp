@@ -39,9 +39,9 @@ VELBenchHostDiagram::VELBenchHostDiagram(const veldock::GeneratedDiagram& diagra
         std::vector<VELMathPoint2D> points;
         for (const auto& [x, y] : generated.Points)
             points.push_back({x, y});
-        VELDifRoute* route = Document->CreateRoute(
-            View, ports[static_cast<std::size_t>(generated.StartPort)],
-            ports[static_cast<std::size_t>(generated.EndPort)], points);
+        VELDifRoute* route =
+            Document->CreateRoute(View, ports[static_cast<std::size_t>(generated.StartPort)],
+                                  ports[static_cast<std::size_t>(generated.EndPort)], points);
         Complete = Complete && route;
         Routes.push_back(route);
     }

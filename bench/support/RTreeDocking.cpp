@@ -15,7 +15,9 @@ using Point = bg::model::point<double, 2, bg::cs::cartesian>;
 using Box = bg::model::box<Point>;
 using Value = std::pair<Box, int>;
 
-Box ToBox(const VELDifBox& box) { return Box(Point(box.Min1, box.Min2), Point(box.Max1, box.Max2)); }
+Box ToBox(const VELDifBox& box) {
+    return Box(Point(box.Min1, box.Min2), Point(box.Max1, box.Max2));
+}
 
 }  // namespace
 

@@ -24,7 +24,8 @@ veldock::GeneratedDiagram Hierarchical(int symbols) {
     return veldock::GenerateDiagram({.Symbols = symbols, .Depth = 5, .Branching = 8, .Seed = 11});
 }
 veldock::GeneratedDiagram Flat(int symbols) {
-    return veldock::GenerateFlatDiagram({.Symbols = symbols, .Containers = symbols / 10, .Seed = 11});
+    return veldock::GenerateFlatDiagram(
+        {.Symbols = symbols, .Containers = symbols / 10, .Seed = 11});
 }
 veldock::GeneratedDiagram Heavy(int symbols) {
     return veldock::GenerateHeavyContainerDiagram({.Symbols = symbols, .Seed = 11});
@@ -90,8 +91,7 @@ TEST_P(DockingEquivalence, EverySymbolGetsTheSameFather) {
             continue;
         const VELISchSymbolDockingContainer_var father = containee->GetFather();
         const int linked = father ? host.IndexOf(father.GetPointer()) : VELBenchNoFather;
-        const int expected =
-            father && father->IsSuperContainer() ? VELBenchViewFather : linked;
+        const int expected = father && father->IsSuperContainer() ? VELBenchViewFather : linked;
         if (expected != docked[i]) {
             ADD_FAILURE() << "symbol " << i << " links to " << Describe(expected)
                           << " but is listed by " << Describe(docked[i]);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/EventPublisher.h"
+#include "platform/HostEdits.h"
 #include "tests/support/DiagramBuilder.h"
 #include "tests/support/LiveObjects.h"
 
@@ -188,6 +189,22 @@ TEST_F(EventsTest, AListenerMayPublishAndReleaseTheLastHolderOfAnotherDuringDeli
     EXPECT_FALSE(Publisher().IsSubscribed(doomed));
 }
 
+TEST_F(EventsTest, AListenerHeldOnlyByThePublisherMayUnsubscribeItselfDuringItsCall) {
+    auto* self = new VELSchRecordingListener;
+    ASSERT_NE(self, nullptr);
+    Publisher().Subscribe(self);
+    self->Release();
+    int seenAfterLeaving = 0;
+    // The hook runs on after its own listener lost its last holder but the delivery's.
+    self->Hook = [&, self](VELSchSymbolNotif&) {
+        Publisher().Unsubscribe(self);
+        seenAfterLeaving = self->Count();
+    };
+    Publish(Reset());
+    EXPECT_EQ(seenAfterLeaving, 1);
+    EXPECT_FALSE(Publisher().IsSubscribed(self));
+}
+
 TEST_F(EventsTest, NotificationsHoldTheObjectsTheyName) {
     VELLiveObjectScope scope;
     VELSchSymbolNotif* kept = nullptr;
@@ -223,6 +240,42 @@ TEST_F(EventsTest, DefaultMoveListenerDragsTheSymbolWithItsAttachedSymbols) {
     EXPECT_EQ(symbol->Position().X, 1.5) << "no host listener, no move";
     Publisher().Reset();
     EXPECT_TRUE(Publisher().IsSubscribed(&VELSchDefaultMoveListener::Instance()));
+}
+
+// A container moved in one user edit: the host moves it, then the module asks for the moves of
+// its docked symbols. Undoing the edit must bring those back too, or they lie outside their
+// container from then on.
+TEST_F(EventsTest, DefaultMoveListenerRecordsItsMovesInTheOpenEdit) {
+    VELDiagramBuilder b;
+    b.View();
+    VELDifSymbol* container = b.Symbol("VELUseCaseSystem", {0, 100, 0, 100});
+    VELDifSymbol* child = b.Symbol("VELUseCase", {10, 20, 10, 20});
+    VELDifSymbol* label = b.Symbol("VELUseCase", {10, 20, 21, 22});
+    child->Attach(label);
+    VELOmbUndoSession& session = *b.Session();
+    VELMathTransformation2D by({50, 5});
+
+    session.BeginEdit();
+    ASSERT_EQ(VELHostEdit::Move(container, 50, 5), S_OK);
+    Publish(new VELSchDockingMoveNotif(child, &by));
+    session.EndEdit();
+    ASSERT_EQ(session.UndoStepCount(), 1);
+    EXPECT_EQ(child->SetPositionCount(), 1);
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(session.Undo(), S_OK);
+        EXPECT_EQ(container->Box(), (VELDifBox{0, 100, 0, 100}));
+        EXPECT_EQ(child->Box(), (VELDifBox{10, 20, 10, 20}));
+        EXPECT_EQ(label->Box(), (VELDifBox{10, 20, 21, 22}));
+        EXPECT_EQ(session.Redo(), S_OK);
+        EXPECT_EQ(child->Box(), (VELDifBox{60, 70, 15, 25}));
+        EXPECT_EQ(label->Box(), (VELDifBox{60, 70, 26, 27}));
+    }
+
+    Publish(new VELSchDockingMoveNotif(child, &by));
+    EXPECT_EQ(child->Box(), (VELDifBox{110, 120, 20, 30}));
+    EXPECT_EQ(session.UndoStepCount(), 1) << "outside an edit a docking move is no step";
+    EXPECT_EQ(VELHostEdit::Drag(nullptr, 1, 1), E_INVALIDARG);
 }
 
 TEST_F(EventsTest, PublishingNullIsRefused) {

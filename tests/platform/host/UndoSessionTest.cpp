@@ -313,6 +313,13 @@ TEST(HostEditTest, AFailedMementoRecordsNothingAndChangesNothing) {
     EXPECT_EQ(view->PositionOf(symbol), 1);
     EXPECT_EQ(symbol->Box(), (VELDifBox{0, 1, 0, 1}));
     EXPECT_EQ(b.Session()->UndoStepCount(), 0);
+
+    VELAllocator::FailAfter(0, VELAllocator::FailFromThenOn);
+    const HRESULT dragged = VELHostEdit::Drag(symbol, 3, 3);
+    VELAllocator::ClearFailure();
+    EXPECT_EQ(dragged, S_OK);
+    EXPECT_EQ(symbol->Box(), (VELDifBox{3, 4, 3, 4})) << "a requested move happens, unrecorded";
+    EXPECT_EQ(b.Session()->UndoStepCount(), 0);
 }
 
 }  // namespace

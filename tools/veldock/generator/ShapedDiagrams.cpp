@@ -12,9 +12,9 @@ namespace {
 using internal::GeneratorRandom;
 using internal::LayoutNode;
 
-const char* const PseudoStates[] = {"VELSMInitialState", "VELSMFinalState", "VELSMHistoryState",
-                                    "VELSMJunctionState", "VELSMDeepHistoryState",
-                                    "VELSMTerminateState"};
+const char* const PseudoStates[] = {"VELSMInitialState",     "VELSMFinalState",
+                                    "VELSMHistoryState",     "VELSMJunctionState",
+                                    "VELSMDeepHistoryState", "VELSMTerminateState"};
 
 struct Kinds {
     const char* Container;
@@ -27,8 +27,7 @@ constexpr Kinds StateKinds{"VELSMState", "state", true};
 
 class ShapeBuilder {
 public:
-    ShapeBuilder(GeneratedDiagram& diagram, std::uint64_t seed)
-        : Diagram(diagram), Random(seed) {
+    ShapeBuilder(GeneratedDiagram& diagram, std::uint64_t seed) : Diagram(diagram), Random(seed) {
         Nodes.push_back(LayoutNode{});
     }
 
@@ -203,8 +202,9 @@ GeneratedDiagram GenerateHeavyContainerDiagram(const HeavyContainerOptions& requ
     const int heavy = std::max(1, static_cast<int>(std::lround(options.Symbols * share)));
     const int rest = options.Symbols - heavy;
     ShapeBuilder builder(diagram, requested.Seed);
-    const int heavyNode = builder.AddSubtree(0, std::max(1, heavy / 4), heavy - std::max(1, heavy / 4),
-                                             options.Depth, options.Branching, StateKinds);
+    const int heavyNode =
+        builder.AddSubtree(0, std::max(1, heavy / 4), heavy - std::max(1, heavy / 4), options.Depth,
+                           options.Branching, StateKinds);
     builder.AddHierarchy(0, rest / 4, rest - rest / 4, options.Depth, options.Branching,
                          StateKinds);
     builder.Finish(SideFor(options.Symbols));
