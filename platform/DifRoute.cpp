@@ -104,11 +104,46 @@ HRESULT VELDifRoute::BeginUpdate() {
     return S_OK;
 }
 
+// A point rewritten while a user edit is open on the route's document (the docking module keeps
+// routes in shape during a container move) is part of that edit, so undo puts it back.
+class VELDifRoutePointMemento final : public VELOmbUndoRedoMemento {
+public:
+    VELDifRoutePointMemento(VELDifRoute* route, int id, const VELMathPoint2D& before,
+                            const VELMathPoint2D& after)
+        : VELOmbUndoRedoMemento(true), Route(route), Id(id), Before(before), After(after) {}
+
+    HRESULT ApplyRedo() override { return Put(After); }
+    HRESULT ApplyUndo() override { return Put(Before); }
+
+private:
+    HRESULT Put(const VELMathPoint2D& at) {
+        VELDifRoutePoint* point = Route->Find(Id);
+        if (!point)
+            return E_INVALIDARG;
+        point->X = at.X;
+        point->Y = at.Y;
+        return S_OK;
+    }
+
+    VELHandle<VELDifRoute> Route;
+    int Id;
+    VELMathPoint2D Before;
+    VELMathPoint2D After;
+};
+
 HRESULT VELDifRoute::SetPoint(int id, double x, double y) {
     ++SetPointCalls;
     VELDifRoutePoint* point = Find(id);
     if (!point)
         return E_INVALIDARG;
+    if (Document && Document->GetUndoSession().IsEditOpen()) {
+        auto* memento = new VELDifRoutePointMemento(this, id, {point->X, point->Y}, {x, y});
+        if (memento) {
+            VELOmbMementoId recorded;
+            Document->GetUndoSession().Record(memento, recorded);
+            memento->Release();
+        }
+    }
     point->X = x;
     point->Y = y;
     return S_OK;

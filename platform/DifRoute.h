@@ -9,7 +9,9 @@
 // Points carry identifiers stored as doubles, 1 to n unless SetPointIds says otherwise.
 // GetPoint(id) finds the first point whose identifier, truncated toward zero, is id: E_INVALIDARG
 // when there is none, E_FAIL when FailGetPoint(id) made that point unreadable. SetPoint
-// rewrites a known point (E_INVALIDARG otherwise), readable or not.
+// rewrites a known point (E_INVALIDARG otherwise), readable or not; while a user edit is open on
+// the route's document it also records the rewrite in that edit (a memento that cannot be
+// allocated leaves the rewrite unrecorded).
 //
 //   VELDifRoute* wire = doc->CreateRoute(view, portA, portB, {{0, 0}, {5, 0}, {5, 5}});
 //   wire->FailGetPoint(2);
@@ -92,6 +94,7 @@ public:
 
 private:
     friend class VELDifDocument;
+    friend class VELDifRoutePointMemento;
 
     VELDifRoute(const char* lateType, VELDifDocument* document, VELDifView* view,
                 const std::vector<VELMathPoint2D>& points);

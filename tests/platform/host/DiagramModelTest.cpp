@@ -331,6 +331,29 @@ TEST(RoutePointTest, SetPointRewritesKnownPointsAndCountsCalls) {
     EXPECT_EQ(route->ManageUpdateCalls()[0], (std::pair{0, 0}));
 }
 
+// The module rewrites route points during a container move; inside the user's edit they are
+// part of that edit's undo step, outside of one they record nothing.
+TEST(RoutePointTest, RewritesInsideAnOpenEditAreUndoneAndRedone) {
+    VELDiagramBuilder b;
+    VELDifRoute* route = b.Route(nullptr, nullptr, {{1, 1}, {2, 2}});
+    VELIDifRouteDescription_var description(route);
+    VELOmbUndoSession& session = b.Doc()->GetUndoSession();
+    description->SetPoint(1, 3, 3);
+    EXPECT_EQ(session.UndoStepCount(), 0);
+
+    session.BeginEdit();
+    description->SetPoint(1, 10, 11);
+    description->SetPoint(2, 20, 21);
+    session.EndEdit();
+    ASSERT_EQ(session.UndoStepCount(), 1);
+    session.Undo();
+    EXPECT_EQ(route->Points()[0].X, 3);
+    EXPECT_EQ(route->Points()[1].Y, 2);
+    session.Redo();
+    EXPECT_EQ(route->Points()[0].Y, 11);
+    EXPECT_EQ(route->Points()[1].X, 20);
+}
+
 TEST(OwnershipTest, EveryObjectAnswersItsDocumentAndNothingOutlivesIt) {
     VELLiveObjectScope scope;
     VELDifSymbol* survivor = nullptr;
