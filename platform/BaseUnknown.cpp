@@ -5,6 +5,7 @@
 #include "platform/Allocator.h"
 #include "platform/MetaClass.h"
 #include "platform/internal/Registry.h"
+#include "platform/internal/RuntimeAccess.h"
 
 VELMetaClass* VELBaseUnknown::MetaObject() {
     static VELMetaClass* meta = VELInterfaceMetaObject(IID_VELBaseUnknown, "VELBaseUnknown");
@@ -16,7 +17,7 @@ HRESULT VELBaseUnknown::QueryInterface(const IID& iid, void** out) {
         return E_INVALIDARG;
     *out = nullptr;
     if (ImplPointer)
-        return ImplPointer->QueryInterface(iid, out);
+        return VELRuntimeAccess::HostOf(this)->QueryInterface(iid, out);
     if (!(iid == IID_VELBaseUnknown))
         return E_NOINTERFACE;
     AddRef();
@@ -26,14 +27,14 @@ HRESULT VELBaseUnknown::QueryInterface(const IID& iid, void** out) {
 
 std::uint32_t VELBaseUnknown::AddRef() {
     if (ImplPointer)
-        return ImplPointer->AddRef();
+        return VELRuntimeAccess::HostOf(this)->AddRef();
     assert(ReferenceCount > 0 && "AddRef on an object being destroyed");
     return static_cast<std::uint32_t>(++ReferenceCount);
 }
 
 std::uint32_t VELBaseUnknown::Release() {
     if (ImplPointer)
-        return ImplPointer->Release();
+        return VELRuntimeAccess::HostOf(this)->Release();
     assert(ReferenceCount > 0 && "released more often than referenced");
     const std::int32_t left = --ReferenceCount;
     if (left == 0)
@@ -90,11 +91,7 @@ int VELBaseUnknown::IsAKindOf(const char* className) const {
     return meta ? meta->IsAKindOf(className) : 0;
 }
 
-VELBaseUnknown* VELBaseUnknown::GetImpl(int) const {
-    if (ImplPointer)
-        return ImplPointer->GetImpl(0);
-    return const_cast<VELBaseUnknown*>(this);
-}
+VELBaseUnknown* VELBaseUnknown::GetImpl(int) const { return VELRuntimeAccess::HostOf(this); }
 
 void VELBaseUnknown::SetImpl(VELBaseUnknown* impl, int) { ImplPointer = impl; }
 

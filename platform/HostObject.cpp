@@ -56,11 +56,8 @@ HRESULT VELHostObject::QueryInterface(const IID& iid, void** out) {
         *out = static_cast<VELBaseUnknown*>(this);
         return S_OK;
     }
-    if (void* own = FindOwnInterface(iid)) {
-        AddRef();
-        *out = own;
-        return S_OK;
-    }
+    // The forwarding objects first: the docking casts on hot paths are answered there, and an
+    // interface the object answers itself never gets one.
     VELBaseUnknown* tie = nullptr;
     ForEachSlot([&](const Slot& slot) {
         if (!tie && slot.Kind == SlotKind::Tie &&
@@ -70,6 +67,11 @@ HRESULT VELHostObject::QueryInterface(const IID& iid, void** out) {
     if (tie) {
         tie->AddRef();
         *out = tie;
+        return S_OK;
+    }
+    if (void* own = FindOwnInterface(iid)) {
+        AddRef();
+        *out = own;
         return S_OK;
     }
     return AnswerFromDictionary(iid, out);

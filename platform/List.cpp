@@ -71,7 +71,6 @@ void VELListValVELBaseUnknown_var::Append(const VELListValVELBaseUnknown_var& li
         Append(copy);
         return;
     }
-    Entries.reserve(Entries.size() + list.Entries.size());
     for (const Entry& entry : list.Entries) {
         Entries.push_back(entry);
         if (Index && entry.Host)

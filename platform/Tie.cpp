@@ -2,6 +2,7 @@
 
 #include "platform/HostObject.h"
 #include "platform/MetaClass.h"
+#include "platform/internal/RuntimeAccess.h"
 
 VELBaseUnknown* Tie_Construct(VELBaseUnknown*, VELMetaClass*, VELBaseUnknown** impl, int,
                               VELBaseUnknown* object, const IID& extensionClassId, int,
@@ -39,14 +40,14 @@ HRESULT Tie_Query(VELBaseUnknown* tie, VELBaseUnknown* impl, VELBaseUnknown*, VE
     }
     if (!impl)
         return E_NOINTERFACE;
-    return impl->GetImpl(0)->QueryInterface(iid, out);
+    return VELRuntimeAccess::HostOf(impl)->QueryInterface(iid, out);
 }
 
 std::uint32_t Tie_AddRef(VELBaseUnknown* impl, int, std::int32_t* count) {
     ++*count;
     if (!impl)
         return static_cast<std::uint32_t>(*count);
-    return impl->GetImpl(0)->AddRef();
+    return VELRuntimeAccess::HostOf(impl)->AddRef();
 }
 
 std::uint32_t Tie_Release(int* destroy, VELBaseUnknown** impl, VELBaseUnknown*, int,
@@ -58,7 +59,7 @@ std::uint32_t Tie_Release(int* destroy, VELBaseUnknown** impl, VELBaseUnknown*, 
     }
     *destroy = 0;
     // May destroy the host object, and this TIE with it: touch nothing of the TIE after.
-    return (*impl)->GetImpl(0)->Release();
+    return VELRuntimeAccess::HostOf(*impl)->Release();
 }
 
 void Tie_Destruct(VELBaseUnknown*, VELBaseUnknown** impl, int, std::int32_t) {
