@@ -16,7 +16,8 @@ void VELSchDockingServices::CreateDockingMemento(VELBaseUnknown_var object,
 
     VELOmbSessionRecorder recorder(owner.GetPointer());
     VELOmbMementoId id{-1, 0};
-    // The record is made on the spec-object handle; each factory lives for one RecordMemento.
+    // The record is made on the object's VELISpecObject handle; each factory lives for one
+    // RecordMemento.
     const VELBaseUnknown_var recorded(specObject);
     switch (type) {
     case CreationMemento:
