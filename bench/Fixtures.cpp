@@ -16,10 +16,13 @@ veldock::GeneratedDiagram Generate(VELBenchShape shape, int symbols) {
     case VELBenchShape::Flat:
         return veldock::GenerateFlatDiagram(
             {.Symbols = symbols, .Containers = symbols / 10, .Seed = Seed});
-    case VELBenchShape::Heavy:
+    case VELBenchShape::Nested:
         return veldock::GenerateHeavyContainerDiagram(
             {.Symbols = symbols, .Depth = 5, .Branching = 8, .Share = 0.1, .Seed = Seed});
-    case VELBenchShape::Hierarchical:
+    case VELBenchShape::HundredHeld:
+        return veldock::GenerateHeavyContainerDiagram(
+            {.Symbols = symbols, .Depth = 5, .Branching = 8, .Held = 100, .Seed = Seed});
+    case VELBenchShape::Mixed:
         break;
     }
     return veldock::GenerateDiagram(

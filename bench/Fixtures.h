@@ -1,9 +1,15 @@
 // The diagrams of the benchmarks, generated once per shape and size and kept for the run,
 // with their plain-struct form and reference docking for the references and the offer model.
 //
-// Shapes: Hierarchical (GenerateDiagram, depth 5, 8 containers per container), Flat (a tenth of
-// the symbols as sibling containers in the view), Heavy (symbol 0 holds a tenth of the diagram
-// at every depth, with four-point routes inside). Every shape uses the same seed.
+// Shapes, every one from the same seed:
+// - Nested: a hierarchy of states, depth 5, 8 states per state, pseudo-states inside them;
+//   symbol 0 holds a tenth of the diagram at every depth, with four-point routes inside.
+//   Every state is also a containee, so the docking tree nests as deep as the boxes.
+// - Mixed: GenerateDiagram (depth 5, 8 containers per container) with its mix of use-case
+//   systems, states and composites; a nested use-case system has no containee interface and
+//   is docked directly under the view, so that docking tree is mostly flat.
+// - Flat: a tenth of the symbols as sibling containers in the view.
+// - HundredHeld: Nested, but symbol 0 holds exactly a hundred symbols.
 #pragma once
 
 #include <memory>
@@ -13,7 +19,7 @@
 #include "bench/support/PlainDiagram.h"
 #include "generator/DiagramGenerator.h"
 
-enum class VELBenchShape { Hierarchical, Flat, Heavy };
+enum class VELBenchShape { Nested, Mixed, Flat, HundredHeld };
 
 struct VELBenchFixture {
     veldock::GeneratedDiagram Generated;

@@ -15,8 +15,8 @@ struct Row {
 };
 
 constexpr Row Rows[] = {
-    {"1", "W1/module", "W1", "whole view, hierarchical"},
-    {"1s", "W1states/module", "W1states", "whole view, states only"},
+    {"1", "W1/module", "W1", "whole view, nested"},
+    {"1m", "W1mixed/module", "W1mixed", "whole view, mixed kinds"},
     {"2", "W2/module", "W2", "whole view, flat"},
     {"3", "W3false/module", "W3", "end of move, no update"},
     {"3", "W3true/module", "W3", "end of move, update"},

@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "bench/Fixtures.h"
@@ -98,8 +97,8 @@ void DockViewRTree(benchmark::State& state, VELBenchShape shape, int symbols) {
 
 // Workload 3: BeginMove, a drag and EndMove of symbol 0, to and fro, on one docked diagram.
 void EndMoveOf(benchmark::State& state, int symbols, VELBoolean update) {
-    const VELBenchFixture& fixture = VELBenchGetFixture(VELBenchShape::Heavy, symbols);
-    auto host = VELBenchMakeHost(VELBenchShape::Heavy, symbols, true);
+    const VELBenchFixture& fixture = VELBenchGetFixture(VELBenchShape::Nested, symbols);
+    auto host = VELBenchMakeHost(VELBenchShape::Nested, symbols, true);
     VELDifSymbol* moved = host->Symbols[0];
     VELISchSymbolDockingContainer_var container = ContainerOf(moved);
     double step = 1.0;
@@ -146,7 +145,7 @@ void Translate(VELBenchPlainDiagram& plain, const std::vector<int>& symbols, dou
 
 // The references of workload 3: the moved symbols shifted, and their fathers found again.
 void EndMoveNaive(benchmark::State& state, VELBenchShape, int symbols) {
-    VELBenchPlainDiagram plain = VELBenchGetFixture(VELBenchShape::Heavy, symbols).Plain;
+    VELBenchPlainDiagram plain = VELBenchGetFixture(VELBenchShape::Nested, symbols).Plain;
     const std::vector<int> moved = VELBenchSymbolsWithin(plain, 0);
     std::vector<int> fathers(plain.Symbols.size(), VELBenchNoFather);
     double step = 1.0;
@@ -158,7 +157,7 @@ void EndMoveNaive(benchmark::State& state, VELBenchShape, int symbols) {
 }
 
 void EndMoveRTree(benchmark::State& state, VELBenchShape, int symbols) {
-    VELBenchPlainDiagram plain = VELBenchGetFixture(VELBenchShape::Heavy, symbols).Plain;
+    VELBenchPlainDiagram plain = VELBenchGetFixture(VELBenchShape::Nested, symbols).Plain;
     const std::vector<int> moved = VELBenchSymbolsWithin(plain, 0);
     VELBenchRTreeDocking index(plain);
     double step = 1.0;
@@ -225,24 +224,8 @@ void UpdateViewRTree(benchmark::State& state, VELBenchShape shape, int symbols) 
     }
 }
 
-// Workload 5: the state that holds the number of symbols closest to a hundred, counted along
-// the reference docking (a state holds states and pseudo-states only, so that is its box).
-int DeletedContainer(const VELBenchFixture& fixture) {
-    std::vector<int> held(fixture.Fathers.size(), 0);
-    for (std::size_t i = 0; i < fixture.Fathers.size(); ++i)
-        for (int f = fixture.Fathers[i]; f >= 0; f = fixture.Fathers[static_cast<std::size_t>(f)])
-            ++held[static_cast<std::size_t>(f)];
-    int best = 0;
-    int bestDistance = INT32_MAX;
-    for (std::size_t i = 0; i < held.size(); ++i) {
-        const int distance = std::abs(held[i] - 100);
-        if (fixture.Generated.Symbols[i].LateType == "VELSMState" && distance < bestDistance) {
-            bestDistance = distance;
-            best = static_cast<int>(i);
-        }
-    }
-    return best;
-}
+// Workload 5: symbol 0 of the HundredHeld shape, the state that holds a hundred symbols.
+constexpr int DeletedContainer = 0;
 
 // The host's delete of a docked symbol as one undoable edit: the docking record first, so that
 // its undo runs after the host has put the symbol back, then the docking withdrawn, then the
@@ -266,7 +249,7 @@ void DeleteAsEdit(VELBenchHostDiagram& host, VELDifSymbol* symbol) {
 
 void UndoRedoDeletion(benchmark::State& state, VELBenchShape shape, int symbols) {
     const VELBenchFixture& fixture = VELBenchGetFixture(shape, symbols);
-    const int deleted = DeletedContainer(fixture);
+    const int deleted = DeletedContainer;
     auto host = VELBenchMakeHost(shape, symbols, true);
     DeleteAsEdit(*host, host->Symbols[static_cast<std::size_t>(deleted)]);
     VELOmbUndoSession& session = host->Document->GetUndoSession();
@@ -283,7 +266,7 @@ void UndoRedoDeletion(benchmark::State& state, VELBenchShape shape, int symbols)
 template <bool WithIndex>
 void UndoRedoReference(benchmark::State& state, VELBenchShape shape, int symbols) {
     const VELBenchFixture& fixture = VELBenchGetFixture(shape, symbols);
-    const int deleted = DeletedContainer(fixture);
+    const int deleted = DeletedContainer;
     VELBenchPlainDiagram plain = fixture.Plain;
     const std::vector<int> affected = VELBenchSymbolsWithin(plain, deleted);
     plain.Symbols[static_cast<std::size_t>(deleted)].InView = false;
@@ -309,8 +292,8 @@ void UndoRedoReference(benchmark::State& state, VELBenchShape shape, int symbols
 
 // The floor under every walk: one refused offer, and a cast answered before.
 void RefusedOffer(benchmark::State& state, VELBenchShape, int) {
-    auto host = VELBenchMakeHost(VELBenchShape::Hierarchical, 1000, true);
-    const VELBenchFixture& fixture = VELBenchGetFixture(VELBenchShape::Hierarchical, 1000);
+    auto host = VELBenchMakeHost(VELBenchShape::Mixed, 1000, true);
+    const VELBenchFixture& fixture = VELBenchGetFixture(VELBenchShape::Mixed, 1000);
     int container = 0;
     while (!fixture.Plain.Symbols[static_cast<std::size_t>(container)].IsContainer)
         ++container;
@@ -330,7 +313,7 @@ void RefusedOffer(benchmark::State& state, VELBenchShape, int) {
 }
 
 void RepeatedCast(benchmark::State& state, VELBenchShape, int) {
-    auto host = VELBenchMakeHost(VELBenchShape::Hierarchical, 1000, true);
+    auto host = VELBenchMakeHost(VELBenchShape::Mixed, 1000, true);
     VELDifSymbol* symbol = host->Symbols[0];
     const std::uint64_t allocations = VELAllocator::AllocationCount();
     const std::uint64_t heapAllocations = VELBenchHeap::AllocationCount();
@@ -348,30 +331,30 @@ void RepeatedCast(benchmark::State& state, VELBenchShape, int) {
 void VELBenchRegisterWorkloads() {
     using Shape = VELBenchShape;
     for (const int n : Sizes) {
-        Register(Named("W1/module", n), n, true, DockView, Shape::Hierarchical);
-        Register(Named("W1/naive", n), n, true, DockViewNaive, Shape::Hierarchical);
-        Register(Named("W1/rtree", n), n, false, DockViewRTree, Shape::Hierarchical);
-        Register(Named("W1states/module", n), n, false, DockView, Shape::Heavy);
-        Register(Named("W1states/naive", n), n, true, DockViewNaive, Shape::Heavy);
-        Register(Named("W1states/rtree", n), n, false, DockViewRTree, Shape::Heavy);
+        Register(Named("W1/module", n), n, false, DockView, Shape::Nested);
+        Register(Named("W1/naive", n), n, true, DockViewNaive, Shape::Nested);
+        Register(Named("W1/rtree", n), n, false, DockViewRTree, Shape::Nested);
+        Register(Named("W1mixed/module", n), n, true, DockView, Shape::Mixed);
+        Register(Named("W1mixed/naive", n), n, true, DockViewNaive, Shape::Mixed);
+        Register(Named("W1mixed/rtree", n), n, false, DockViewRTree, Shape::Mixed);
         Register(Named("W2/module", n), n, true, DockView, Shape::Flat);
         Register(Named("W2/naive", n), n, true, DockViewNaive, Shape::Flat);
         Register(Named("W2/rtree", n), n, false, DockViewRTree, Shape::Flat);
-        Register(Named("W3false/module", n), n, false, EndMoveNoUpdate, Shape::Heavy);
-        Register(Named("W3true/module", n), n, true, EndMoveUpdate, Shape::Heavy);
-        Register(Named("W3/naive", n), n, true, EndMoveNaive, Shape::Heavy);
-        Register(Named("W3/rtree", n), n, false, EndMoveRTree, Shape::Heavy);
-        Register(Named("W4/module", n), n, true, UpdateView, Shape::Hierarchical);
-        Register(Named("W4/naive", n), n, true, UpdateViewNaive, Shape::Hierarchical);
-        Register(Named("W4/rtree", n), n, false, UpdateViewRTree, Shape::Hierarchical);
-        Register(Named("W5/module", n), n, false, UndoRedoDeletion, Shape::Hierarchical);
-        Register(Named("W5/naive", n), n, false, UndoRedoReference<false>, Shape::Hierarchical);
-        Register(Named("W5/rtree", n), n, false, UndoRedoReference<true>, Shape::Hierarchical);
+        Register(Named("W3false/module", n), n, false, EndMoveNoUpdate, Shape::Nested);
+        Register(Named("W3true/module", n), n, true, EndMoveUpdate, Shape::Nested);
+        Register(Named("W3/naive", n), n, true, EndMoveNaive, Shape::Nested);
+        Register(Named("W3/rtree", n), n, false, EndMoveRTree, Shape::Nested);
+        Register(Named("W4/module", n), n, true, UpdateView, Shape::Mixed);
+        Register(Named("W4/naive", n), n, true, UpdateViewNaive, Shape::Mixed);
+        Register(Named("W4/rtree", n), n, false, UpdateViewRTree, Shape::Mixed);
+        Register(Named("W5/module", n), n, false, UndoRedoDeletion, Shape::HundredHeld);
+        Register(Named("W5/naive", n), n, false, UndoRedoReference<false>, Shape::HundredHeld);
+        Register(Named("W5/rtree", n), n, false, UndoRedoReference<true>, Shape::HundredHeld);
     }
     benchmark::RegisterBenchmark("Offer/refused/0", [](benchmark::State& s) {
-        RefusedOffer(s, VELBenchShape::Hierarchical, 0);
+        RefusedOffer(s, VELBenchShape::Mixed, 0);
     });
     benchmark::RegisterBenchmark("Cast/answered/0", [](benchmark::State& s) {
-        RepeatedCast(s, VELBenchShape::Hierarchical, 0);
+        RepeatedCast(s, VELBenchShape::Mixed, 0);
     });
 }

@@ -103,27 +103,15 @@ HRESULT VELHostObject::AnswerFromDictionary(const IID& iid, void** out) {
     return E_NOINTERFACE;
 }
 
-std::uint32_t VELHostObject::AddRef() {
-    assert(!Destroying && "AddRef on a host object being destroyed");
-    return static_cast<std::uint32_t>(++ReferenceCount);
-}
-
-std::uint32_t VELHostObject::Release() {
-    assert(ReferenceCount > 0 && "released more often than referenced");
-    const std::int32_t left = --ReferenceCount;
-    if (left == 0) {
-        // Before the derived destructors run, so that no code they trigger reaches this object
-        // through a weak reference.
-        BeginDestruction();
-        delete this;
-    }
-    return static_cast<std::uint32_t>(left);
+void VELHostObject::Destroy() {
+    // Before the derived destructors run, so that no code they trigger reaches this object
+    // through a weak reference.
+    BeginDestruction();
+    delete this;
 }
 
 void VELHostObject::BeginDestruction() noexcept {
-#ifndef NDEBUG
     Destroying = true;
-#endif
     while (WeakReferences)
         WeakReferences->Unlink();
 }

@@ -10,6 +10,7 @@
 //   class MySymbol final : public VELHostImpl<VELIDifSymbol, VELISpecObject> { ... };
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,8 +27,18 @@ public:
 
     using VELBaseUnknown::QueryInterface;
     HRESULT QueryInterface(const IID& iid, void** out) override;
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
+    // Inline: every handle copy of a host object or of its forwarding objects ends here.
+    std::uint32_t AddRef() override {
+        assert(!Destroying && "AddRef on a host object being destroyed");
+        return static_cast<std::uint32_t>(++ReferenceCount);
+    }
+    std::uint32_t Release() override {
+        assert(ReferenceCount > 0 && "released more often than referenced");
+        const std::int32_t left = --ReferenceCount;
+        if (left == 0)
+            Destroy();
+        return static_cast<std::uint32_t>(left);
+    }
     VELBaseUnknown* GetImpl(int level = 0) const override;
 
     const char* GetLateType() const;
@@ -57,6 +68,7 @@ private:
 
     HRESULT AnswerFromDictionary(const IID& iid, void** out);
     void BeginDestruction() noexcept;
+    void Destroy();
     void AddSlot(const Slot& slot);
     template <class Visit>
     void ForEachSlot(Visit visit) const;
@@ -65,9 +77,8 @@ private:
     VELBaseUnknown_WR* WeakReferences = nullptr;
     Slot Inline[InlineSlots];
     std::unique_ptr<std::vector<Slot>> MoreSlots;
-#ifndef NDEBUG
+    // Kept in every build so that the layout does not depend on NDEBUG; only asserts read it.
     bool Destroying = false;
-#endif
 };
 
 // A host class that answers the interfaces I... itself. It unifies the base-object operations

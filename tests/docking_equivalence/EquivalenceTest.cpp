@@ -1,6 +1,6 @@
 // Whole-view docking of generated diagrams: the module's docking tree, the naive scan and the
 // R-tree give every symbol the same father, so that the benchmarks compare the same work.
-// The 100,000-symbol case runs in optimised builds only (the naive scan is quadratic).
+// The 100,000-symbol cases run in optimised builds only (the naive scan is quadratic).
 #include <gtest/gtest.h>
 #include <string>
 
@@ -20,26 +20,37 @@ struct EquivalenceCase {
     int Symbols;
 };
 
-veldock::GeneratedDiagram Hierarchical(int symbols) {
+// Nested use-case systems there have no containee interface and dock directly under the view.
+veldock::GeneratedDiagram Mixed(int symbols) {
     return veldock::GenerateDiagram({.Symbols = symbols, .Depth = 5, .Branching = 8, .Seed = 11});
 }
 veldock::GeneratedDiagram Flat(int symbols) {
     return veldock::GenerateFlatDiagram(
         {.Symbols = symbols, .Containers = symbols / 10, .Seed = 11});
 }
-veldock::GeneratedDiagram Heavy(int symbols) {
-    return veldock::GenerateHeavyContainerDiagram({.Symbols = symbols, .Seed = 11});
+// The benchmarks' workload 1: states nested five deep, eight per state.
+veldock::GeneratedDiagram Nested(int symbols) {
+    return veldock::GenerateHeavyContainerDiagram(
+        {.Symbols = symbols, .Depth = 5, .Branching = 8, .Share = 0.1, .Seed = 11});
+}
+veldock::GeneratedDiagram HundredHeld(int symbols) {
+    return veldock::GenerateHeavyContainerDiagram(
+        {.Symbols = symbols, .Depth = 5, .Branching = 8, .Held = 100, .Seed = 11});
 }
 
 const EquivalenceCase Cases[] = {
-    {"Hierarchical1000", Hierarchical, 1000},
-    {"Hierarchical10000", Hierarchical, 10000},
+    {"Nested1000", Nested, 1000},
+    {"Nested10000", Nested, 10000},
 #ifdef NDEBUG
-    {"Hierarchical100000", Hierarchical, 100000},
+    {"Nested100000", Nested, 100000},
+#endif
+    {"Mixed1000", Mixed, 1000},
+    {"Mixed10000", Mixed, 10000},
+#ifdef NDEBUG
+    {"Mixed100000", Mixed, 100000},
 #endif
     {"Flat1000", Flat, 1000},
-    {"Heavy1000", Heavy, 1000},
-    {"Heavy10000", Heavy, 10000},
+    {"HundredHeld1000", HundredHeld, 1000},
 };
 
 class DockingEquivalence : public testing::TestWithParam<EquivalenceCase> {

@@ -6,7 +6,8 @@
 // Flat: Containers use-case systems side by side in the view, the other symbols use cases
 // spread evenly among them. Heavy: a hierarchy of states (Depth levels, Branching per state,
 // pseudo-states inside) in which the first container, symbol 0, holds a share of all symbols
-// at every depth, with four-point routes between plain symbols inside it.
+// (or a given number of them) at every depth, with four-point routes between plain symbols
+// inside it.
 //
 //   GeneratedDiagram flat = GenerateFlatDiagram({.Symbols = 10000, .Containers = 1000});
 #pragma once
@@ -28,6 +29,7 @@ struct HeavyContainerOptions {
     int Depth = 5;
     int Branching = 8;
     double Share = 0.1;  // of all symbols, in symbol 0 and below it
+    int Held = 0;        // when positive, the symbols below symbol 0, instead of Share
     int Routes = -1;     // -1: one route per ten symbols of symbol 0
     std::uint64_t Seed = 1;
 };
