@@ -31,6 +31,54 @@ int Check(bool holds, const char* what) {
     return holds ? 0 : 1;
 }
 
+// The containers docked directly under the view's docking container.
+int FirstLevelContainers(VELDifView* view) {
+    const VELISchSymbolDockingContainer_var root(VELIDifView_var(view->GetImpl(0)));
+    VELListValVELBaseUnknown_var containers;
+    if (root)
+        root->RetrieveFirstLevelContainers(containers);
+    return containers.Size();
+}
+
+// Creation: add to the view, dock from the view's container, let a new container collect the
+// symbols already docked in its box, record.
+VELDifSymbol* Create(VELDifDocument& doc, VELDifView* view, const char* lateType,
+                     const VELDifBox& box) {
+    VELOmbUndoSession& session = doc.GetUndoSession();
+    session.BeginEdit();
+    VELDifSymbol* symbol = VELHostEdit::CreateSymbol(doc, view, lateType, box);
+    if (symbol) {
+        const VELISchSymbolDockingContainer_var root(VELIDifView_var(view->GetImpl(0)));
+        if (root)
+            root->InsertInSmallestContainer(HostOf(symbol));
+        if (const VELISchSymbolDockingContainer_var container(HostOf(symbol)); container)
+            container->UpdateChildren();
+        Services::CreateDockingMemento(HostOf(symbol), Services::CreationMemento);
+    }
+    session.EndEdit();
+    return symbol;
+}
+
+// Deletion: leave the docking tree (a container that is no containee also leaves the view's
+// container), record, then take the symbol out of its view.
+void Delete(VELDifSymbol* symbol) {
+    VELOmbUndoSession& session = symbol->GetDocument()->GetUndoSession();
+    session.BeginEdit();
+    const VELISchSymbolDockingContainer_var container(HostOf(symbol));
+    const VELISchSymbolDockingContainee_var containee(HostOf(symbol));
+    if (container) {
+        container->OnRemove();
+        const VELISchSymbolDockingContainer_var root(VELIDifView_var(symbol->GetView()));
+        if (!containee && root)
+            root->Remove(HostOf(symbol));
+    }
+    if (containee)
+        containee->OnRemove();
+    Services::CreateDockingMemento(HostOf(symbol), Services::DeletionMemento);
+    VELHostEdit::DeleteSymbol(symbol);
+    session.EndEdit();
+}
+
 int RunCycle(VELDifDocument& doc) {
     VELOmbUndoSession& session = doc.GetUndoSession();
     VELDifView* view = doc.CreateView("ZULMemUseCaseDiagram");
@@ -53,34 +101,35 @@ int RunCycle(VELDifDocument& doc) {
     session.EndEdit();
     failures += Check(useCase->Box().Min1 == 60, "carried along with the system");
 
-    // Create: add to the view, dock from the view's container, record.
-    const VELISchSymbolDockingContainer_var root(VELIDifView_var(view->GetImpl(0)));
-    session.BeginEdit();
-    VELDifSymbol* created = VELHostEdit::CreateSymbol(doc, view, "VELUseCase", {70, 80, 10, 20});
-    if (created) {
-        root->InsertInSmallestContainer(HostOf(created));
-        Services::CreateDockingMemento(HostOf(created), Services::CreationMemento);
-    }
-    session.EndEdit();
-    failures += Check(created && FatherOf(created) == system->GetImpl(0), "created inside");
+    // Create a smaller system around the use case: it takes the use case over.
+    VELDifSymbol* inner = Create(doc, view, "VELUseCaseSystem", {55, 95, 5, 45});
+    if (!inner)
+        return failures + Check(false, "the host could not make the inner system");
+    const auto innerHolds = [&] {
+        return FatherOf(useCase) == inner->GetImpl(0) && FirstLevelContainers(view) == 2;
+    };
+    const auto systemHolds = [&] {
+        return FatherOf(useCase) == system->GetImpl(0) && FirstLevelContainers(view) == 1;
+    };
+    failures += Check(innerHolds(), "created around the use case");
 
-    // Delete: leave the docking tree, record, then take the symbol out of the view.
-    session.BeginEdit();
-    VELISchSymbolDockingContainee_var(HostOf(useCase))->OnRemove();
-    Services::CreateDockingMemento(HostOf(useCase), Services::DeletionMemento);
-    VELHostEdit::DeleteSymbol(useCase);
-    session.EndEdit();
-    failures += Check(!FatherOf(useCase) && !useCase->GetView(), "deleted");
+    // Delete it: the use case goes back to the outer system.
+    Delete(inner);
+    failures += Check(systemHolds() && !inner->GetView(), "deleted");
 
-    // Undo brings the use case back into its view and its system; redo deletes it again.
+    // Undo the deletion, then the creation; redo both.
     session.Undo();
-    failures += Check(FatherOf(useCase) == system->GetImpl(0), "undo docks it again");
+    failures += Check(innerHolds() && inner->GetView(), "undo of the deletion");
+    session.Undo();
+    failures += Check(systemHolds() && !inner->GetView(), "undo of the creation");
     session.Redo();
-    failures += Check(!FatherOf(useCase) && !useCase->GetView(), "redo deletes it again");
+    failures += Check(innerHolds(), "redo of the creation");
+    session.Redo();
+    failures += Check(systemHolds() && !inner->GetView(), "redo of the deletion");
     return failures;
 }
 
-} // namespace
+}  // namespace
 
 int main() {
     VELLoadedModule module;
