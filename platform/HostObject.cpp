@@ -5,9 +5,12 @@
 
 #include "platform/Dictionary.h"
 #include "platform/MetaClass.h"
+#include "platform/internal/RuntimeAccess.h"
 
 VELHostObject::VELHostObject(const char* lateType)
-    : LateTypeMeta(fct_FindMetaObject(lateType ? lateType : "")) {}
+    : LateTypeMeta(fct_FindMetaObject(lateType ? lateType : "")) {
+    VELRuntimeAccess::MarkHostObject(this);
+}
 
 VELHostObject::~VELHostObject() {
     BeginDestruction();

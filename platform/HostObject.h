@@ -5,7 +5,9 @@
 // forwarding (TIE) objects already made for it, then the dictionary entries of its late type
 // (skipping an entry whose condition answers 0 for this object). Extension and TIE objects
 // are made once per host object and live exactly as long as it: a second cast allocates
-// nothing. A host class lists its own interfaces through VELHostImpl:
+// nothing. A host object's second object pointer designates itself: that is how the runtime
+// tells host objects from other objects without a run-time type lookup. A host class lists its
+// own interfaces through VELHostImpl:
 //
 //   class MySymbol final : public VELHostImpl<VELIDifSymbol, VELISpecObject> { ... };
 #pragma once

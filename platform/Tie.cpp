@@ -13,7 +13,7 @@ VELBaseUnknown* Tie_Construct(VELBaseUnknown*, VELMetaClass*, VELBaseUnknown** i
     if (!impl)
         return nullptr;
     *impl = nullptr;
-    auto* host = object ? dynamic_cast<VELHostObject*>(object->GetImpl(0)) : nullptr;
+    VELHostObject* host = object ? VELRuntimeAccess::AsHostObject(object->GetImpl(0)) : nullptr;
     if (!host)
         return nullptr;
     VELBaseUnknown* extension = host->FindExtension(extensionClassId);

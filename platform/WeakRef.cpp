@@ -1,13 +1,14 @@
 #include "platform/WeakRef.h"
 
 #include "platform/HostObject.h"
+#include "platform/internal/RuntimeAccess.h"
 
 namespace {
 
 VELHostObject* AnchorOf(VELBaseUnknown* target) {
     if (!target)
         return nullptr;
-    return dynamic_cast<VELHostObject*>(target->GetImpl(0));
+    return VELRuntimeAccess::AsHostObject(target->GetImpl(0));
 }
 
 }  // namespace

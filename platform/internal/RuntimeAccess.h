@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/BaseUnknown.h"
+#include "platform/HostObject.h"
 
 struct VELRuntimeAccess {
     // The end of the chain of implementation pointers: the host object of a TIE, an extension
@@ -12,5 +13,16 @@ struct VELRuntimeAccess {
         while (object->ImplPointer)
             object = object->ImplPointer;
         return const_cast<VELBaseUnknown*>(object);
+    }
+    // The object as a host object, or null: a host object's second object pointer designates
+    // itself, which no other object's does, so no run-time type lookup is needed.
+    static VELHostObject* AsHostObject(VELBaseUnknown* object) noexcept {
+        if (!object || object->SecondObject != object)
+            return nullptr;
+        return static_cast<VELHostObject*>(object);
+    }
+    static void MarkHostObject(VELHostObject* host) noexcept {
+        VELBaseUnknown* base = host;
+        base->SecondObject = base;
     }
 };

@@ -39,18 +39,15 @@ veldock::GeneratedDiagram HundredHeld(int symbols) {
 }
 
 const EquivalenceCase Cases[] = {
-    {"Nested1000", Nested, 1000},
-    {"Nested10000", Nested, 10000},
+    {"Nested1000", Nested, 1000},     {"Nested10000", Nested, 10000},
 #ifdef NDEBUG
     {"Nested100000", Nested, 100000},
 #endif
-    {"Mixed1000", Mixed, 1000},
-    {"Mixed10000", Mixed, 10000},
+    {"Mixed1000", Mixed, 1000},       {"Mixed10000", Mixed, 10000},
 #ifdef NDEBUG
     {"Mixed100000", Mixed, 100000},
 #endif
-    {"Flat1000", Flat, 1000},
-    {"HundredHeld1000", HundredHeld, 1000},
+    {"Flat1000", Flat, 1000},         {"HundredHeld1000", HundredHeld, 1000},
 };
 
 class DockingEquivalence : public testing::TestWithParam<EquivalenceCase> {

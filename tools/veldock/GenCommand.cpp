@@ -1,5 +1,6 @@
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "Commands.h"
@@ -32,10 +33,17 @@ int GenCommand(const std::vector<std::string>& arguments) {
             output = value;
             continue;
         }
+        // A seed is any non-negative 64-bit integer; the sizes are capped to what fits memory.
+        const bool seed = name == "--seed";
+        const std::int64_t limit = seed ? std::numeric_limits<std::int64_t>::max() : 100'000'000;
         const auto number = ParseInteger(value);
-        if (!number || *number < 0 || *number > 100'000'000)
-            return GenUsage(name + " needs a whole number from 0 to 100000000, got '" + value +
-                            "'");
+        if (!number || *number < 0 || *number > limit)
+            return GenUsage(name + " needs a whole number from 0 to " + std::to_string(limit) +
+                            ", got '" + value + "'");
+        if (seed) {
+            options.Seed = static_cast<std::uint64_t>(*number);
+            continue;
+        }
         if (name == "--symbols") {
             options.Symbols = static_cast<int>(*number);
             hasSymbols = true;
@@ -45,8 +53,6 @@ int GenCommand(const std::vector<std::string>& arguments) {
             options.Branching = static_cast<int>(*number);
         } else if (name == "--routes") {
             options.Routes = static_cast<int>(*number);
-        } else if (name == "--seed") {
-            options.Seed = static_cast<std::uint64_t>(*number);
         } else {
             return GenUsage("unknown option '" + name + "'");
         }

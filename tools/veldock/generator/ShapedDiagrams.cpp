@@ -199,10 +199,9 @@ GeneratedDiagram GenerateHeavyContainerDiagram(const HeavyContainerOptions& requ
     options.Seed = requested.Seed;
     const double share = std::clamp(requested.Share, 0.0, 1.0);
     // A quarter of each part are containers, as in GenerateDiagram.
-    const int heavy =
-        requested.Held > 0
-            ? std::min(options.Symbols, requested.Held + 1)
-            : std::max(1, static_cast<int>(std::lround(options.Symbols * share)));
+    const int heavy = requested.Held > 0
+                          ? std::min(options.Symbols, requested.Held + 1)
+                          : std::max(1, static_cast<int>(std::lround(options.Symbols * share)));
     const int rest = options.Symbols - heavy;
     ShapeBuilder builder(diagram, requested.Seed);
     const int heavyNode =

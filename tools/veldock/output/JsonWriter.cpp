@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "output/Writers.h"
 #include "script/Numbers.h"
@@ -38,15 +40,27 @@ std::string BoxArray(const Box& box) {
            Number(box.Max2) + "]";
 }
 
-void WriteTreeNode(const SnapshotView& view, int index, std::ostream& out) {
-    const SnapshotSymbol& symbol = view.Symbols[index];
-    out << "{\"name\":" << Quoted(symbol.Name) << ",\"children\":[";
-    for (std::size_t i = 0; i < symbol.Children.size(); ++i) {
-        if (i)
+// Depth first with a stack of its own: a docking tree may be nested deeper than the call
+// stack allows. Each entry is a node and how many of its children are written already.
+void WriteTreeNode(const SnapshotView& view, int top, std::ostream& out) {
+    std::vector<std::pair<int, std::size_t>> open;
+    const auto start = [&](int index) {
+        out << "{\"name\":" << Quoted(view.Symbols[index].Name) << ",\"children\":[";
+        open.emplace_back(index, 0);
+    };
+    start(top);
+    while (!open.empty()) {
+        auto& [index, written] = open.back();
+        const std::vector<int>& children = view.Symbols[index].Children;
+        if (written == children.size()) {
+            out << "]}";
+            open.pop_back();
+            continue;
+        }
+        if (written)
             out << ',';
-        WriteTreeNode(view, symbol.Children[i], out);
+        start(children[written++]);
     }
-    out << "]}";
 }
 
 void WriteView(const SnapshotView& view, std::ostream& out) {

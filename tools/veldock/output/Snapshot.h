@@ -30,6 +30,9 @@ struct SnapshotRoute {
 struct SnapshotView {
     std::string Name;
     std::string LateType;
+    // Set when the view answers a docking container; Bounds is then that container's box.
+    bool HasBounds = false;
+    Box Bounds;
     // Every symbol lying in the view, in the view's order.
     std::vector<SnapshotSymbol> Symbols;
     std::vector<int> TopLevel;  // docked in the view's container

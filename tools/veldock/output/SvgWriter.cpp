@@ -13,6 +13,7 @@ namespace {
 constexpr double PanelWidth = 1000.0;
 constexpr double Margin = 20.0;
 constexpr double TitleHeight = 28.0;
+constexpr double MaxDrawingHeight = 4000.0;
 
 const char* const Fills[] = {"#dbe9f6", "#fde2c8", "#d8f0d2", "#efd9f2", "#fff4bf", "#d6f2f0"};
 const char* const Strokes[] = {"#3b6ea5", "#c2703a", "#4b8a3f", "#8a4f96", "#a89020", "#2f8f88"};
@@ -52,11 +53,13 @@ bool Finite(const Box& box) {
            std::isfinite(box.Max2);
 }
 
-// Maps diagram coordinates into one panel.
+// Maps diagram coordinates into one panel. It works on halves, which cannot overflow: the
+// difference of two finite doubles can, and a diagram may span the whole range.
 struct Frame {
-    double Min1 = 0, Max2 = 0, Scale = 1, Left = 0, Top = 0;
-    double X(double x) const { return Left + (x - Min1) * Scale; }
-    double Y(double y) const { return Top + (Max2 - y) * Scale; }
+    double Min1 = 0, Max2 = 0, Scale = 1, Left = 0, Top = 0;  // Scale: pixels per half unit
+    double X(double x) const { return Left + (x / 2 - Min1 / 2) * Scale; }
+    double Y(double y) const { return Top + (Max2 / 2 - y / 2) * Scale; }
+    double Length(double low, double high) const { return (high / 2 - low / 2) * Scale; }
 };
 
 Frame FrameFor(const SnapshotView& view, double top, double& height) {
@@ -82,10 +85,11 @@ Frame FrameFor(const SnapshotView& view, double top, double& height) {
         min1 = min2 = 0;
         max1 = max2 = 1;
     }
-    const double width = std::max(max1 - min1, 1e-9);
-    const double tall = std::max(max2 - min2, 1e-9);
+    const double width = std::max(max1 / 2 - min1 / 2, 1e-9);
+    const double tall = std::max(max2 / 2 - min2 / 2, 1e-9);
     Frame frame;
-    frame.Scale = (PanelWidth - 2 * Margin) / width;
+    // A tall, narrow diagram is drawn smaller rather than as an endless panel.
+    frame.Scale = std::min((PanelWidth - 2 * Margin) / width, MaxDrawingHeight / tall);
     frame.Min1 = min1;
     frame.Max2 = max2;
     frame.Left = Margin;
@@ -104,8 +108,8 @@ void WriteView(const std::string& file, const SnapshotView& view, const Frame& f
     // Largest first, so that nothing is hidden under a box drawn after it.
     const auto area = [&](int i) {
         const Box& box = view.Symbols[i].Bounds;
-        const double value = (box.Max1 - box.Min1) * (box.Max2 - box.Min2);
-        return std::isfinite(value) ? value : -1.0;
+        const double value = (box.Max1 / 2 - box.Min1 / 2) * (box.Max2 / 2 - box.Min2 / 2);
+        return std::isnan(value) ? -1.0 : value;
     };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return area(a) > area(b); });
     for (const int index : order) {
@@ -114,8 +118,8 @@ void WriteView(const std::string& file, const SnapshotView& view, const Frame& f
             continue;
         const double x = frame.X(symbol.Bounds.Min1);
         const double y = frame.Y(symbol.Bounds.Max2);
-        const double w = std::max((symbol.Bounds.Max1 - symbol.Bounds.Min1) * frame.Scale, 0.5);
-        const double h = std::max((symbol.Bounds.Max2 - symbol.Bounds.Min2) * frame.Scale, 0.5);
+        const double w = std::max(frame.Length(symbol.Bounds.Min1, symbol.Bounds.Max1), 0.5);
+        const double h = std::max(frame.Length(symbol.Bounds.Min2, symbol.Bounds.Max2), 0.5);
         const bool docked = symbol.Father != -2;
         const std::size_t shade = static_cast<std::size_t>(std::max(symbol.Depth - 1, 0)) % 6;
         out << "<rect x=\"" << Fixed(x) << "\" y=\"" << Fixed(y) << "\" width=\"" << Fixed(w)
@@ -139,8 +143,8 @@ void WriteView(const std::string& file, const SnapshotView& view, const Frame& f
         if (!Finite(father.Bounds))
             continue;
         out << "<line class=\"father\" x1=\""
-            << Fixed(frame.X((symbol.Bounds.Min1 + symbol.Bounds.Max1) / 2)) << "\" y1=\""
-            << Fixed(frame.Y((symbol.Bounds.Min2 + symbol.Bounds.Max2) / 2)) << "\" x2=\""
+            << Fixed(frame.X(symbol.Bounds.Min1 / 2 + symbol.Bounds.Max1 / 2)) << "\" y1=\""
+            << Fixed(frame.Y(symbol.Bounds.Min2 / 2 + symbol.Bounds.Max2 / 2)) << "\" x2=\""
             << Fixed(frame.X(father.Bounds.Min1) + 4) << "\" y2=\""
             << Fixed(frame.Y(father.Bounds.Max2) + 4) << "\"/>\n";
     }

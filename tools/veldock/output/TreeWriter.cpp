@@ -1,4 +1,6 @@
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "output/Writers.h"
 #include "script/Numbers.h"
@@ -11,12 +13,19 @@ std::string BoxText(const Box& box) {
            "," + FormatNumber(box.Max2);
 }
 
-void WriteNode(const SnapshotView& view, int index, int depth, std::ostream& out) {
-    const SnapshotSymbol& symbol = view.Symbols[index];
-    out << std::string(2 * static_cast<std::size_t>(depth), ' ') << symbol.Name << " ("
-        << symbol.LateType << ") box=" << BoxText(symbol.Bounds) << '\n';
-    for (const int child : symbol.Children)
-        WriteNode(view, child, depth + 1, out);
+// Depth first with a stack of its own: a docking tree may be nested deeper than the call
+// stack allows.
+void WriteNode(const SnapshotView& view, int top, std::ostream& out) {
+    std::vector<std::pair<int, std::size_t>> pending{{top, 1}};
+    while (!pending.empty()) {
+        const auto [index, depth] = pending.back();
+        pending.pop_back();
+        const SnapshotSymbol& symbol = view.Symbols[index];
+        out << std::string(2 * depth, ' ') << symbol.Name << " (" << symbol.LateType
+            << ") box=" << BoxText(symbol.Bounds) << '\n';
+        for (auto child = symbol.Children.rbegin(); child != symbol.Children.rend(); ++child)
+            pending.emplace_back(*child, depth + 1);
+    }
 }
 
 }  // namespace
@@ -25,9 +34,12 @@ void WriteTree(const std::vector<FileSnapshot>& files, std::ostream& out) {
     for (const auto& file : files) {
         out << "== " << file.File << '\n';
         for (const auto& view : file.Views) {
-            out << "view " << view.Name << " (" << view.LateType << ")\n";
+            out << "view " << view.Name << " (" << view.LateType << ")";
+            if (view.HasBounds)
+                out << " box=" << BoxText(view.Bounds);
+            out << '\n';
             for (const int top : view.TopLevel)
-                WriteNode(view, top, 1, out);
+                WriteNode(view, top, out);
             std::string undocked;
             for (const auto& symbol : view.Symbols)
                 if (symbol.Father == -2)

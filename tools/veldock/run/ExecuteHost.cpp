@@ -104,6 +104,10 @@ void Executor::Edit(const Statement& statement) {
         const VELBaseUnknown_var host(created->Host());
         if (auto view = ContainerOf(statement.Symbol.View))
             Record(view->InsertInSmallestContainer(host));
+        // Insertion leaves symbols that are docked already where they are: a new container
+        // collects the ones inside its box itself.
+        if (auto container = ContainerOf(statement.Name))
+            container->UpdateChildren();
         Module.CreateMemento(host, VELSchDockingServices::CreationMemento);
         session.EndEdit();
         return;
@@ -118,9 +122,17 @@ void Executor::Edit(const Statement& statement) {
         session.BeginEdit();
         // The docking record goes before the host's, so that an undo puts the symbol back in
         // its view before its docking data is rebuilt there.
-        if (auto container = ContainerOf(statement.Name))
+        const auto container = ContainerOf(statement.Name);
+        const auto containee = ContaineeOf(statement.Name);
+        if (container) {
             container->OnRemove();
-        if (auto containee = ContaineeOf(statement.Name))
+            // Nothing else takes a container that is no containee out of the view's list.
+            const VELISchSymbolDockingContainer_var root(
+                static_cast<VELIDifView*>(symbol->GetView()));
+            if (!containee && root)
+                root->Remove(host);
+        }
+        if (containee)
             containee->OnRemove();
         Module.CreateMemento(host, VELSchDockingServices::DeletionMemento);
         Record(VELHostEdit::DeleteSymbol(symbol));
@@ -132,15 +144,21 @@ void Executor::Edit(const Statement& statement) {
         VELDifSymbol* symbol = SymbolOf(statement.Name);
         session.BeginEdit();
         HRESULT result = S_OK;
-        if (statement.Kind == Op::ModifyBox) {
-            result = VELHostEdit::Reshape(symbol, ToBox(statement.Bounds));
-        } else if (auto container = ContainerOf(statement.Name)) {
+        const auto container = ContainerOf(statement.Name);
+        if (statement.Kind == Op::ModifyBy && container) {
             // A user's move of a container: its docked symbols follow at the end of the move.
             container->BeginMove();
             result = VELHostEdit::Move(symbol, statement.Vector.X, statement.Vector.Y);
             container->EndMove(VELTrue);
         } else {
-            result = VELHostEdit::Move(symbol, statement.Vector.X, statement.Vector.Y);
+            result = statement.Kind == Op::ModifyBox
+                         ? VELHostEdit::Reshape(symbol, ToBox(statement.Bounds))
+                         : VELHostEdit::Move(symbol, statement.Vector.X, statement.Vector.Y);
+            // Any other change of geometry re-docks the symbol where it now lies.
+            if (auto containee = ContaineeOf(statement.Name))
+                containee->UpdateFather();
+            if (container)
+                container->UpdateChildren();
         }
         Module.CreateMemento(HostOf(statement.Name), VELSchDockingServices::ModificationMemento);
         session.EndEdit();

@@ -179,6 +179,11 @@ FileSnapshot Executor::Snapshot() {
         SnapshotView view;
         view.Name = object->Name;
         view.LateType = static_cast<VELHostObject*>(object->View)->GetLateType();
+        if (const auto root = ContainerOf(object->Name)) {
+            root->GetBoundingBox(view.Bounds.Min1, view.Bounds.Max1, view.Bounds.Min2,
+                                 view.Bounds.Max2);
+            view.HasBounds = true;
+        }
         std::unordered_map<const VELBaseUnknown*, int> index;
         for (int i = 1; i <= object->View->SymbolCount(); ++i) {
             VELDifSymbol* symbol = object->View->SymbolAt(i);

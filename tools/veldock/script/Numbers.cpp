@@ -48,13 +48,13 @@ bool IsDecimal(std::string_view text) {
 }  // namespace
 
 std::optional<double> ParseNumber(std::string_view text) {
+    if (text == "nan")
+        return std::numeric_limits<double>::quiet_NaN();
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (text == "nan")
-        return std::numeric_limits<double>::quiet_NaN();
     if (text == "inf")
         return negative ? -std::numeric_limits<double>::infinity()
                         : std::numeric_limits<double>::infinity();
