@@ -108,25 +108,34 @@ VELBaseUnknown_var VELDifSymbol::GetOwnerContainer() {
     return DocumentLink.Get();
 }
 
+void VELDifSymbol::Ask(VELSchTraitQuestion question) {
+    // The runtime asks the conditions at every cast that is not answered yet, so a long session
+    // asks without end: keep the recent questions only.
+    constexpr std::size_t Kept = 1024;
+    if (Questions.size() >= Kept)
+        Questions.erase(Questions.begin(), Questions.begin() + Kept / 2);
+    Questions.push_back(question);
+}
+
 VELBoolean VELDifSymbol::IsComponentCandidate() {
-    Questions.push_back(VELSchTraitQuestion::ComponentCandidate);
+    Ask(VELSchTraitQuestion::ComponentCandidate);
     return Traits && Traits->ComponentCandidate ? VELTrue : VELFalse;
 }
 
 HRESULT VELDifSymbol::GetComponentVeto(int& veto) {
-    Questions.push_back(VELSchTraitQuestion::ComponentVeto);
+    Ask(VELSchTraitQuestion::ComponentVeto);
     if (Traits && !Traits->Veto)
         veto = 0;
     return S_OK;
 }
 
 VELBoolean VELDifSymbol::IsCompositeOfKindA() {
-    Questions.push_back(VELSchTraitQuestion::KindA);
+    Ask(VELSchTraitQuestion::KindA);
     return Traits && Traits->KindA ? VELTrue : VELFalse;
 }
 
 VELBoolean VELDifSymbol::IsCompositeOfKindB() {
-    Questions.push_back(VELSchTraitQuestion::KindB);
+    Ask(VELSchTraitQuestion::KindB);
     return Traits && Traits->KindB ? VELTrue : VELFalse;
 }
 

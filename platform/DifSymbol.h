@@ -132,6 +132,8 @@ public:
     // Replaces the traits (the symbol becomes schematic) and makes or drops the 2D and PLM
     // components to match. E_OUTOFMEMORY leaves the traits and components as they were.
     HRESULT SetTraits(const VELSchTraits& traits);
+    // The questions asked since the last clear, in order (the most recent 512 to 1024 of them
+    // when there were more).
     const std::vector<VELSchTraitQuestion>& TraitQuestions() const noexcept { return Questions; }
     void ClearTraitQuestions() noexcept { Questions.clear(); }
     // Null when there is none.
@@ -148,6 +150,7 @@ private:
     void* FindOwnInterface(const IID& iid) noexcept override;
     void SetView(VELDifView* view);
     void Orphan();
+    void Ask(VELSchTraitQuestion question);
 
     VELDifBox BoxValue;
     VELMathPoint2D PositionValue;
