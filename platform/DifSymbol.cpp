@@ -111,7 +111,7 @@ VELBaseUnknown_var VELDifSymbol::GetOwnerContainer() {
 void VELDifSymbol::Ask(VELSchTraitQuestion question) {
     // The runtime asks the conditions at every cast that is not answered yet, so a long session
     // asks without end: keep the recent questions only.
-    constexpr std::size_t Kept = 1024;
+    constexpr std::size_t Kept = 64;
     if (Questions.size() >= Kept)
         Questions.erase(Questions.begin(), Questions.begin() + Kept / 2);
     Questions.push_back(question);

@@ -132,7 +132,7 @@ public:
     // Replaces the traits (the symbol becomes schematic) and makes or drops the 2D and PLM
     // components to match. E_OUTOFMEMORY leaves the traits and components as they were.
     HRESULT SetTraits(const VELSchTraits& traits);
-    // The questions asked since the last clear, in order (the most recent 512 to 1024 of them
+    // The questions asked since the last clear, in order (the most recent 32 to 64 of them
     // when there were more).
     const std::vector<VELSchTraitQuestion>& TraitQuestions() const noexcept { return Questions; }
     void ClearTraitQuestions() noexcept { Questions.clear(); }
