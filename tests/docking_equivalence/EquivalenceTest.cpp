@@ -2,6 +2,8 @@
 // R-tree give every symbol the same father, so that the benchmarks compare the same work.
 // The 100,000-symbol cases run in optimised builds only (the naive scan is quadratic).
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <string>
 
 #include "bench/support/HostDiagram.h"
@@ -18,6 +20,7 @@ struct EquivalenceCase {
     const char* Name;
     veldock::GeneratedDiagram (*Generate)(int symbols);
     int Symbols;
+    friend void PrintTo(const EquivalenceCase& c, std::ostream* out) { *out << c.Name; }
 };
 
 // Nested use-case systems there have no containee interface and dock directly under the view.
