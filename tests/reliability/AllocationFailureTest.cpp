@@ -17,6 +17,7 @@
 #include "services/DockingServices.h"
 #include "tests/reliability/FailureLoop.h"
 #include "tests/support/DiagramBuilder.h"
+#include "tests/support/HostProtocol.h"
 #include "tests/support/InvariantChecker.h"
 
 namespace {
@@ -256,19 +257,6 @@ void CreateEdit(VELDifDocument& doc, VELDifView* view, const char* lateType, con
     session.EndEdit();
 }
 
-void DeleteEdit(VELDifSymbol* symbol) {
-    VELOmbUndoSession& session = symbol->GetDocument()->GetUndoSession();
-    session.BeginEdit();
-    if (const VELISchSymbolDockingContainer_var container(symbol); container)
-        container->OnRemove();
-    if (const VELISchSymbolDockingContainee_var containee(symbol); containee)
-        containee->OnRemove();
-    VELSchDockingServices::CreateDockingMemento(VELBaseUnknown_var(symbol),
-                                                VELSchDockingServices::DeletionMemento);
-    VELHostEdit::DeleteSymbol(symbol);
-    session.EndEdit();
-}
-
 void ModifyEdit(VELDifSymbol* symbol, const VELDifBox& box) {
     VELOmbUndoSession& session = symbol->GetDocument()->GetUndoSession();
     session.BeginEdit();
@@ -304,7 +292,7 @@ TEST_F(AllocationFailure, EditsWithUndoAndRedo) {
         step("undo of create");
         session.Redo();
         step("redo of create");
-        DeleteEdit(n.InSystem);
+        VELDockingEdit::Delete(n.InSystem);
         step("delete");
         session.Undo();
         step("undo of delete");

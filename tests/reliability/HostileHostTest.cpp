@@ -15,6 +15,7 @@
 #include "platform/HostEdits.h"
 #include "services/DockingServices.h"
 #include "tests/support/DiagramBuilder.h"
+#include "tests/support/HostProtocol.h"
 #include "tests/support/InvariantChecker.h"
 
 namespace {
@@ -55,19 +56,11 @@ std::vector<HostileCase> AllCases() {
     return cases;
 }
 
+// A listener may ask to delete a symbol that an earlier call deleted already.
 void DeleteThroughProtocol(VELDifSymbol* symbol) {
     if (!symbol || !symbol->GetView() || !symbol->GetDocument())
         return;
-    VELOmbUndoSession& session = symbol->GetDocument()->GetUndoSession();
-    session.BeginEdit();
-    if (const VELISchSymbolDockingContainer_var container(symbol); container)
-        container->OnRemove();
-    if (const VELISchSymbolDockingContainee_var containee(symbol); containee)
-        containee->OnRemove();
-    VELSchDockingServices::CreateDockingMemento(VELBaseUnknown_var(symbol),
-                                                VELSchDockingServices::DeletionMemento);
-    VELHostEdit::DeleteSymbol(symbol);
-    session.EndEdit();
+    VELDockingEdit::Delete(symbol);
 }
 
 class HostileListener : public testing::TestWithParam<HostileCase> {

@@ -12,7 +12,7 @@
 #include "tests/support/DiagramBuilder.h"
 #include "tests/support/LiveObjects.h"
 #include "tests/undo/DockingProbe.h"
-#include "tests/undo/HostProtocol.h"
+#include "tests/support/HostProtocol.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "services/DockingServices.h"
 #include "tests/support/DiagramBuilder.h"
 #include "tests/undo/DockingProbe.h"
-#include "tests/undo/HostProtocol.h"
+#include "tests/support/HostProtocol.h"
 
 using NotifKind = VELSchSymbolNotif::Kind;
 

@@ -1,4 +1,4 @@
-#include "tests/undo/HostProtocol.h"
+#include "tests/support/HostProtocol.h"
 
 #include "docking/SymbolDocking.h"
 #include "platform/HostEdits.h"
