@@ -6,7 +6,7 @@
 
 #include "bench/Table.h"
 #include "bench/Workloads.h"
-#include "platform/ModuleLoader.h"
+#include "platform/runtime/ModuleLoader.h"
 
 int main(int argc, char** argv) {
     VELLoadedModule module;

@@ -3,8 +3,8 @@
 #include <map>
 #include <utility>
 
-#include "bench/support/RTreeDocking.h"
-#include "generator/ShapedDiagrams.h"
+#include "support/reference/RTreeDocking.h"
+#include "support/generator/ShapedDiagrams.h"
 #include "services/DockingServices.h"
 
 namespace {

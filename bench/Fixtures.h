@@ -15,9 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include "bench/support/HostDiagram.h"
-#include "bench/support/PlainDiagram.h"
-#include "generator/DiagramGenerator.h"
+#include "support/reference/HostDiagram.h"
+#include "support/reference/PlainDiagram.h"
+#include "support/generator/DiagramGenerator.h"
 
 enum class VELBenchShape { Nested, Mixed, Flat, HundredHeld };
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bench/support/PlainDiagram.h"
+#include "support/reference/PlainDiagram.h"
 
 // Offers made by InitializeDockingData on the diagram's view.
 std::uint64_t VELBenchInitializeOffers(const VELBenchPlainDiagram& plain);

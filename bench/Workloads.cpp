@@ -8,12 +8,12 @@
 #include "bench/Fixtures.h"
 #include "bench/HeapCounter.h"
 #include "bench/OfferModel.h"
-#include "bench/support/NaiveDocking.h"
-#include "bench/support/RTreeDocking.h"
+#include "support/reference/NaiveDocking.h"
+#include "support/reference/RTreeDocking.h"
 #include "docking/SymbolDocking.h"
-#include "platform/Allocator.h"
-#include "platform/EventPublisher.h"
-#include "platform/HostEdits.h"
+#include "platform/runtime/Allocator.h"
+#include "platform/host/SymbolEventPublisher.h"
+#include "platform/host/HostEdits.h"
 #include "services/DockingServices.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Re-collecting a container's children from the geometry of its view.
 #include "docking/ContainerAdapter.h"
-#include "platform/DiagramModel.h"
-#include "platform/Events.h"
+#include "platform/host/DiagramModel.h"
+#include "platform/host/Events.h"
 
 void VELISchSymbolDockingContainerAdapter::RetrieveObjectsInsideBoundingBox(
     VELListValVELBaseUnknown_var& containees, VELListValVELBaseUnknown_var& containers) {

@@ -1,6 +1,6 @@
 #include "docking/ContaineeAdapter.h"
 
-#include "platform/DiagramModel.h"
+#include "platform/host/DiagramModel.h"
 
 VELISchSymbolDockingContaineeAdapter::VELISchSymbolDockingContaineeAdapter() = default;
 

@@ -9,7 +9,7 @@
 
 #include "docking/Export.h"
 #include "docking/SymbolDockingAdapter.h"
-#include "platform/WeakRef.h"
+#include "platform/runtime/WeakRef.h"
 
 class VEL_DOCKING_API VELISchSymbolDockingContaineeAdapter : public VELISchSymbolDockingAdapter {
 public:

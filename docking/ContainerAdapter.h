@@ -9,8 +9,8 @@
 
 #include "docking/Export.h"
 #include "docking/SymbolDockingAdapter.h"
-#include "platform/List.h"
-#include "platform/RawCollections.h"
+#include "platform/runtime/List.h"
+#include "platform/runtime/RawCollections.h"
 
 class VEL_DOCKING_API VELISchSymbolDockingContainerAdapter : public VELISchSymbolDockingAdapter {
 public:

@@ -1,6 +1,6 @@
 // The end of a container's move: its docked tree follows it.
 #include "docking/ContainerAdapter.h"
-#include "platform/DiagramModel.h"
+#include "platform/host/DiagramModel.h"
 
 namespace {
 

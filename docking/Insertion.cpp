@@ -1,7 +1,7 @@
 // Docking an object into the smallest container that strictly encloses it.
 #include "docking/ContainerAdapter.h"
-#include "docking/internal/EventPublisher.h"
-#include "platform/Events.h"
+#include "docking/internal/PublisherAccess.h"
+#include "platform/host/Events.h"
 
 namespace {
 

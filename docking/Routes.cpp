@@ -5,8 +5,8 @@
 
 #include "docking/ContainerAdapter.h"
 #include "docking/internal/RouteRecord.h"
-#include "platform/DiagramModel.h"
-#include "platform/SchematicModel.h"
+#include "platform/host/DiagramModel.h"
+#include "platform/host/SchematicModel.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #pragma once
 
 #include "docking/Export.h"
-#include "platform/Handle.h"
-#include "platform/List.h"
-#include "platform/MetaClass.h"
+#include "platform/runtime/Handle.h"
+#include "platform/runtime/List.h"
+#include "platform/runtime/MetaClass.h"
 
 class VELISchSymbolDockingContainer;
 using VELISchSymbolDockingContainer_var = VELHandle<VELISchSymbolDockingContainer>;

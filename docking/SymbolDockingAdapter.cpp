@@ -1,6 +1,6 @@
 #include "docking/SymbolDockingAdapter.h"
 
-#include "platform/DiagramModel.h"
+#include "platform/host/DiagramModel.h"
 
 VELISchSymbolDockingAdapter::VELISchSymbolDockingAdapter() = default;
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "docking/SymbolDocking.h"
-#include "platform/DifDocument.h"
-#include "platform/HostEdits.h"
-#include "platform/ModuleLoader.h"
+#include "platform/host/DifDocument.h"
+#include "platform/host/HostEdits.h"
+#include "platform/runtime/ModuleLoader.h"
 #include "services/DockingServices.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "extensions/Conditions.h"
 
-#include "platform/SchematicModel.h"
+#include "platform/host/SchematicModel.h"
 
 std::int32_t VELSchComponentSymbolDocking_Cond(VELBaseUnknown* object) {
     const VELISchSymbol_var symbol(object);

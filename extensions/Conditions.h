@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "docking/Export.h"
-#include "platform/BaseUnknown.h"
+#include "platform/runtime/BaseUnknown.h"
 
 extern "C" {
 

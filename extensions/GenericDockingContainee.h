@@ -6,7 +6,7 @@
 #pragma once
 
 #include "docking/ContaineeAdapter.h"
-#include "extensions/internal/DockingExtension.h"
+#include "extensions/DockingExtension.h"
 
 class VELEGenericDockingContainee final
     : public VELDockingExtension<VELEGenericDockingContainee,

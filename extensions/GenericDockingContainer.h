@@ -7,7 +7,7 @@
 #pragma once
 
 #include "docking/ContainerAdapter.h"
-#include "extensions/internal/DockingExtension.h"
+#include "extensions/DockingExtension.h"
 
 class VELEGenericDockingContainer final
     : public VELDockingExtension<VELEGenericDockingContainer,

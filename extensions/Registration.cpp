@@ -6,7 +6,7 @@
 #include "extensions/SchCompositeSymbolDocking.h"
 #include "extensions/SchViewDockingContainer.h"
 #include "extensions/TieClasses.h"
-#include "platform/Dictionary.h"
+#include "platform/runtime/Dictionary.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "extensions/SchComponentSymbolDocking.h"
 
 #include "extensions/internal/ExtensionMeta.h"
-#include "platform/DiagramModel.h"
-#include "platform/SchematicModel.h"
+#include "platform/host/DiagramModel.h"
+#include "platform/host/SchematicModel.h"
 
 namespace {
 

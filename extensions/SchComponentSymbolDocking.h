@@ -9,7 +9,7 @@
 #pragma once
 
 #include "docking/ContaineeAdapter.h"
-#include "extensions/internal/DockingExtension.h"
+#include "extensions/DockingExtension.h"
 
 class VELESchComponentSymbolDocking final
     : public VELDockingExtension<VELESchComponentSymbolDocking,

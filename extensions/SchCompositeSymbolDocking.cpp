@@ -1,8 +1,8 @@
 #include "extensions/SchCompositeSymbolDocking.h"
 
 #include "extensions/internal/ExtensionMeta.h"
-#include "platform/DiagramModel.h"
-#include "platform/Events.h"
+#include "platform/host/DiagramModel.h"
+#include "platform/host/Events.h"
 
 namespace {
 

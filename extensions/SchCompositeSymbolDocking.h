@@ -9,7 +9,7 @@
 #pragma once
 
 #include "docking/ContainerAdapter.h"
-#include "extensions/internal/DockingExtension.h"
+#include "extensions/DockingExtension.h"
 
 class VELESchCompositeSymbolDocking final
     : public VELDockingExtension<VELESchCompositeSymbolDocking,

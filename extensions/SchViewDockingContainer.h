@@ -6,7 +6,7 @@
 #pragma once
 
 #include "docking/ContainerAdapter.h"
-#include "extensions/internal/DockingExtension.h"
+#include "extensions/DockingExtension.h"
 
 class VELESchViewDockingContainer final
     : public VELDockingExtension<VELESchViewDockingContainer,

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "docking/Export.h"
-#include "extensions/Tie.h"
+#include "extensions/ForwardingTies.h"
 
 class VELEGenericDockingContainee;
 class VELEGenericDockingContainer;

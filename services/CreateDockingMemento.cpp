@@ -1,5 +1,5 @@
-#include "platform/SchematicModel.h"
-#include "platform/Undo.h"
+#include "platform/host/SchematicModel.h"
+#include "platform/host/Undo.h"
 #include "services/DockingServices.h"
 #include "undo/CreationMementoFactory.h"
 #include "undo/DeletionMementoFactory.h"

@@ -8,8 +8,8 @@
 
 #include "docking/Export.h"
 #include "docking/SymbolDocking.h"
-#include "platform/DiagramModel.h"
-#include "platform/List.h"
+#include "platform/host/DiagramModel.h"
+#include "platform/runtime/List.h"
 
 class VEL_DOCKING_API VELSchDockingServices {
 public:

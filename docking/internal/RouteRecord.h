@@ -5,8 +5,8 @@
 // step, or the container's destructor, releases it.
 #pragma once
 
-#include "platform/Handle.h"
-#include "platform/RawCollections.h"
+#include "platform/runtime/Handle.h"
+#include "platform/runtime/RawCollections.h"
 
 class VELSchDockingRouteRecord final : public VELBaseUnknown {
 public:

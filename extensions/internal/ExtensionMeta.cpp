@@ -1,6 +1,6 @@
 #include "extensions/internal/ExtensionMeta.h"
 
-#include "platform/MetaClass.h"
+#include "platform/runtime/MetaClass.h"
 
 namespace {
 

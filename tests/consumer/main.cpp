@@ -4,8 +4,8 @@
 #include <string>
 
 #include "docking/SymbolDocking.h"
-#include "platform/DifDocument.h"
-#include "platform/ModuleLoader.h"
+#include "platform/host/DifDocument.h"
+#include "platform/runtime/ModuleLoader.h"
 #include "services/DockingServices.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Re-collecting a container's children from the geometry of its view.
 #include "DockingFixture.h"
-#include "platform/Allocator.h"
+#include "platform/runtime/Allocator.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "docking/SymbolDocking.h"
-#include "platform/DifDocument.h"
-#include "platform/EventPublisher.h"
-#include "platform/ModuleLoader.h"
+#include "platform/host/DifDocument.h"
+#include "platform/host/SymbolEventPublisher.h"
+#include "platform/runtime/ModuleLoader.h"
 #include "services/DockingServices.h"
 
 using Kind = VELSchSymbolNotif::Kind;

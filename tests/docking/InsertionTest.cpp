@@ -5,7 +5,7 @@
 
 #include "DockingFixture.h"
 #include "docking/ContainerAdapter.h"
-#include "platform/Allocator.h"
+#include "platform/runtime/Allocator.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "DockingFixture.h"
-#include "platform/Allocator.h"
+#include "platform/runtime/Allocator.h"
 
 namespace {
 

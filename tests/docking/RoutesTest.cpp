@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "DockingFixture.h"
-#include "platform/Allocator.h"
+#include "platform/runtime/Allocator.h"
 #include "tests/support/LiveObjects.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <ostream>
 #include <string>
 
-#include "bench/support/HostDiagram.h"
-#include "bench/support/NaiveDocking.h"
-#include "bench/support/RTreeDocking.h"
+#include "support/reference/HostDiagram.h"
+#include "support/reference/NaiveDocking.h"
+#include "support/reference/RTreeDocking.h"
 #include "docking/SymbolDocking.h"
-#include "generator/ShapedDiagrams.h"
-#include "platform/ModuleLoader.h"
+#include "support/generator/ShapedDiagrams.h"
+#include "platform/runtime/ModuleLoader.h"
 #include "services/DockingServices.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // reference count probe, and a recording listener subscribed for the length of a scope.
 #pragma once
 
-#include "platform/EventPublisher.h"
-#include "platform/HostObject.h"
-#include "platform/MetaClass.h"
+#include "platform/host/SymbolEventPublisher.h"
+#include "platform/runtime/HostObject.h"
+#include "platform/runtime/MetaClass.h"
 
 // The extension object of that extension class made for the host object, or null.
 inline VELBaseUnknown* ExtensionOf(const VELHostObject* host, const char* extensionClass) {

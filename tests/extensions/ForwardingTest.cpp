@@ -9,7 +9,7 @@
 
 #include "docking/SymbolDocking.h"
 #include "extensions/TieClasses.h"
-#include "platform/Allocator.h"
+#include "platform/runtime/Allocator.h"
 #include "tests/extensions/ExtensionTestSupport.h"
 #include "tests/support/DiagramBuilder.h"
 

@@ -9,9 +9,9 @@
 #include "extensions/Conditions.h"
 #include "extensions/Marker.h"
 #include "extensions/TieClasses.h"
-#include "platform/Dictionary.h"
-#include "platform/MetaClass.h"
-#include "platform/ModuleLoader.h"
+#include "platform/runtime/Dictionary.h"
+#include "platform/runtime/MetaClass.h"
+#include "platform/runtime/ModuleLoader.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "docking/SymbolDocking.h"
 #include "extensions/TieClasses.h"
-#include "platform/Allocator.h"
-#include "platform/EventPublisher.h"
-#include "platform/SchComponents.h"
+#include "platform/runtime/Allocator.h"
+#include "platform/host/SymbolEventPublisher.h"
+#include "platform/host/SchComponents.h"
 #include "tests/extensions/ExtensionTestSupport.h"
 #include "tests/support/DiagramBuilder.h"
 

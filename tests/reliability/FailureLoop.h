@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 
-#include "platform/Allocator.h"
+#include "platform/runtime/Allocator.h"
 
 class VELFailureInjection {
 public:

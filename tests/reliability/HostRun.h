@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DifDocument.h"
+#include "platform/host/DifDocument.h"
 #include "tests/support/InvariantChecker.h"
 
 struct HostRunSymbol {

@@ -2,9 +2,9 @@
 #include <stdexcept>
 
 #include "docking/SymbolDocking.h"
-#include "platform/DifPort.h"
-#include "platform/EventPublisher.h"
-#include "platform/HostEdits.h"
+#include "platform/host/DifPort.h"
+#include "platform/host/SymbolEventPublisher.h"
+#include "platform/host/HostEdits.h"
 #include "services/DockingServices.h"
 #include "tests/reliability/HostRun.h"
 

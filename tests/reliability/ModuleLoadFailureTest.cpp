@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "docking/SymbolDocking.h"
-#include "platform/Allocator.h"
-#include "platform/ModuleLoader.h"
+#include "platform/runtime/Allocator.h"
+#include "platform/runtime/ModuleLoader.h"
 #include "tests/support/DiagramBuilder.h"
 #include "tests/support/InvariantChecker.h"
 

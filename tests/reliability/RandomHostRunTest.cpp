@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/Allocator.h"
+#include "platform/runtime/Allocator.h"
 #include "tests/reliability/HostRun.h"
 
 #if defined(__SANITIZE_ADDRESS__)

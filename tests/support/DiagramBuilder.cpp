@@ -1,6 +1,6 @@
 #include "tests/support/DiagramBuilder.h"
 
-#include "platform/DifPort.h"
+#include "platform/host/DifPort.h"
 
 VELDiagramBuilder::VELDiagramBuilder() : Document(VELDifDocument::Create()) {}
 

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "platform/DifDocument.h"
+#include "platform/host/DifDocument.h"
 
 class VELDiagramBuilder {
 public:

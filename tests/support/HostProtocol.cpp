@@ -1,7 +1,7 @@
 #include "tests/support/HostProtocol.h"
 
 #include "docking/SymbolDocking.h"
-#include "platform/HostEdits.h"
+#include "platform/host/HostEdits.h"
 #include "services/DockingServices.h"
 
 namespace {

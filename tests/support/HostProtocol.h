@@ -16,7 +16,7 @@
 //   doc->GetUndoSession().Undo();
 #pragma once
 
-#include "platform/DifDocument.h"
+#include "platform/host/DifDocument.h"
 
 namespace VELDockingEdit {
 

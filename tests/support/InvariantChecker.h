@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DifDocument.h"
+#include "platform/host/DifDocument.h"
 
 class VELInvariantChecker {
 public:

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/Allocator.h"
+#include "platform/runtime/Allocator.h"
 
 class VELLiveObjectScope {
 public:

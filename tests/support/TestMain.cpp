@@ -2,7 +2,7 @@
 // objects alive or leaves an allocation failure armed.
 #include <gtest/gtest.h>
 
-#include "platform/Allocator.h"
+#include "platform/runtime/Allocator.h"
 
 namespace {
 

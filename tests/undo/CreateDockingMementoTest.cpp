@@ -1,5 +1,5 @@
 // VELSchDockingServices::CreateDockingMemento: which records it makes, and when it makes none.
-#include "platform/Allocator.h"
+#include "platform/runtime/Allocator.h"
 #include "tests/undo/UndoTestFixture.h"
 
 namespace {

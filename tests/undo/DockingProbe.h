@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DifDocument.h"
+#include "platform/host/DifDocument.h"
 
 // A handle to the host object of a host-model pointer (whose classes have several
 // VELBaseUnknown bases); null for null.

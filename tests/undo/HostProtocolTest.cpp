@@ -3,7 +3,7 @@
 // undone and redone through the session.
 #include <algorithm>
 
-#include "platform/Allocator.h"
+#include "platform/runtime/Allocator.h"
 #include "tests/undo/UndoTestFixture.h"
 
 namespace {

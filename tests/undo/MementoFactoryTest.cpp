@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/Allocator.h"
-#include "platform/EventPublisher.h"
-#include "platform/UndoSession.h"
+#include "platform/runtime/Allocator.h"
+#include "platform/host/SymbolEventPublisher.h"
+#include "platform/host/UndoSession.h"
 #include "tests/support/DiagramBuilder.h"
 #include "tests/undo/DockingProbe.h"
 #include "undo/CreationMementoFactory.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "docking/SymbolDocking.h"
-#include "platform/EventPublisher.h"
-#include "platform/ModuleLoader.h"
+#include "platform/host/SymbolEventPublisher.h"
+#include "platform/runtime/ModuleLoader.h"
 #include "services/DockingServices.h"
 #include "tests/support/DiagramBuilder.h"
 #include "tests/undo/DockingProbe.h"

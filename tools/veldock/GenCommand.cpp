@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Commands.h"
-#include "generator/DiagramGenerator.h"
+#include "support/generator/DiagramGenerator.h"
 #include "script/Numbers.h"
 
 namespace veldock {

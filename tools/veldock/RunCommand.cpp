@@ -4,7 +4,7 @@
 
 #include "Commands.h"
 #include "output/Writers.h"
-#include "platform/Allocator.h"
+#include "platform/runtime/Allocator.h"
 #include "run/Executor.h"
 #include "script/Parser.h"
 

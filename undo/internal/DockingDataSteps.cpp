@@ -1,7 +1,7 @@
 #include "undo/internal/DockingDataSteps.h"
 
 #include "docking/SymbolDocking.h"
-#include "platform/DiagramModel.h"
+#include "platform/host/DiagramModel.h"
 
 namespace {
 

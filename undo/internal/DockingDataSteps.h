@@ -7,7 +7,7 @@
 // view's container nor taken out of its list; everything else still runs. Both give 0 always.
 #pragma once
 
-#include "platform/Handle.h"
+#include "platform/runtime/Handle.h"
 
 // Clears the container's leaving mark, re-collects its children and puts a container-only
 // object back under its view's container; re-docks a containee from its view.

@@ -4,8 +4,8 @@
 // session frees it with its last Release.
 #pragma once
 
-#include "platform/Handle.h"
-#include "platform/Undo.h"
+#include "platform/runtime/Handle.h"
+#include "platform/host/Undo.h"
 
 class VELSchDockingModificationMemento final : public VELOmbUndoRedoMemento {
 public:

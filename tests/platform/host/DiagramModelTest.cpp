@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/DifDocument.h"
-#include "platform/DifPort.h"
-#include "platform/Events.h"
+#include "platform/host/DifDocument.h"
+#include "platform/host/DifPort.h"
+#include "platform/host/Events.h"
 #include "tests/support/DiagramBuilder.h"
 #include "tests/support/LiveObjects.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/DifDocument.h"
-#include "platform/SchComponents.h"
+#include "platform/host/DifDocument.h"
+#include "platform/host/SchComponents.h"
 #include "tests/support/DiagramBuilder.h"
 
 namespace {

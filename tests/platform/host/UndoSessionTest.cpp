@@ -1,12 +1,12 @@
 // The undo session: steps and grouped edits, undo and redo order, redo dropped by a new record,
 // the session recorder and its factories, and the host's own recorded edits.
-#include "platform/UndoSession.h"
+#include "platform/host/UndoSession.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "platform/HostEdits.h"
+#include "platform/host/HostEdits.h"
 #include "tests/support/DiagramBuilder.h"
 #include "tests/support/LiveObjects.h"
 

@@ -2,7 +2,7 @@
 // a module registers, so that the runtime can be tested on its own.
 #pragma once
 
-#include "platform/ObjectRuntime.h"
+#include "platform/runtime/ObjectRuntime.h"
 
 class VELITestGreeter : public VELBaseUnknown {
 public:

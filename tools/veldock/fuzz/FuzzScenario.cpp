@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "output/Writers.h"
-#include "platform/Allocator.h"
+#include "platform/runtime/Allocator.h"
 #include "run/Executor.h"
 #include "script/Parser.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/EventPublisher.h"
+#include "platform/host/SymbolEventPublisher.h"
 #include "run/HostWorld.h"
 
 namespace veldock {

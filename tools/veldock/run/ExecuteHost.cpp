@@ -1,6 +1,6 @@
 // Declarations, host actions and the undoable host edits.
-#include "platform/EventPublisher.h"
-#include "platform/HostEdits.h"
+#include "platform/host/SymbolEventPublisher.h"
+#include "platform/host/HostEdits.h"
 #include "run/Executor.h"
 
 namespace veldock {

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "platform/EventPublisher.h"
+#include "platform/host/SymbolEventPublisher.h"
 
 namespace veldock {
 

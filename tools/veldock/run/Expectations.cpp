@@ -2,7 +2,7 @@
 // scenario's spelling and compares that with what the scenario wrote.
 #include <cstdio>
 
-#include "platform/SchComponents.h"
+#include "platform/host/SchComponents.h"
 #include "run/Executor.h"
 #include "script/Numbers.h"
 

@@ -1,6 +1,6 @@
 #include "run/HostWorld.h"
 
-#include "platform/HostEdits.h"
+#include "platform/host/HostEdits.h"
 
 namespace veldock {
 namespace {

@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/DifDocument.h"
-#include "platform/DifPort.h"
-#include "platform/SchComponents.h"
+#include "platform/host/DifDocument.h"
+#include "platform/host/DifPort.h"
+#include "platform/host/SchComponents.h"
 #include "script/Ast.h"
 
 namespace veldock {

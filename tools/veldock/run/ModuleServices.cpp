@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "platform/ModuleLoader.h"
+#include "platform/runtime/ModuleLoader.h"
 
 namespace veldock {
 namespace {

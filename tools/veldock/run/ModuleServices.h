@@ -13,8 +13,8 @@
 #include <string>
 
 #include "docking/SymbolDocking.h"
-#include "platform/DiagramModel.h"
-#include "platform/List.h"
+#include "platform/host/DiagramModel.h"
+#include "platform/runtime/List.h"
 #include "services/DockingServices.h"
 
 namespace veldock {

@@ -1,0 +1,102 @@
+// The diagram model's interfaces: symbols, symbol containers and views, ports, routes and
+// route descriptions, and the service that finds the view of an object.
+//
+// Bounding boxes are four doubles min1, max1, min2, max2 (low and high x, then low and high
+// y); positions and route points are doubles (x, y). Results said to be ignored by the module
+// are still honest: 0 on success, E_FAIL when the value could not be had.
+#pragma once
+
+#include "platform/runtime/Handle.h"
+#include "platform/runtime/List.h"
+#include "platform/runtime/MetaClass.h"
+#include "platform/runtime/RawCollections.h"
+
+struct VELMathPoint2D {
+    double X = 0.0;
+    double Y = 0.0;
+};
+
+class VELIDifSymbol : public VELBaseUnknown {
+public:
+    static constexpr IID Iid{0x56454C4469660000ull, 0x0000000000000001ull};
+    static VELMetaClass* MetaObject();
+
+    virtual HRESULT GetBoundingBox(double& min1, double& max1, double& min2, double& max2) = 0;
+    virtual HRESULT GetPosition(VELMathPoint2D& position) = 0;
+    // Moves the box with the position, by the same offset.
+    virtual HRESULT SetPosition(const VELMathPoint2D& position) = 0;
+    virtual VELListValVELBaseUnknown_var GetPorts() = 0;
+    // Appends the objects that the host moves together with this symbol.
+    virtual HRESULT GetAttachedSymbols(VELListValVELBaseUnknown_var& attached) = 0;
+};
+using VELIDifSymbol_var = VELHandle<VELIDifSymbol>;
+
+class VELIDifSymbolContainer : public VELBaseUnknown {
+public:
+    static constexpr IID Iid{0x56454C4469660000ull, 0x0000000000000002ull};
+    static VELMetaClass* MetaObject();
+
+    // Appends every symbol the container holds, in the order they were added.
+    virtual HRESULT ListSymbols(VELListValVELBaseUnknown_var& symbols) = 0;
+};
+using VELIDifSymbolContainer_var = VELHandle<VELIDifSymbolContainer>;
+
+class VELIDifView : public VELBaseUnknown {
+public:
+    static constexpr IID Iid{0x56454C4469660000ull, 0x0000000000000003ull};
+    static VELMetaClass* MetaObject();
+
+    virtual const char* GetViewName() const = 0;
+};
+using VELIDifView_var = VELHandle<VELIDifView>;
+
+class VELIDifPort : public VELBaseUnknown {
+public:
+    static constexpr IID Iid{0x56454C4469660000ull, 0x0000000000000004ull};
+    static VELMetaClass* MetaObject();
+
+    // Appends the routes connected to the port.
+    virtual HRESULT GetConnectedRoutes(VELListValVELBaseUnknown_var& routes) = 0;
+};
+using VELIDifPort_var = VELHandle<VELIDifPort>;
+
+class VELIDifRouteExtremity : public VELBaseUnknown {
+public:
+    static constexpr IID Iid{0x56454C4469660000ull, 0x0000000000000005ull};
+    static VELMetaClass* MetaObject();
+
+    // The port or route this end is attached to; null when it hangs free.
+    virtual VELBaseUnknown_var GetConnectedElement() = 0;
+};
+using VELIDifRouteExtremity_var = VELHandle<VELIDifRouteExtremity>;
+
+class VELIDifRoute : public VELBaseUnknown {
+public:
+    static constexpr IID Iid{0x56454C4469660000ull, 0x0000000000000006ull};
+    static VELMetaClass* MetaObject();
+
+    virtual VELIDifRouteExtremity_var GetStartExtremity() = 0;
+    virtual VELIDifRouteExtremity_var GetEndExtremity() = 0;
+};
+using VELIDifRoute_var = VELHandle<VELIDifRoute>;
+
+class VELIDifRouteDescription : public VELBaseUnknown {
+public:
+    static constexpr IID Iid{0x56454C4469660000ull, 0x0000000000000007ull};
+    static VELMetaClass* MetaObject();
+
+    // Appends one identifier per point, stored as a double.
+    virtual HRESULT GetPointIds(VELRawColldouble& ids) = 0;
+    // E_INVALIDARG for an unknown identifier; E_FAIL for a point that cannot be read.
+    virtual HRESULT GetPoint(int id, double& x, double& y) = 0;
+    virtual HRESULT BeginUpdate() = 0;
+    virtual HRESULT SetPoint(int id, double x, double y) = 0;
+};
+using VELIDifRouteDescription_var = VELHandle<VELIDifRouteDescription>;
+
+class VELSchDifModelServices {
+public:
+    // Sets view to the diagram view the object lies in (the view itself for a view); leaves it
+    // null for an object in no view. 0 when a view was found, else 1.
+    static HRESULT GetDifViewFromFeature(const VELBaseUnknown_var& object, VELIDifView_var& view);
+};

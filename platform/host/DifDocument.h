@@ -1,0 +1,66 @@
+// VELDifDocument: the host's in-memory diagram document (this header brings in the whole host
+// model). It owns its views, symbols, routes and one undo session, and is what
+// VELISpecObject::GetOwnerContainer answers for every object in it. Releasing the document releases
+// all of them; nothing in it holds the document, so no reference cycle forms (objects link back
+// weakly; once the document is gone they answer a null owner and lie in no view).
+//
+// Create functions give a pointer that the document keeps alive until it dies: the caller
+// does not release it, and takes a handle to keep the object longer. They give null, and
+// leave the document as it was, when an allocation fails or an argument is unusable (a view,
+// port or route of another document). None of them records an undo step.
+//
+//   VELDifDocument* doc = VELDifDocument::Create();     // one reference for the caller
+//   VELDifView* view = doc->CreateView();                // "ZULMemDIFView"
+//   VELDifSymbol* s = doc->CreateSymbol(view, "VELUseCase", {0, 10, 0, 10});
+//   VELDifPort* p = s->AddPort();
+//   doc->Release();                                      // frees everything
+#pragma once
+
+#include <vector>
+
+#include "platform/host/DifHostClass.h"
+#include "platform/host/DifPort.h"
+#include "platform/host/DifRoute.h"
+#include "platform/host/DifSymbol.h"
+#include "platform/host/DifView.h"
+#include "platform/host/SchComponents.h"
+#include "platform/host/UndoSession.h"
+
+class VELDifDocument final : public VELDifHostClass<VELDifDocument> {
+public:
+    static constexpr IID Iid{VELDifHostIidHigh, 0x0000000000000001ull};
+
+    // A new document with one reference for the caller, or null.
+    static VELDifDocument* Create();
+
+    // name empty: the view is named after its late type.
+    VELDifView* CreateView(const char* lateType = "ZULMemDIFView", const char* name = "");
+    // view null: a stray symbol that lies in no view. A symbol of the late type
+    // "VELSchSymbolInstance" without traits in the options gets the default VELSchTraits.
+    VELDifSymbol* CreateSymbol(VELDifView* view, const char* lateType, const VELDifBox& box,
+                               const VELDifSymbolOptions& options = {});
+    // Each point gets the identifier of its place, 1 to n. view null: in no view.
+    VELDifRoute* CreateRoute(VELDifView* view, VELDifRouteEndpoint start, VELDifRouteEndpoint end,
+                             const std::vector<VELMathPoint2D>& points = {},
+                             const VELDifRouteOptions& options = {});
+
+    int ViewCount() const noexcept { return Views.Size(); }
+    // 1-based; null outside 1..ViewCount.
+    VELDifView* ViewAt(int position) const;
+    // Every symbol made in this document, deleted ones included, in creation order.
+    const VELListValVELBaseUnknown_var& AllSymbols() const noexcept { return Symbols; }
+    const VELListValVELBaseUnknown_var& AllRoutes() const noexcept { return Routes; }
+
+    VELOmbUndoSession& GetUndoSession() noexcept { return Session; }
+
+private:
+    VELDifDocument() : VELDifHostClass("VELDifDocument") {}
+    ~VELDifDocument() override;
+
+    VELOmbUndoSession Session;
+    VELListValVELBaseUnknown_var Views;
+    VELListValVELBaseUnknown_var Symbols;
+    VELListValVELBaseUnknown_var Routes;
+};
+
+using VELDifDocument_var = VELHandle<VELDifDocument>;

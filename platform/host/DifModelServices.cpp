@@ -1,0 +1,37 @@
+// Finds the view an object of the host's diagram lies in: a view is its own view; a symbol and
+// a route name theirs; a port lies where its symbol lies. Anything else lies in no view.
+#include "platform/host/DiagramModel.h"
+#include "platform/host/DifPort.h"
+#include "platform/host/DifRoute.h"
+#include "platform/host/DifSymbol.h"
+#include "platform/host/DifView.h"
+
+namespace {
+
+VELDifView* ViewOf(const VELBaseUnknown_var& object) {
+    if (VELHandle<VELDifView> view{object})
+        return view.GetPointer();
+    if (VELHandle<VELDifSymbol> symbol{object})
+        return symbol->GetView();
+    if (VELHandle<VELDifRoute> route{object})
+        return route->GetView();
+    if (VELHandle<VELDifPort> port{object}) {
+        VELDifSymbol* symbol = port->GetSymbol();
+        return symbol ? symbol->GetView() : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+HRESULT VELSchDifModelServices::GetDifViewFromFeature(const VELBaseUnknown_var& object,
+                                                      VELIDifView_var& view) {
+    view = nullptr;
+    if (!object)
+        return S_FALSE;
+    VELDifView* found = ViewOf(object);
+    if (!found)
+        return S_FALSE;
+    view = VELIDifView_var(static_cast<VELIDifView*>(found));
+    return S_OK;
+}

@@ -1,0 +1,72 @@
+#include "platform/host/DifView.h"
+
+#include "platform/host/DifDocument.h"
+#include "platform/host/DifSymbol.h"
+
+VELDifView::VELDifView(const char* lateType, VELDifDocument* document, const char* name)
+    : VELDifHostClass(lateType), Name(name && *name ? name : GetLateType()), Document(document),
+      DocumentLink(document) {}
+
+HRESULT VELDifView::ListSymbols(VELListValVELBaseUnknown_var& symbols) {
+    symbols.Append(Symbols);
+    return S_OK;
+}
+
+VELBaseUnknown_var VELDifView::GetOwnerContainer() {
+    return DocumentLink.Get();
+}
+
+VELDifSymbol* VELDifView::SymbolAt(int position) const {
+    if (position < 1 || position > Symbols.Size())
+        return nullptr;
+    return static_cast<VELDifSymbol*>(static_cast<VELIDifSymbol*>(Symbols[position].GetPointer()));
+}
+
+int VELDifView::PositionOf(const VELDifSymbol* symbol) const {
+    if (!symbol)
+        return 0;
+    for (int i = 1; i <= Symbols.Size(); ++i) {
+        if (SymbolAt(i) == symbol)
+            return i;
+    }
+    return 0;
+}
+
+int VELDifView::RemoveSymbol(VELDifSymbol* symbol) {
+    const int position = PositionOf(symbol);
+    if (position == 0)
+        return 0;
+    // The list may hold the last reference but the document's; keep the symbol for the call.
+    const VELIDifSymbol_var keep(static_cast<VELIDifSymbol*>(symbol));
+    Symbols.RemovePosition(position);
+    symbol->SetView(nullptr);
+    return position;
+}
+
+HRESULT VELDifView::InsertSymbol(VELDifSymbol* symbol, int position) {
+    if (!symbol || symbol->GetView() || symbol->GetDocument() != GetDocument() || !GetDocument())
+        return E_INVALIDARG;
+    const VELBaseUnknown_var entry(static_cast<VELIDifSymbol*>(symbol));
+    if (position < 1 || position > Symbols.Size()) {
+        Symbols.Append(entry);
+    } else {
+        VELListValVELBaseUnknown_var rebuilt;
+        for (int i = 1; i <= Symbols.Size(); ++i) {
+            if (i == position)
+                rebuilt.Append(entry);
+            rebuilt.Append(Symbols[i]);
+        }
+        Symbols = std::move(rebuilt);
+    }
+    symbol->SetView(this);
+    return S_OK;
+}
+
+VELDifDocument* VELDifView::GetDocument() const noexcept {
+    return DocumentLink.IsEmpty() ? nullptr : Document;
+}
+
+void VELDifView::Orphan() {
+    Document = nullptr;
+    DocumentLink = static_cast<VELBaseUnknown*>(nullptr);
+}

@@ -1,0 +1,162 @@
+#include "platform/host/HostEdits.h"
+
+#include <vector>
+
+namespace {
+
+using Symbol_var = VELHandle<VELDifSymbol>;
+using View_var = VELHandle<VELDifView>;
+
+// A symbol's presence in a view: creation (present after redo) or deletion (present after
+// undo). The place is the one it had, so that the view's order comes back exactly.
+class PresenceMemento final : public VELOmbUndoRedoMemento {
+public:
+    PresenceMemento(VELDifSymbol* symbol, VELDifView* view, int position, bool presentAfterRedo)
+        : VELOmbUndoRedoMemento(true), Symbol(symbol), View(view), Position(position),
+          PresentAfterRedo(presentAfterRedo) {}
+
+    HRESULT ApplyRedo() override { return PresentAfterRedo ? Put() : Take(); }
+    HRESULT ApplyUndo() override { return PresentAfterRedo ? Take() : Put(); }
+
+private:
+    HRESULT Put() { return View->InsertSymbol(Symbol.GetPointer(), Position); }
+    HRESULT Take() {
+        const int position = View->RemoveSymbol(Symbol.GetPointer());
+        if (position == 0)
+            return S_FALSE;
+        Position = position;
+        return S_OK;
+    }
+
+    Symbol_var Symbol;
+    View_var View;
+    int Position;
+    bool PresentAfterRedo;
+};
+
+struct Geometry {
+    VELDifBox Box;
+    VELMathPoint2D Position;
+};
+
+class GeometryMemento final : public VELOmbUndoRedoMemento {
+public:
+    GeometryMemento(VELDifSymbol* symbol, const Geometry& before, const Geometry& after)
+        : VELOmbUndoRedoMemento(true), Symbol(symbol), Before(before), After(after) {}
+
+    HRESULT ApplyRedo() override {
+        Symbol->SetGeometry(After.Box, After.Position);
+        return S_OK;
+    }
+    HRESULT ApplyUndo() override {
+        Symbol->SetGeometry(Before.Box, Before.Position);
+        return S_OK;
+    }
+
+private:
+    Symbol_var Symbol;
+    Geometry Before;
+    Geometry After;
+};
+
+HRESULT Record(VELDifDocument& document, VELOmbUndoRedoMemento* memento) {
+    VELOmbMementoId id;
+    const HRESULT rc = document.GetUndoSession().Record(memento, id);
+    memento->Release();
+    return rc;
+}
+
+template <class Change>
+HRESULT ChangeGeometry(VELDifSymbol* symbol, Change change) {
+    if (!symbol || !symbol->GetDocument())
+        return E_INVALIDARG;
+    const Geometry before{symbol->Box(), symbol->Position()};
+    Geometry after = before;
+    change(after);
+    auto* memento = new GeometryMemento(symbol, before, after);
+    if (!memento)
+        return E_OUTOFMEMORY;
+    symbol->SetGeometry(after.Box, after.Position);
+    return Record(*symbol->GetDocument(), memento);
+}
+
+}  // namespace
+
+namespace VELHostEdit {
+
+VELDifSymbol* CreateSymbol(VELDifDocument& document, VELDifView* view, const char* lateType,
+                           const VELDifBox& box, const VELDifSymbolOptions& options) {
+    if (!view)
+        return nullptr;
+    VELDifSymbol* symbol = document.CreateSymbol(nullptr, lateType, box, options);
+    if (!symbol)
+        return nullptr;
+    auto* memento = new PresenceMemento(symbol, view, 0, true);
+    if (!memento)
+        return nullptr;
+    if (view->InsertSymbol(symbol) < 0) {
+        memento->Release();
+        return nullptr;
+    }
+    Record(document, memento);
+    return symbol;
+}
+
+HRESULT DeleteSymbol(VELDifSymbol* symbol) {
+    if (!symbol || !symbol->GetDocument() || !symbol->GetView())
+        return E_INVALIDARG;
+    VELDifView* view = symbol->GetView();
+    auto* memento = new PresenceMemento(symbol, view, view->PositionOf(symbol), false);
+    if (!memento)
+        return E_OUTOFMEMORY;
+    view->RemoveSymbol(symbol);
+    return Record(*symbol->GetDocument(), memento);
+}
+
+HRESULT SetGeometry(VELDifSymbol* symbol, const VELDifBox& box, const VELMathPoint2D& position) {
+    return ChangeGeometry(symbol, [&](Geometry& after) { after = {box, position}; });
+}
+
+HRESULT Reshape(VELDifSymbol* symbol, const VELDifBox& box) {
+    return ChangeGeometry(symbol, [&](Geometry& after) {
+        after.Position = {box.Min1 + after.Position.X - after.Box.Min1,
+                          box.Min2 + after.Position.Y - after.Box.Min2};
+        after.Box = box;
+    });
+}
+
+HRESULT Move(VELDifSymbol* symbol, double dx, double dy) {
+    return ChangeGeometry(symbol, [&](Geometry& after) {
+        after.Box = {after.Box.Min1 + dx, after.Box.Max1 + dx, after.Box.Min2 + dy,
+                     after.Box.Max2 + dy};
+        after.Position = {after.Position.X + dx, after.Position.Y + dy};
+    });
+}
+
+HRESULT Drag(VELIDifSymbol* symbol, double dx, double dy) {
+    if (!symbol)
+        return E_INVALIDARG;
+    // The symbols the drag moves, with their geometry before it.
+    VELListValVELBaseUnknown_var candidates;
+    candidates.Append(VELBaseUnknown_var(symbol));
+    symbol->GetAttachedSymbols(candidates);
+    std::vector<std::pair<Symbol_var, Geometry>> moved;
+    for (int i = 1; i <= candidates.Size(); ++i) {
+        Symbol_var host(candidates[i]);
+        if (host && candidates.Locate(candidates[i]) == i)
+            moved.emplace_back(host, Geometry{host->Box(), host->Position()});
+    }
+    const HRESULT rc = VELDifDragSymbol(symbol, dx, dy);
+    for (const auto& [host, before] : moved) {
+        VELDifDocument* document = host->GetDocument();
+        if (!document)
+            continue;
+        auto* memento =
+            new GeometryMemento(host.GetPointer(), before, {host->Box(), host->Position()});
+        if (memento)
+            Record(*document, memento);
+    }
+    return rc;
+}
+
+}  // namespace VELHostEdit

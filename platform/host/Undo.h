@@ -1,0 +1,72 @@
+// The undo session's contract with the module: the session recorder, the memento
+// identifier, and the base classes of mementos and memento factories.
+//
+//   VELOmbSessionRecorder recorder(ownerContainer.GetPointer());
+//   VELOmbMementoId id;
+//   recorder.RecordMemento(MyFactory(object), id);   // builds one memento, records one step
+#pragma once
+
+#include <cstdint>
+
+#include "platform/runtime/BaseUnknown.h"
+
+class VELOmbUndoSession;
+
+struct VELOmbMementoId {
+    std::int32_t First = -1;
+    std::int32_t Second = 0;
+};
+
+// One undo step's pair of actions. The session calls Undo and Redo, which run ApplyUndo
+// and ApplyRedo.
+class VELOmbUndoRedoMemento : public VELBaseUnknown {
+public:
+    explicit VELOmbUndoRedoMemento(bool owned);
+
+    // The meta-class "VELOmbUndoRedoMemento", which every memento answers through IsA.
+    static VELMetaClass* MetaObject();
+    VELMetaClass* GetMetaObject() const override;
+
+    virtual HRESULT Redo();
+    virtual HRESULT Undo();
+    virtual HRESULT SwapData();
+    virtual HRESULT ApplyRedo() = 0;
+    virtual HRESULT ApplyUndo() = 0;
+    virtual HRESULT UnMarshall(const void* data, std::uint32_t size);
+    virtual HRESULT Marshall(void* data, std::uint32_t& size) const;
+
+protected:
+    bool Owned;
+};
+
+class VELOmbUndoRedoMementoFactory {
+public:
+    explicit VELOmbUndoRedoMementoFactory(bool owned);
+
+    // Builds through BuildMemento and gives the memento as a base object.
+    virtual HRESULT BuildOmeMemento(VELBaseUnknown*& memento) const;
+    virtual const char* GetType() const = 0;
+    virtual ~VELOmbUndoRedoMementoFactory();
+    // Stores a new memento, with one reference for the caller, or null.
+    virtual HRESULT BuildMemento(VELOmbUndoRedoMemento*& memento) const = 0;
+
+protected:
+    bool Owned;
+};
+
+// Opens recording on the undo session of the given object's document; lives for one call.
+class VELOmbSessionRecorder {
+public:
+    explicit VELOmbSessionRecorder(const VELBaseUnknown* container);
+    VELOmbSessionRecorder(const VELOmbSessionRecorder&) = delete;
+    VELOmbSessionRecorder& operator=(const VELOmbSessionRecorder&) = delete;
+    ~VELOmbSessionRecorder();
+
+    // Builds one memento through the factory during the call and records it (one step, or part
+    // of the open edit). Records nothing and gives E_FAIL when there is no session or the
+    // factory gives no memento.
+    HRESULT RecordMemento(const VELOmbUndoRedoMementoFactory& factory, VELOmbMementoId& id);
+
+private:
+    VELOmbUndoSession* Session = nullptr;
+};

@@ -1,0 +1,117 @@
+#include "platform/host/UndoSession.h"
+
+VELOmbUndoSession::~VELOmbUndoSession() {
+    for (Step& step : Steps)
+        ReleaseStep(step);
+}
+
+void VELOmbUndoSession::ReleaseStep(Step& step) noexcept {
+    // Take the step out first: a memento's destructor may reach the session's owner.
+    Step dropped;
+    dropped.swap(step);
+    for (VELOmbUndoRedoMemento* memento : dropped)
+        memento->Release();
+}
+
+void VELOmbUndoSession::DropRedoSteps() noexcept {
+    while (Steps.size() > Done) {
+        Step last;
+        last.swap(Steps.back());
+        Steps.pop_back();
+        ReleaseStep(last);
+    }
+}
+
+void VELOmbUndoSession::BeginEdit() noexcept {
+    if (EditDepth++ == 0)
+        EditStepStarted = false;
+}
+
+HRESULT VELOmbUndoSession::EndEdit() {
+    if (EditDepth == 0)
+        return E_FAIL;
+    if (--EditDepth == 0)
+        EditStepStarted = false;
+    return S_OK;
+}
+
+HRESULT VELOmbUndoSession::Record(VELOmbUndoRedoMemento* memento, VELOmbMementoId& id) {
+    if (!memento)
+        return E_INVALIDARG;
+    if (Replaying)
+        return E_FAIL;
+    if (!(EditDepth > 0 && EditStepStarted)) {
+        DropRedoSteps();
+        Steps.emplace_back();
+        Done = Steps.size();
+        EditStepStarted = EditDepth > 0;
+    }
+    memento->AddRef();
+    Step& step = Steps.back();
+    step.push_back(memento);
+    ++Recorded;
+    id.First = static_cast<std::int32_t>(Steps.size() - 1);
+    id.Second = static_cast<std::int32_t>(step.size() - 1);
+    return S_OK;
+}
+
+HRESULT VELOmbUndoSession::Undo() {
+    if (Replaying || EditDepth > 0)
+        return E_FAIL;
+    if (Done == 0)
+        return S_FALSE;
+    Replaying = true;
+    const Step& step = Steps[Done - 1];
+    for (std::size_t i = step.size(); i-- > 0;)
+        step[i]->Undo();
+    --Done;
+    Replaying = false;
+    return S_OK;
+}
+
+HRESULT VELOmbUndoSession::Redo() {
+    if (Replaying || EditDepth > 0)
+        return E_FAIL;
+    if (Done == Steps.size())
+        return S_FALSE;
+    Replaying = true;
+    const Step& step = Steps[Done];
+    for (VELOmbUndoRedoMemento* memento : step)
+        memento->Redo();
+    ++Done;
+    Replaying = false;
+    return S_OK;
+}
+
+int VELOmbUndoSession::UndoStepCount() const noexcept {
+    return static_cast<int>(Done);
+}
+
+int VELOmbUndoSession::RedoStepCount() const noexcept {
+    return static_cast<int>(Steps.size() - Done);
+}
+
+VELOmbUndoRedoMemento* VELOmbUndoSession::MementoAt(int step, int place) const noexcept {
+    if (step < 0 || static_cast<std::size_t>(step) >= Done)
+        return nullptr;
+    const Step& mementos = Steps[static_cast<std::size_t>(step)];
+    if (place < 0 || static_cast<std::size_t>(place) >= mementos.size())
+        return nullptr;
+    return mementos[static_cast<std::size_t>(place)];
+}
+
+int VELOmbUndoSession::MementoCount(int step) const noexcept {
+    if (step < 0 || static_cast<std::size_t>(step) >= Done)
+        return 0;
+    return static_cast<int>(Steps[static_cast<std::size_t>(step)].size());
+}
+
+HRESULT VELOmbUndoSession::Clear() {
+    if (Replaying)
+        return E_FAIL;
+    EditDepth = 0;
+    EditStepStarted = false;
+    Done = 0;
+    DropRedoSteps();
+    return S_OK;
+}

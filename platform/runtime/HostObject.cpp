@@ -1,0 +1,156 @@
+#include "platform/runtime/HostObject.h"
+
+#include <cassert>
+#include <cstdint>
+
+#include "platform/runtime/Dictionary.h"
+#include "platform/runtime/MetaClass.h"
+#include "platform/runtime/internal/RuntimeAccess.h"
+
+VELHostObject::VELHostObject(const char* lateType)
+    : LateTypeMeta(fct_FindMetaObject(lateType ? lateType : "")) {
+    VELRuntimeAccess::MarkHostObject(this);
+}
+
+VELHostObject::~VELHostObject() {
+    BeginDestruction();
+    // TIE objects first: they point at the extension objects.
+    ForEachSlot([](const Slot& slot) {
+        if (slot.Kind == SlotKind::Tie)
+            delete slot.Object;
+    });
+    ForEachSlot([](const Slot& slot) {
+        if (slot.Kind == SlotKind::Extension)
+            delete slot.Object;
+    });
+}
+
+template <class Visit>
+void VELHostObject::ForEachSlot(Visit visit) const {
+    for (const Slot& slot : Inline) {
+        if (slot.Kind == SlotKind::Empty)
+            return;
+        visit(slot);
+    }
+    if (!MoreSlots)
+        return;
+    for (const Slot& slot : *MoreSlots)
+        visit(slot);
+}
+
+void VELHostObject::AddSlot(const Slot& slot) {
+    for (Slot& free : Inline) {
+        if (free.Kind == SlotKind::Empty) {
+            free = slot;
+            return;
+        }
+    }
+    if (!MoreSlots)
+        MoreSlots = std::make_unique<std::vector<Slot>>();
+    MoreSlots->push_back(slot);
+}
+
+HRESULT VELHostObject::QueryInterface(const IID& iid, void** out) {
+    if (!out)
+        return E_INVALIDARG;
+    *out = nullptr;
+    if (iid == IID_VELBaseUnknown) {
+        AddRef();
+        *out = static_cast<VELBaseUnknown*>(this);
+        return S_OK;
+    }
+    // The forwarding objects first: the docking casts on hot paths are answered there, and an
+    // interface the object answers itself never gets one.
+    VELBaseUnknown* tie = nullptr;
+    ForEachSlot([&](const Slot& slot) {
+        if (!tie && slot.Kind == SlotKind::Tie &&
+            static_cast<const VELDictionaryEntry*>(slot.Key)->Interface->GetInterfaceId() == iid)
+            tie = slot.Object;
+    });
+    if (tie) {
+        tie->AddRef();
+        *out = tie;
+        return S_OK;
+    }
+    if (void* own = FindOwnInterface(iid)) {
+        AddRef();
+        *out = own;
+        return S_OK;
+    }
+    return AnswerFromDictionary(iid, out);
+}
+
+HRESULT VELHostObject::AnswerFromDictionary(const IID& iid, void** out) {
+    if (!LateTypeMeta)
+        return E_NOINTERFACE;
+    for (const VELDictionaryEntry* entry : LateTypeMeta->GetEntries()) {
+        if (!entry->Interface || !(entry->Interface->GetInterfaceId() == iid))
+            continue;
+        VELConditionFunction condition = VELDictionary::ConditionOf(*entry);
+        if (condition && condition(this) == 0)
+            continue;
+        VELBaseUnknown* tie = entry->Creator ? entry->Creator(this, nullptr) : nullptr;
+        if (!tie)
+            return E_OUTOFMEMORY;
+        // A TIE that did not reach its extension object cannot serve anything.
+        if (tie->GetImpl(0) != static_cast<VELBaseUnknown*>(this)) {
+            delete tie;
+            return E_OUTOFMEMORY;
+        }
+        AddSlot(Slot{entry, tie, SlotKind::Tie});
+        // The TIE's first reference is the caller's; it counts for this object.
+        AddRef();
+        *out = tie;
+        return S_OK;
+    }
+    return E_NOINTERFACE;
+}
+
+void VELHostObject::Destroy() {
+    // Before the derived destructors run, so that no code they trigger reaches this object
+    // through a weak reference.
+    BeginDestruction();
+    delete this;
+}
+
+void VELHostObject::BeginDestruction() noexcept {
+    Destroying = true;
+    while (WeakReferences)
+        WeakReferences->Unlink();
+}
+
+VELBaseUnknown* VELHostObject::GetImpl(int) const {
+    return const_cast<VELHostObject*>(this);
+}
+
+const char* VELHostObject::GetLateType() const {
+    return LateTypeMeta ? LateTypeMeta->GetClassName() : "";
+}
+
+int VELHostObject::ExtensionCount() const noexcept {
+    int count = 0;
+    ForEachSlot([&](const Slot& slot) { count += slot.Kind == SlotKind::Extension; });
+    return count;
+}
+
+namespace {
+
+const void* ExtensionKey(const IID& extensionClassId) {
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(extensionClassId.Low));
+}
+
+}  // namespace
+
+VELBaseUnknown* VELHostObject::FindExtension(const IID& extensionClassId) const noexcept {
+    const void* key = ExtensionKey(extensionClassId);
+    VELBaseUnknown* found = nullptr;
+    ForEachSlot([&](const Slot& slot) {
+        if (!found && slot.Kind == SlotKind::Extension && slot.Key == key)
+            found = slot.Object;
+    });
+    return found;
+}
+
+void VELHostObject::AddExtension(const IID& extensionClassId, VELBaseUnknown* extension) {
+    AddSlot(Slot{ExtensionKey(extensionClassId), extension, SlotKind::Extension});
+}

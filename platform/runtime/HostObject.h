@@ -1,0 +1,140 @@
+// VELHostObject: the base of every host object (document, view, symbol, port, route), an
+// object with a late type that extensions extend.
+//
+// A cast answers, in this order: IID_VELBaseUnknown, the object's own interfaces, the
+// forwarding (TIE) objects already made for it, then the dictionary entries of its late type
+// (skipping an entry whose condition answers 0 for this object). Extension and TIE objects
+// are made once per host object and live exactly as long as it: a second cast allocates
+// nothing. A host object's second object pointer designates itself: that is how the runtime
+// tells host objects from other objects without a run-time type lookup. A host class lists its
+// own interfaces through VELHostImpl:
+//
+//   class MySymbol final : public VELHostImpl<VELIDifSymbol, VELISpecObject> { ... };
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/runtime/BaseUnknown.h"
+#include "platform/runtime/WeakRef.h"
+
+struct VELDictionaryEntry;
+
+class VELHostObject : public VELBaseUnknown {
+public:
+    // Unknown late type names are declared by this constructor.
+    explicit VELHostObject(const char* lateType);
+
+    using VELBaseUnknown::QueryInterface;
+    HRESULT QueryInterface(const IID& iid, void** out) override;
+    // Inline: every handle copy of a host object or of its forwarding objects ends here.
+    std::uint32_t AddRef() override {
+        assert(!Destroying && "AddRef on a host object being destroyed");
+        return static_cast<std::uint32_t>(++ReferenceCount);
+    }
+    std::uint32_t Release() override {
+        assert(ReferenceCount > 0 && "released more often than referenced");
+        const std::int32_t left = --ReferenceCount;
+        if (left == 0)
+            Destroy();
+        return static_cast<std::uint32_t>(left);
+    }
+    VELBaseUnknown* GetImpl(int level = 0) const override;
+
+    const char* GetLateType() const;
+    VELMetaClass* GetLateTypeMeta() const noexcept { return LateTypeMeta; }
+    // Extension objects made for this object so far (for tests and measurements).
+    int ExtensionCount() const noexcept;
+
+    // For Tie_Construct: the extension object of an extension class, and its registration.
+    VELBaseUnknown* FindExtension(const IID& extensionClassId) const noexcept;
+    void AddExtension(const IID& extensionClassId, VELBaseUnknown* extension);
+
+protected:
+    ~VELHostObject() override;
+    // The object's own interfaces; VELHostImpl answers them.
+    virtual void* FindOwnInterface(const IID& iid) noexcept { return nullptr; }
+
+private:
+    friend class VELBaseUnknown_WR;
+    enum class SlotKind : std::uint8_t { Empty, Tie, Extension };
+    struct Slot {
+        // A TIE's dictionary entry, or an extension's class id (runtime-assigned, unique Low).
+        const void* Key = nullptr;
+        VELBaseUnknown* Object = nullptr;
+        SlotKind Kind = SlotKind::Empty;
+    };
+    static constexpr int InlineSlots = 4;
+
+    HRESULT AnswerFromDictionary(const IID& iid, void** out);
+    void BeginDestruction() noexcept;
+    void Destroy();
+    void AddSlot(const Slot& slot);
+    template <class Visit>
+    void ForEachSlot(Visit visit) const;
+
+    VELMetaClass* LateTypeMeta = nullptr;
+    VELBaseUnknown_WR* WeakReferences = nullptr;
+    Slot Inline[InlineSlots];
+    std::unique_ptr<std::vector<Slot>> MoreSlots;
+    // Kept in every build so that the layout does not depend on NDEBUG; only asserts read it.
+    bool Destroying = false;
+};
+
+// A host class that answers the interfaces I... itself. It unifies the base-object operations
+// of all its interface bases on the one host object.
+template <class... I>
+class VELHostImpl : public VELHostObject, public I... {
+public:
+    explicit VELHostImpl(const char* lateType) : VELHostObject(lateType) {}
+
+    HRESULT QueryInterface(const IID& iid, void** out) override {
+        return VELHostObject::QueryInterface(iid, out);
+    }
+    HRESULT QueryInterface(const char* name, void** out) override {
+        return VELHostObject::QueryInterface(name, out);
+    }
+    std::uint32_t AddRef() override { return VELHostObject::AddRef(); }
+    std::uint32_t Release() override { return VELHostObject::Release(); }
+    HRESULT GetTypeInfoCount(unsigned int* count) override {
+        return VELHostObject::GetTypeInfoCount(count);
+    }
+    HRESULT GetTypeInfo(unsigned int index, std::uint32_t locale, void** info) override {
+        return VELHostObject::GetTypeInfo(index, locale, info);
+    }
+    HRESULT GetIDsOfNames(const IID& iid, char** names, unsigned int count, std::uint32_t locale,
+                          std::int32_t* ids) override {
+        return VELHostObject::GetIDsOfNames(iid, names, count, locale, ids);
+    }
+    HRESULT Invoke(std::int32_t member, const IID& iid, std::uint32_t locale, std::uint16_t flags,
+                   void* params, void* result, void* exception, unsigned int* argError) override {
+        return VELHostObject::Invoke(member, iid, locale, flags, params, result, exception,
+                                     argError);
+    }
+    VELMetaClass* GetMetaObject() const override { return VELHostObject::GetMetaObject(); }
+    const char* IsA() const override { return VELHostObject::IsA(); }
+    int IsAKindOf(const char* name) const override { return VELHostObject::IsAKindOf(name); }
+    VELBaseUnknown* GetImpl(int level = 0) const override { return VELHostObject::GetImpl(level); }
+    void SetImpl(VELBaseUnknown* impl, int level = 0) override { VELHostObject::SetImpl(impl, level); }
+    int IsNull() const override { return VELHostObject::IsNull(); }
+    int IsEqual(const VELBaseUnknown* other) const override {
+        return VELHostObject::IsEqual(other);
+    }
+    void ChangeComponentState(int from, int to, int notify) override {
+        VELHostObject::ChangeComponentState(from, to, notify);
+    }
+
+    using VELHostObject::operator new;
+    using VELHostObject::operator delete;
+
+protected:
+    ~VELHostImpl() override = default;
+
+    void* FindOwnInterface(const IID& iid) noexcept override {
+        void* found = nullptr;
+        ((found == nullptr && iid == I::Iid ? (found = static_cast<I*>(this)) : nullptr), ...);
+        return found;
+    }
+};

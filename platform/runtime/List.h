@@ -1,0 +1,66 @@
+// VELListValVELBaseUnknown_var: a list of handles, indexed from 1.
+//
+// Entries compare by host object: two handles are equal when they lead to the same host
+// object, whatever interface each holds. A null entry equals nothing, not even another null.
+//
+// Decisions of this runtime:
+// - RemoveValue removes every entry equal to the value, so that no stale duplicate survives.
+// - QuickSort is a correct sort that tolerates inconsistent comparisons (NaN areas); on a
+//   list that is sorted but for a few appended entries it makes a linear number of
+//   comparisons. Entries that compare equal keep no defined order.
+// - Indexing outside 1..Size throws std::out_of_range.
+//
+//   VELListValVELBaseUnknown_var children;
+//   children.Append(child);
+//   int at = children.Locate(otherHandleOfChild);   // 1
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/runtime/Handle.h"
+
+class VELListValVELBaseUnknown_var {
+public:
+    using Comparison = int (*)(VELBaseUnknown_var* a, VELBaseUnknown_var* b);
+
+    VELListValVELBaseUnknown_var();
+    VELListValVELBaseUnknown_var(const VELListValVELBaseUnknown_var& other);
+    VELListValVELBaseUnknown_var(VELListValVELBaseUnknown_var&& other) noexcept;
+    VELListValVELBaseUnknown_var& operator=(const VELListValVELBaseUnknown_var& other);
+    VELListValVELBaseUnknown_var& operator=(VELListValVELBaseUnknown_var&& other) noexcept;
+    ~VELListValVELBaseUnknown_var();
+
+    int Size() const noexcept { return static_cast<int>(Entries.size()); }
+    const VELBaseUnknown_var& operator[](int position) const;
+
+    // Appends without looking for duplicates.
+    void Append(const VELBaseUnknown_var& handle);
+    void Append(const VELListValVELBaseUnknown_var& list);
+    // The first position from start on whose entry is the same host object, else 0.
+    int Locate(const VELBaseUnknown_var& handle, int start = 1) const;
+    // Removes every entry equal to the handle; nonzero when one was removed.
+    int RemoveValue(const VELBaseUnknown_var& handle);
+    // Removes the entry at position and closes the gap; a position outside 1..Size does nothing.
+    void RemovePosition(int position);
+    // Keeps the first of equal entries, in their order.
+    void RemoveDuplicates();
+    // Sorts so that a comes before b when comparison(a, b) is negative.
+    void QuickSort(Comparison comparison);
+    void RemoveAll() noexcept;
+
+private:
+    struct Entry {
+        VELBaseUnknown_var Handle;
+        const VELBaseUnknown* Host = nullptr;  // Handle's host object, read once when appended
+    };
+    struct HostIndex;
+
+    static const VELBaseUnknown* HostOf(const VELBaseUnknown_var& handle);
+    void Changed() noexcept;
+
+    std::vector<Entry> Entries;
+    // Built on demand for Locate on long lists; dropped by any change but an append.
+    mutable std::unique_ptr<HostIndex> Index;
+};

@@ -1,0 +1,84 @@
+// Meta-classes and late types of the object runtime.
+//
+// A meta-class names a class: an interface (with its identifier), a late type (the type name
+// a host object is created with), an extension class (which extends one late type, and
+// further ones through SetExtensionOf), or a forwarding (TIE) class. Meta-classes are made
+// once and live until the process ends.
+//
+//   VELMetaClass* meta = fct_RetrieveMetaObject("VELEMyExtension", 2, nullptr, "VELUseCase",
+//                                               "MyLibrary", sizeof(VELEMyExtension));
+//   meta->SetExtensionOf(fct_FindMetaObject("VELSMState"));
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/InterfaceId.h"
+
+struct VELDictionaryEntry;
+
+class VELMetaClass {
+public:
+    enum TypeOfClass : int { LateType = 0, Interface = 1, Extension = 2, Forwarding = 6 };
+
+    // A class's meta-class, as fct_RetrieveMetaObject makes it.
+    VELMetaClass(const char* className, int typeOfClass, VELMetaClass* base, const char* lateType,
+                 const char* library, std::size_t objectSize);
+    // A forwarding class's meta-class: the interface it serves and the extension it forwards to.
+    VELMetaClass(const IID& interfaceId, const char* interfaceName, VELMetaClass* interfaceMeta,
+                 VELMetaClass* extensionMeta, int typeOfClass);
+    VELMetaClass(const VELMetaClass&) = delete;
+    VELMetaClass& operator=(const VELMetaClass&) = delete;
+
+    // Meta-classes come from the runtime allocator; null on failure.
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* block, std::size_t size) noexcept;
+
+    const char* GetClassName() const noexcept { return ClassName.c_str(); }
+    const IID& GetClassId() const noexcept { return ClassId; }
+    int GetTypeOfClass() const noexcept { return TypeCode; }
+    VELMetaClass* GetBase() const noexcept { return Base; }
+    const char* GetLibraryName() const noexcept { return Library.c_str(); }
+    std::size_t GetObjectSize() const noexcept { return ObjectSize; }
+    // For an interface or forwarding meta-class: the interface served.
+    const IID& GetInterfaceId() const noexcept { return InterfaceId; }
+    VELMetaClass* GetInterfaceMeta() const noexcept { return InterfaceMeta; }
+    VELMetaClass* GetExtensionMeta() const noexcept { return ExtensionMeta; }
+
+    // For an extension: the late types it extends, the first one first.
+    const std::vector<VELMetaClass*>& GetExtendedLateTypes() const noexcept { return Extended; }
+    // Makes the extension extend one more late type too. A null late type is ignored.
+    void SetExtensionOf(VELMetaClass* lateType);
+    // Whether this class is, or derives from, the named class.
+    int IsAKindOf(const char* className) const;
+
+    // For a late type: the dictionary entries registered for it, in registration order.
+    const std::vector<const VELDictionaryEntry*>& GetEntries() const noexcept { return Entries; }
+
+private:
+    friend struct VELDictionaryRegistry;
+
+    std::string ClassName;
+    IID ClassId{};
+    int TypeCode = 0;
+    VELMetaClass* Base = nullptr;
+    std::string Library;
+    std::size_t ObjectSize = 0;
+    IID InterfaceId{};
+    VELMetaClass* InterfaceMeta = nullptr;
+    VELMetaClass* ExtensionMeta = nullptr;
+    std::vector<VELMetaClass*> Extended;
+    std::vector<const VELDictionaryEntry*> Entries;
+};
+
+// Gives the meta-class of that class name, making it from these values the first time.
+// Null when it cannot be allocated.
+VELMetaClass* fct_RetrieveMetaObject(const char* className, int typeOfClass, VELMetaClass* base,
+                                     const char* lateType, const char* library,
+                                     std::size_t objectSize);
+// Gives the meta-class of that name. A name nobody declared yet is a late type, which is
+// declared by this call. Null only when it cannot be allocated.
+VELMetaClass* fct_FindMetaObject(const char* name);
+// The meta-class of an interface, made at first use; QueryInterface by name finds it.
+VELMetaClass* VELInterfaceMetaObject(const IID& iid, const char* interfaceName);

@@ -1,0 +1,31 @@
+// Loading a module (a shared library) at run time, the way the host loads the docking module.
+//
+// Opening the library runs its static registrations; the loader tells which dictionary
+// entries belong to that library, in registration order. A library that the process has
+// linked already is found, not loaded twice, and its entries are reported the same way.
+// The library stays loaded until the process ends.
+//
+//   VELLoadedModule module;
+//   std::string error;
+//   if (VELLoadModule(VELDefaultModulePath().c_str(), module, &error) < 0) fail(error);
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Result.h"
+
+struct VELDictionaryEntry;
+
+struct VELLoadedModule {
+    std::string Path;
+    void* Handle = nullptr;
+    std::vector<const VELDictionaryEntry*> Entries;
+};
+
+// 0 when loaded; E_FAIL with the loader's message in *error when the library cannot be opened.
+HRESULT VELLoadModule(const char* path, VELLoadedModule& out, std::string* error = nullptr);
+
+// Where the docking module is: $VEL_DOCKING_MODULE when set, else libVELSchematicDocking.so
+// in ../lib next to the running executable, else the name alone (the loader's search path).
+std::string VELDefaultModulePath();

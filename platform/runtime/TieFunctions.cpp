@@ -1,0 +1,68 @@
+#include "platform/runtime/TieFunctions.h"
+
+#include "platform/runtime/HostObject.h"
+#include "platform/runtime/MetaClass.h"
+#include "platform/runtime/internal/RuntimeAccess.h"
+
+VELBaseUnknown* Tie_Construct(VELBaseUnknown*, VELMetaClass*, VELBaseUnknown** impl, int,
+                              VELBaseUnknown* object, const IID& extensionClassId, int,
+                              VELBaseUnknown*, VELExtensionFactory createExtension,
+                              VELBaseUnknown* second, VELBaseUnknown** secondPointer) {
+    if (secondPointer)
+        *secondPointer = second;
+    if (!impl)
+        return nullptr;
+    *impl = nullptr;
+    VELHostObject* host = object ? VELRuntimeAccess::AsHostObject(object->GetImpl(0)) : nullptr;
+    if (!host)
+        return nullptr;
+    VELBaseUnknown* extension = host->FindExtension(extensionClassId);
+    if (!extension) {
+        extension = createExtension ? createExtension() : nullptr;
+        if (!extension)
+            return nullptr;
+        extension->SetImpl(host);
+        host->AddExtension(extensionClassId, extension);
+    }
+    *impl = extension;
+    return extension;
+}
+
+HRESULT Tie_Query(VELBaseUnknown* tie, VELBaseUnknown* impl, VELBaseUnknown*, VELMetaClass* tieMeta,
+                  int, const IID& iid, void** out) {
+    if (!out)
+        return E_INVALIDARG;
+    *out = nullptr;
+    if (iid == IID_VELBaseUnknown || (tieMeta && tieMeta->GetInterfaceId() == iid)) {
+        tie->AddRef();
+        *out = tie;
+        return S_OK;
+    }
+    if (!impl)
+        return E_NOINTERFACE;
+    return VELRuntimeAccess::HostOf(impl)->QueryInterface(iid, out);
+}
+
+std::uint32_t Tie_AddRef(VELBaseUnknown* impl, int, std::int32_t* count) {
+    ++*count;
+    if (!impl)
+        return static_cast<std::uint32_t>(*count);
+    return VELRuntimeAccess::HostOf(impl)->AddRef();
+}
+
+std::uint32_t Tie_Release(int* destroy, VELBaseUnknown** impl, VELBaseUnknown*, int,
+                          std::int32_t* count) {
+    --*count;
+    if (!*impl) {
+        *destroy = *count <= 0;
+        return static_cast<std::uint32_t>(*count < 0 ? 0 : *count);
+    }
+    *destroy = 0;
+    // May destroy the host object, and this TIE with it: touch nothing of the TIE after.
+    return VELRuntimeAccess::HostOf(*impl)->Release();
+}
+
+void Tie_Destruct(VELBaseUnknown*, VELBaseUnknown** impl, int, std::int32_t) {
+    if (impl)
+        *impl = nullptr;
+}

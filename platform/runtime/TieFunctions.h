@@ -1,0 +1,32 @@
+// The runtime's functions behind every forwarding (TIE) object.
+//
+// A TIE object serves one interface of a host object and forwards each call to an extension
+// object. Its base-object part holds the implementation pointer (the extension object), its
+// own count of the references held through it, and a second object pointer. The host object
+// owns its TIE objects and extension objects: references through a TIE count for the host
+// object, and the host object's destructor deletes them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/runtime/BaseUnknown.h"
+
+using VELExtensionFactory = VELBaseUnknown* (*)();
+
+// Points *impl at the extension object of the host object behind `object` for that extension
+// class, made with createExtension on first demand, and *secondPointer at `second`. Gives the
+// extension object, or null (and *impl null) when it could not be made.
+VELBaseUnknown* Tie_Construct(VELBaseUnknown* tie, VELMetaClass* tieMeta, VELBaseUnknown** impl,
+                              int flags, VELBaseUnknown* object, const IID& extensionClassId,
+                              int extensionTypeOfClass, VELBaseUnknown* lastResult,
+                              VELExtensionFactory createExtension, VELBaseUnknown* second,
+                              VELBaseUnknown** secondPointer);
+// Answers the TIE's own interface and IID_VELBaseUnknown with the TIE itself; any other
+// interface is asked of the host object.
+HRESULT Tie_Query(VELBaseUnknown* tie, VELBaseUnknown* impl, VELBaseUnknown* second,
+                  VELMetaClass* tieMeta, int flags, const IID& iid, void** out);
+std::uint32_t Tie_AddRef(VELBaseUnknown* impl, int typeOfClass, std::int32_t* count);
+// Sets *destroy when the TIE must delete itself: only a TIE that never reached its extension.
+std::uint32_t Tie_Release(int* destroy, VELBaseUnknown** impl, VELBaseUnknown* second,
+                          int typeOfClass, std::int32_t* count);
+void Tie_Destruct(VELBaseUnknown* tie, VELBaseUnknown** impl, int typeOfClass, std::int32_t count);

@@ -1,0 +1,40 @@
+// VELBaseUnknown_WR: a weak reference that holds no reference and never dangles.
+//
+// It keeps the pointer it was given (an interface of a host object, or the host object
+// itself) and links itself to that object's host object, which empties it when it dies.
+// Objects that extend no host object (notifications, mementos) cannot be weakly referenced:
+// the reference then stays empty.
+//
+//   VELBaseUnknown_WR father = container.GetPointer();
+//   VELBaseUnknown_var alive = father.Get();   // null once the container is gone
+#pragma once
+
+#include "platform/runtime/Handle.h"
+
+class VELHostObject;
+
+class VELBaseUnknown_WR {
+public:
+    VELBaseUnknown_WR() noexcept = default;
+    VELBaseUnknown_WR(VELBaseUnknown* target) { Assign(target); }
+    VELBaseUnknown_WR(const VELBaseUnknown_WR& other) { Assign(other.Target, other.Anchor); }
+    VELBaseUnknown_WR& operator=(const VELBaseUnknown_WR& other);
+    VELBaseUnknown_WR& operator=(VELBaseUnknown* target);
+    ~VELBaseUnknown_WR() { Unlink(); }
+
+    // The target while it lives, else a null handle.
+    VELBaseUnknown_var Get() const;
+    operator VELBaseUnknown_var() const { return Get(); }
+    bool IsEmpty() const noexcept { return Anchor == nullptr; }
+
+private:
+    friend class VELHostObject;
+    void Assign(VELBaseUnknown* target);
+    void Assign(VELBaseUnknown* target, VELHostObject* anchor);
+    void Unlink() noexcept;
+
+    VELBaseUnknown* Target = nullptr;
+    VELHostObject* Anchor = nullptr;
+    VELBaseUnknown_WR* Previous = nullptr;
+    VELBaseUnknown_WR* Next = nullptr;
+};

@@ -1,0 +1,28 @@
+// What the runtime's own functions read of a base object without a virtual call. Private to the
+// object runtime.
+#pragma once
+
+#include "platform/runtime/BaseUnknown.h"
+#include "platform/runtime/HostObject.h"
+
+struct VELRuntimeAccess {
+    // The end of the chain of implementation pointers: the host object of a TIE, an extension
+    // object or a host object. Implementation pointers always lead to host objects, whose own
+    // pointer is empty.
+    static VELBaseUnknown* HostOf(const VELBaseUnknown* object) noexcept {
+        while (object->ImplPointer)
+            object = object->ImplPointer;
+        return const_cast<VELBaseUnknown*>(object);
+    }
+    // The object as a host object, or null: a host object's second object pointer designates
+    // itself, which no other object's does, so no run-time type lookup is needed.
+    static VELHostObject* AsHostObject(VELBaseUnknown* object) noexcept {
+        if (!object || object->SecondObject != object)
+            return nullptr;
+        return static_cast<VELHostObject*>(object);
+    }
+    static void MarkHostObject(VELHostObject* host) noexcept {
+        VELBaseUnknown* base = host;
+        base->SecondObject = base;
+    }
+};
