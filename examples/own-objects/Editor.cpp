@@ -1,0 +1,155 @@
+// The editor's own objects and its undo stack.
+#include "Editor.h"
+
+#include <algorithm>
+
+EdShape::EdShape(const char* kind, EdDocument* document, const EdBox& box)
+    : VELHostImpl(kind), Document(document), Bounds(box) {}
+
+HRESULT EdShape::GetBoundingBox(double& min1, double& max1, double& min2, double& max2) {
+    min1 = Bounds.XMin;
+    max1 = Bounds.XMax;
+    min2 = Bounds.YMin;
+    max2 = Bounds.YMax;
+    return S_OK;
+}
+
+HRESULT EdShape::GetPosition(VELMathPoint2D& position) {
+    position = {Bounds.XMin, Bounds.YMin};
+    return S_OK;
+}
+
+// Without a publisher the module moves a shape itself through here; the editor's own moves
+// go through EdDocument::MoveShape, which records them.
+HRESULT EdShape::SetPosition(const VELMathPoint2D& position) {
+    Translate(position.X - Bounds.XMin, position.Y - Bounds.YMin);
+    return S_OK;
+}
+
+VELBaseUnknown_var EdShape::GetOwnerContainer() {
+    return VELBaseUnknown_var(static_cast<VELIOmbUndoStack*>(Document));
+}
+
+VELIDifView_var EdShape::GetDifView() {
+    return Page ? VELIDifView_var(static_cast<VELIDifView*>(Page)) : VELIDifView_var();
+}
+
+void EdShape::Translate(double dx, double dy) {
+    Bounds = {Bounds.XMin + dx, Bounds.XMax + dx, Bounds.YMin + dy, Bounds.YMax + dy};
+}
+
+void* EdShape::FindOwnInterface(const IID& iid) noexcept {
+    if (iid == Iid)
+        return this;
+    return VELHostImpl::FindOwnInterface(iid);
+}
+
+HRESULT EdPage::ListSymbols(VELListValVELBaseUnknown_var& symbols) {
+    for (EdShape* shape : Shapes)
+        symbols.Append(VELBaseUnknown_var(static_cast<VELIDifSymbol*>(shape)));
+    return S_OK;
+}
+
+VELHandle<VELIOmbUndoStack> EdDocument::Create(EdDocument*& document) {
+    document = new EdDocument;
+    return VELHandle<VELIOmbUndoStack>::Adopt(static_cast<VELIOmbUndoStack*>(document));
+}
+
+EdPage* EdDocument::AddPage(const char* kind) {
+    auto* page = new EdPage(kind);
+    Pages.push_back(VELHandle<VELIDifView>::Adopt(static_cast<VELIDifView*>(page)));
+    return page;
+}
+
+EdShape* EdDocument::AddShape(EdPage* page, const char* kind, const EdBox& box) {
+    auto* shape = new EdShape(kind, this, box);
+    AllShapes.push_back(VELIDifSymbol_var::Adopt(static_cast<VELIDifSymbol*>(shape)));
+    const std::size_t place = page->Shapes.size();
+    PutOnPage(shape, page, place);
+    Record({[this, shape] { TakeOffPage(shape); },
+            [this, shape, page, place] { PutOnPage(shape, page, place); }, {}});
+    return shape;
+}
+
+void EdDocument::RemoveShape(EdShape* shape) {
+    EdPage* page = shape->Page;
+    const std::size_t place = TakeOffPage(shape);
+    Record({[this, shape, page, place] { PutOnPage(shape, page, place); },
+            [this, shape] { TakeOffPage(shape); }, {}});
+}
+
+void EdDocument::MoveShape(EdShape* shape, double dx, double dy) {
+    shape->Translate(dx, dy);
+    Record({[shape, dx, dy] { shape->Translate(-dx, -dy); },
+            [shape, dx, dy] { shape->Translate(dx, dy); }, {}});
+}
+
+void EdDocument::PutOnPage(EdShape* shape, EdPage* page, std::size_t place) {
+    page->Shapes.insert(page->Shapes.begin() + static_cast<std::ptrdiff_t>(place), shape);
+    shape->Page = page;
+}
+
+std::size_t EdDocument::TakeOffPage(EdShape* shape) {
+    auto& shapes = shape->Page->Shapes;
+    const auto at = std::find(shapes.begin(), shapes.end(), shape);
+    const auto place = static_cast<std::size_t>(at - shapes.begin());
+    shapes.erase(at);
+    shape->Page = nullptr;
+    return place;
+}
+
+void EdDocument::Record(Part part) {
+    Current.push_back(std::move(part));
+    if (!Open)
+        EndEdit();
+}
+
+void EdDocument::EndEdit() {
+    Open = false;
+    if (Current.empty())
+        return;
+    Done.push_back(std::move(Current));
+    Current.clear();
+    Undone.clear();
+}
+
+HRESULT EdDocument::RecordMemento(VELOmbUndoRedoMemento* memento, VELOmbMementoId& id) {
+    if (!memento)
+        return E_INVALIDARG;
+    Record({{}, {}, VELHandle<VELOmbUndoRedoMemento>(memento)});
+    id.First = static_cast<std::int32_t>(Done.size());
+    return S_OK;
+}
+
+bool EdDocument::Undo() {
+    if (Open || Done.empty())
+        return false;
+    Step step = std::move(Done.back());
+    Done.pop_back();
+    for (auto part = step.rbegin(); part != step.rend(); ++part)
+        part->Memento ? void(part->Memento->Undo()) : part->Undo();
+    Undone.push_back(std::move(step));
+    return true;
+}
+
+bool EdDocument::Redo() {
+    if (Open || Undone.empty())
+        return false;
+    Step step = std::move(Undone.back());
+    Undone.pop_back();
+    for (Part& part : step)
+        part.Memento ? void(part.Memento->Redo()) : part.Redo();
+    Done.push_back(std::move(step));
+    return true;
+}
+
+void EdMoveListener::OnSchSymbolEvent(VELSchSymbolNotif& notification) {
+    if (notification.GetKind() != VELSchSymbolNotif::Kind::DockingMove)
+        return;
+    auto& move = static_cast<VELSchSymbolMoveNotif&>(notification);
+    const VELHandle<EdShape> shape(move.GetSymbol());
+    if (!shape)
+        return;
+    const VELMathVector2D& by = move.GetTranslation().GetTranslation();
+    shape->GetDocument()->MoveShape(shape.GetPointer(), by.X, by.Y);
+}
