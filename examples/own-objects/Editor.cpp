@@ -122,24 +122,31 @@ HRESULT EdDocument::RecordMemento(VELOmbUndoRedoMemento* memento, VELOmbMementoI
 }
 
 bool EdDocument::Undo() {
-    if (Open || Done.empty())
-        return false;
-    Step step = std::move(Done.back());
-    Done.pop_back();
-    for (auto part = step.rbegin(); part != step.rend(); ++part)
-        part->Memento ? void(part->Memento->Undo()) : part->Undo();
-    Undone.push_back(std::move(step));
-    return true;
+    return Replay(Done, Undone, true);
 }
 
 bool EdDocument::Redo() {
-    if (Open || Undone.empty())
+    return Replay(Undone, Done, false);
+}
+
+// Moves the last step from one list to the other, running its parts backwards for an undo and
+// forwards for a redo.
+bool EdDocument::Replay(std::vector<Step>& from, std::vector<Step>& to, bool undo) {
+    if (Open || from.empty())
         return false;
-    Step step = std::move(Undone.back());
-    Undone.pop_back();
-    for (Part& part : step)
-        part.Memento ? void(part.Memento->Redo()) : part.Redo();
-    Done.push_back(std::move(step));
+    Step step = std::move(from.back());
+    from.pop_back();
+    const auto run = [undo](Part& part) {
+        if (part.Memento)
+            undo ? part.Memento->Undo() : part.Memento->Redo();
+        else
+            undo ? part.Undo() : part.Redo();
+    };
+    if (undo)
+        std::for_each(step.rbegin(), step.rend(), run);
+    else
+        std::for_each(step.begin(), step.end(), run);
+    to.push_back(std::move(step));
     return true;
 }
 

@@ -111,6 +111,7 @@ private:
     EdDocument() : VELHostImpl("EdDocument") {}
     ~EdDocument() override = default;
     void Record(Part part);
+    bool Replay(std::vector<Step>& from, std::vector<Step>& to, bool undo);
     void PutOnPage(EdShape* shape, EdPage* page, std::size_t place);
     std::size_t TakeOffPage(EdShape* shape);
 
