@@ -114,7 +114,8 @@ py::dict RunScenario(const std::string& text, const std::string& name) {
         snapshot = executor.Snapshot();
     }
     if (const std::int64_t leaked = VELAllocator::LiveObjects() - liveBefore; leaked != 0) {
-        diagnostics << name << ": error: " << leaked << " runtime object(s) left alive by the run\n";
+        diagnostics << name << ": error: " << leaked
+                    << " runtime object(s) left alive by the run\n";
         ++errors;
     }
     out["errors"] = errors;

@@ -33,6 +33,9 @@ public:
     virtual VELBaseUnknown* Add(const char* kind, const EdBox& box) = 0;
     virtual void Take(VELBaseUnknown* object) = 0;
     virtual void Translate(VELBaseUnknown* object, double dx, double dy) = 0;
+    // A route from a new port of one symbol to a new port of the other; not recorded.
+    virtual VELBaseUnknown* Connect(VELBaseUnknown* from, VELBaseUnknown* to,
+                                    const std::vector<VELMathPoint2D>& points) = 0;
     virtual void BeginEdit() = 0;
     virtual void EndEdit() = 0;
     virtual void Undo() = 0;
@@ -53,6 +56,12 @@ public:
     void Take(VELBaseUnknown* object) override { VELHostEdit::DeleteSymbol(Symbol(object)); }
     void Translate(VELBaseUnknown* object, double dx, double dy) override {
         VELHostEdit::Move(Symbol(object), dx, dy);
+    }
+    VELBaseUnknown* Connect(VELBaseUnknown* from, VELBaseUnknown* to,
+                            const std::vector<VELMathPoint2D>& points) override {
+        VELDifRoute* route = Document->CreateRoute(Page, Symbol(from)->AddPort(),
+                                                   Symbol(to)->AddPort(), points);
+        return route ? route->GetImpl(0) : nullptr;
     }
     void BeginEdit() override { Document->GetUndoSession().BeginEdit(); }
     void EndEdit() override { Document->GetUndoSession().EndEdit(); }
@@ -79,6 +88,10 @@ public:
     void Take(VELBaseUnknown* object) override { Document->RemoveShape(Shape(object)); }
     void Translate(VELBaseUnknown* object, double dx, double dy) override {
         Document->MoveShape(Shape(object), dx, dy);
+    }
+    VELBaseUnknown* Connect(VELBaseUnknown* from, VELBaseUnknown* to,
+                            const std::vector<VELMathPoint2D>& points) override {
+        return Document->AddRoute(Shape(from), Shape(to), points)->GetImpl(0);
     }
     void BeginEdit() override { Document->BeginEdit(); }
     void EndEdit() override { Document->EndEdit(); }
@@ -152,10 +165,31 @@ std::string NameOf(const Names& names, VELBaseUnknown* object) {
     return found == names.end() ? "view" : found->second;
 }
 
-// One line per object: father, docked children, box; "gone" for a deleted one.
-std::string Describe(Host& host, const Names& names, const std::vector<VELBaseUnknown*>& order) {
+// The points of a route, through its description.
+std::string PointsOf(VELBaseUnknown* route) {
+    const VELIDifRouteDescription_var description(route);
+    VELRawColldouble ids(0);
+    description->GetPointIds(ids);
+    std::string text;
+    for (int i = 1; i <= ids.Size(); ++i) {
+        double x = 0, y = 0;
+        description->GetPoint(static_cast<int>(ids[i]), x, y);
+        char point[64];
+        std::snprintf(point, sizeof point, " %g,%g", x, y);
+        text += point;
+    }
+    return text;
+}
+
+// One line per object: father, docked children, box; "gone" for a deleted one; a route's
+// points.
+std::string Describe(const Names& names, const std::vector<VELBaseUnknown*>& order) {
     std::string text;
     for (VELBaseUnknown* object : order) {
+        if (VELIDifRoute_var(object)) {
+            text += NameOf(names, object) + ":" + PointsOf(object) + "\n";
+            continue;
+        }
         VELIDifView_var view;
         VELSchDifModelServices::GetDifViewFromFeature(VELBaseUnknown_var(object), view);
         text += NameOf(names, object) + ":";
@@ -217,8 +251,8 @@ struct Trace {
     std::vector<std::string> Events;
 };
 
-// The diagram and the edits: dock, move a system, create a system around a use case, delete
-// a system, then undo the three edits and redo them.
+// The diagram and the edits: dock, move a system (with a route between two of its use cases),
+// create a system around a use case, delete a system, then undo the three edits and redo them.
 Trace Run(Host& host, const Services& services) {
     auto* recorder = new VELSchRecordingListener;
     VELSchHostEventPublisher::Instance().Subscribe(recorder);
@@ -230,15 +264,17 @@ Trace Run(Host& host, const Services& services) {
         order.push_back(object);
         return object;
     };
-    const auto snapshot = [&] { trace.States.push_back(Describe(host, names, order)); };
+    const auto snapshot = [&] { trace.States.push_back(Describe(names, order)); };
 
     host.BeginEdit();
     VELBaseUnknown* outer = add("outer", host.Add("VELUseCaseSystem", {0, 100, 0, 100}));
     VELBaseUnknown* inner = add("inner", host.Add("VELUseCaseSystem", {10, 50, 10, 50}));
     add("a", host.Add("VELUseCase", {20, 30, 20, 30}));
-    add("b", host.Add("VELUseCase", {60, 70, 60, 70}));
+    VELBaseUnknown* b = add("b", host.Add("VELUseCase", {60, 70, 60, 70}));
+    VELBaseUnknown* c = add("c", host.Add("VELUseCase", {75, 85, 20, 30}));
     add("far", host.Add("VELUseCase", {200, 210, 0, 10}));
     host.EndEdit();
+    add("b-c", host.Connect(b, c, {{70, 65}, {80, 65}, {80, 30}}));
     services.InitializeView(host.View());
     snapshot();
 

@@ -44,6 +44,44 @@ void* EdShape::FindOwnInterface(const IID& iid) noexcept {
     return VELHostImpl::FindOwnInterface(iid);
 }
 
+HRESULT EdPort::GetConnectedRoutes(VELListValVELBaseUnknown_var& routes) {
+    for (EdRoute* route : Routes)
+        routes.Append(VELBaseUnknown_var(static_cast<VELIDifRoute*>(route)));
+    return S_OK;
+}
+
+EdRoute::EdRoute(EdDocument* document, EdPort* start, EdPort* end,
+                 std::vector<VELMathPoint2D> points)
+    : VELHostImpl("EdRoute"), Points(std::move(points)), Document(document),
+      Start(VELIDifRouteExtremity_var::Adopt(new EdRouteEnd(start))),
+      End(VELIDifRouteExtremity_var::Adopt(new EdRouteEnd(end))) {}
+
+HRESULT EdRoute::GetPointIds(VELRawColldouble& ids) {
+    for (std::size_t i = 1; i <= Points.size(); ++i)
+        ids.Append(static_cast<double>(i));
+    return S_OK;
+}
+
+HRESULT EdRoute::GetPoint(int id, double& x, double& y) {
+    if (id < 1 || static_cast<std::size_t>(id) > Points.size())
+        return E_INVALIDARG;
+    x = Points[static_cast<std::size_t>(id - 1)].X;
+    y = Points[static_cast<std::size_t>(id - 1)].Y;
+    return S_OK;
+}
+
+HRESULT EdRoute::SetPoint(int id, double x, double y) {
+    if (id < 1 || static_cast<std::size_t>(id) > Points.size())
+        return E_INVALIDARG;
+    // Outside an edit the rewrite is no step of its own, as with the editor's move listener.
+    const auto index = static_cast<std::size_t>(id - 1);
+    if (Document->IsEditOpen())
+        Document->MovePoint(this, index, {x, y});
+    else
+        Points[index] = {x, y};
+    return S_OK;
+}
+
 HRESULT EdPage::ListSymbols(VELListValVELBaseUnknown_var& symbols) {
     for (EdShape* shape : Shapes)
         symbols.Append(VELBaseUnknown_var(static_cast<VELIDifSymbol*>(shape)));
@@ -82,6 +120,25 @@ void EdDocument::MoveShape(EdShape* shape, double dx, double dy) {
     shape->Translate(dx, dy);
     Record({[shape, dx, dy] { shape->Translate(-dx, -dy); },
             [shape, dx, dy] { shape->Translate(dx, dy); }, {}});
+}
+
+EdRoute* EdDocument::AddRoute(EdShape* from, EdShape* to, std::vector<VELMathPoint2D> points) {
+    auto* start = new EdPort;
+    auto* end = new EdPort;
+    from->Ports.Append(VELBaseUnknown_var::Adopt(static_cast<VELIDifPort*>(start)));
+    to->Ports.Append(VELBaseUnknown_var::Adopt(static_cast<VELIDifPort*>(end)));
+    auto* route = new EdRoute(this, start, end, std::move(points));
+    Routes.push_back(VELIDifRoute_var::Adopt(static_cast<VELIDifRoute*>(route)));
+    start->Routes.push_back(route);
+    end->Routes.push_back(route);
+    return route;
+}
+
+void EdDocument::MovePoint(EdRoute* route, std::size_t index, const VELMathPoint2D& point) {
+    const VELMathPoint2D before = route->Points[index];
+    route->Points[index] = point;
+    Record({[route, index, before] { route->Points[index] = before; },
+            [route, index, point] { route->Points[index] = point; }, {}});
 }
 
 void EdDocument::PutOnPage(EdShape* shape, EdPage* page, std::size_t place) {
@@ -158,5 +215,11 @@ void EdMoveListener::OnSchSymbolEvent(VELSchSymbolNotif& notification) {
     if (!shape)
         return;
     const VELMathVector2D& by = move.GetTranslation().GetTranslation();
-    shape->GetDocument()->MoveShape(shape.GetPointer(), by.X, by.Y);
+    // Inside an edit the moves belong to it, so that its undo brings the carried shapes back
+    // with their container; outside one they are no step of their own.
+    EdDocument* document = shape->GetDocument();
+    if (document->IsEditOpen())
+        document->MoveShape(shape.GetPointer(), by.X, by.Y);
+    else
+        shape->Translate(by.X, by.Y);
 }

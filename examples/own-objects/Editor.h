@@ -23,6 +23,7 @@
 
 class EdDocument;
 class EdPage;
+class EdRoute;
 
 struct EdBox {
     double XMin = 0, XMax = 0, YMin = 0, YMax = 0;
@@ -40,7 +41,7 @@ public:
     HRESULT GetBoundingBox(double& min1, double& max1, double& min2, double& max2) override;
     HRESULT GetPosition(VELMathPoint2D& position) override;
     HRESULT SetPosition(const VELMathPoint2D& position) override;
-    VELListValVELBaseUnknown_var GetPorts() override { return {}; }
+    VELListValVELBaseUnknown_var GetPorts() override { return Ports; }
     HRESULT GetAttachedSymbols(VELListValVELBaseUnknown_var&) override { return S_OK; }
     // VELISpecObject: the document, whose undo stack records the module's mementos.
     VELBaseUnknown_var GetOwnerContainer() override;
@@ -51,6 +52,8 @@ public:
     EdDocument* GetDocument() const noexcept { return Document; }
     void Translate(double dx, double dy);
     EdPage* Page = nullptr;
+    // The shape's ports (VELIDifPort), which it owns.
+    VELListValVELBaseUnknown_var Ports;
 
 private:
     ~EdShape() override = default;
@@ -58,6 +61,56 @@ private:
 
     EdDocument* Document;
     EdBox Bounds;
+};
+
+// A port of a shape: it lists the routes connected to it (plain pointers: the document owns
+// the routes and outlives the port).
+class EdPort final : public VELHostImpl<VELIDifPort> {
+public:
+    EdPort() : VELHostImpl("EdPort") {}
+    HRESULT GetConnectedRoutes(VELListValVELBaseUnknown_var& routes) override;
+    std::vector<EdRoute*> Routes;
+
+private:
+    ~EdPort() override = default;
+};
+
+// One end of a route, connected to a port.
+class EdRouteEnd final : public VELHostImpl<VELIDifRouteExtremity> {
+public:
+    explicit EdRouteEnd(EdPort* port) : VELHostImpl("EdRouteEnd"), Port(port) {}
+    VELBaseUnknown_var GetConnectedElement() override {
+        return VELBaseUnknown_var(static_cast<VELIDifPort*>(Port));
+    }
+
+private:
+    ~EdRouteEnd() override = default;
+    EdPort* Port;
+};
+
+// A route between two ports, with points numbered from 1. The module rewrites the points of
+// the routes around a moved container; the route records each rewrite in the open edit.
+class EdRoute final
+    : public VELHostImpl<VELIDifRoute, VELIDifRouteDescription, VELISchManageEvent> {
+public:
+    EdRoute(EdDocument* document, EdPort* start, EdPort* end,
+            std::vector<VELMathPoint2D> points);
+
+    VELIDifRouteExtremity_var GetStartExtremity() override { return Start; }
+    VELIDifRouteExtremity_var GetEndExtremity() override { return End; }
+    HRESULT GetPointIds(VELRawColldouble& ids) override;
+    HRESULT GetPoint(int id, double& x, double& y) override;
+    HRESULT BeginUpdate() override { return S_OK; }
+    HRESULT SetPoint(int id, double x, double y) override;
+    HRESULT ManageUpdate(int&, int) override { return S_OK; }
+
+    std::vector<VELMathPoint2D> Points;
+
+private:
+    ~EdRoute() override = default;
+    EdDocument* Document;
+    VELIDifRouteExtremity_var Start;
+    VELIDifRouteExtremity_var End;
 };
 
 // A page: a diagram view whose late type gives it the view's docking container.
@@ -90,6 +143,10 @@ public:
     EdShape* AddShape(EdPage* page, const char* kind, const EdBox& box);
     void RemoveShape(EdShape* shape);
     void MoveShape(EdShape* shape, double dx, double dy);
+    // A route from a new port of one shape to a new port of the other.
+    EdRoute* AddRoute(EdShape* from, EdShape* to, std::vector<VELMathPoint2D> points);
+    // Sets a point of a route, recorded in the open edit.
+    void MovePoint(EdRoute* route, std::size_t index, const VELMathPoint2D& point);
 
     void BeginEdit() { Open = true; }
     void EndEdit();
@@ -117,6 +174,7 @@ private:
 
     std::vector<VELHandle<VELIDifView>> Pages;
     std::vector<VELIDifSymbol_var> AllShapes;
+    std::vector<VELIDifRoute_var> Routes;
     std::vector<Step> Done;
     std::vector<Step> Undone;
     Step Current;
@@ -124,7 +182,7 @@ private:
 };
 
 // The editor's reaction to the module's move requests: it moves its own shapes by the
-// translation, recorded in the edit open on their document.
+// translation, recorded in the edit open on their document (outside an edit, not recorded).
 class EdMoveListener final : public VELSchSymbolEventListener {
 public:
     EdMoveListener() = default;
