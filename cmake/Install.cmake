@@ -16,8 +16,12 @@ set_target_properties(VELPlatform PROPERTIES
 set_target_properties(VELSchematicDocking PROPERTIES
   EXPORT_NAME docking
   INSTALL_RPATH "$ORIGIN")
-target_include_directories(VELPlatform PUBLIC $<INSTALL_INTERFACE:${VEL_INCLUDE_DIR}>)
-target_include_directories(VELSchematicDocking PUBLIC $<INSTALL_INTERFACE:${VEL_INCLUDE_DIR}>)
+# A consumer includes <VELSchematicDocking/...>; the headers include one another from the
+# folder below, so both directories are on the path.
+foreach(target VELPlatform VELSchematicDocking)
+  target_include_directories(${target} PUBLIC
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}> $<INSTALL_INTERFACE:${VEL_INCLUDE_DIR}>)
+endforeach()
 
 install(TARGETS VELPlatform VELSchematicDocking
   EXPORT VELSchematicDockingTargets
@@ -36,6 +40,8 @@ endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The package lists the configuration it was built in (Debug, Release, ...): each build
+# installs its own VELSchematicDockingTargets-<config>.cmake beside the others.
 install(EXPORT VELSchematicDockingTargets
   NAMESPACE VELSchematicDocking::
   DESTINATION ${VEL_CMAKE_DIR})

@@ -8,6 +8,7 @@
 #include "platform/host/DifDocument.h"
 #include "platform/host/HostEdits.h"
 #include "platform/runtime/ModuleLoader.h"
+#include "services/DockingServiceEntryPoints.h"
 #include "services/DockingServices.h"
 
 namespace {
@@ -53,7 +54,7 @@ VELDifSymbol* Create(VELDifDocument& doc, VELDifView* view, const char* lateType
             root->InsertInSmallestContainer(HostOf(symbol));
         if (const VELISchSymbolDockingContainer_var container(HostOf(symbol)); container)
             container->UpdateChildren();
-        Services::CreateDockingMemento(HostOf(symbol), Services::CreationMemento);
+        VELSchDockingServices_CreateDockingMemento(symbol->GetImpl(0), Services::CreationMemento);
     }
     session.EndEdit();
     return symbol;
@@ -74,7 +75,7 @@ void Delete(VELDifSymbol* symbol) {
     }
     if (containee)
         containee->OnRemove();
-    Services::CreateDockingMemento(HostOf(symbol), Services::DeletionMemento);
+    VELSchDockingServices_CreateDockingMemento(symbol->GetImpl(0), Services::DeletionMemento);
     VELHostEdit::DeleteSymbol(symbol);
     session.EndEdit();
 }
@@ -88,7 +89,7 @@ int RunCycle(VELDifDocument& doc) {
         return Check(false, "the host could not make its diagram");
 
     // Dock the whole view: the use case lands in the system around it.
-    Services::InitializeDockingData(VELIDifView_var(view->GetImpl(0)));
+    VELSchDockingServices_InitializeDockingData(view);
     int failures = Check(FatherOf(useCase) == system->GetImpl(0), "docked in the system");
 
     // Move the container: the docked use case follows through the move notifications.
@@ -97,7 +98,7 @@ int RunCycle(VELDifDocument& doc) {
     container->BeginMove();
     VELHostEdit::Move(system, 50, 0);
     container->EndMove(VELTrue);
-    Services::CreateDockingMemento(HostOf(system), Services::ModificationMemento);
+    VELSchDockingServices_CreateDockingMemento(system->GetImpl(0), Services::ModificationMemento);
     session.EndEdit();
     failures += Check(useCase->Box().Min1 == 60, "carried along with the system");
 

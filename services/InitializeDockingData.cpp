@@ -1,6 +1,7 @@
 // Building the docking data of many symbols at once.
 #include <utility>
 
+#include "services/DockingServiceEntryPoints.h"
 #include "services/DockingServices.h"
 
 VELSchDockingServices::VELSchDockingServices() = default;
@@ -51,17 +52,5 @@ void VELSchDockingServices::InitializeDockingData(VELISchSymbolDockingContainer_
 }
 
 int VELSchDockingServices::CompareByDecreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b) {
-    if (!a || !b)
-        return 0;
-    VELISchSymbolDockingContainer_var first(*a);
-    VELISchSymbolDockingContainer_var second(*b);
-    if (!first || !second)
-        return 0;
-    const double areaA = first->GetArea();
-    const double areaB = second->GetArea();
-    if (areaB > areaA)
-        return 1;
-    if (areaA > areaB)
-        return -1;
-    return 0;
+    return VELSchDockingServices_CompareByDecreasingArea(a, b);
 }

@@ -94,9 +94,23 @@ public:
 };
 using VELIDifRouteDescription_var = VELHandle<VELIDifRouteDescription>;
 
+// Answered by an editor's own diagram objects (symbols, ports, routes, views) so that
+// VELSchDifModelServices::GetDifViewFromFeature finds their view; the in-memory host's objects
+// need not answer it.
+class VELIDifFeature : public VELBaseUnknown {
+public:
+    static constexpr IID Iid{0x56454C4469660000ull, 0x0000000000000010ull};
+    static VELMetaClass* MetaObject();
+
+    // The view the object lies in (a view gives itself), or null when it lies in none.
+    virtual VELIDifView_var GetDifView() = 0;
+};
+using VELIDifFeature_var = VELHandle<VELIDifFeature>;
+
 class VELSchDifModelServices {
 public:
     // Sets view to the diagram view the object lies in (the view itself for a view); leaves it
-    // null for an object in no view. 0 when a view was found, else 1.
+    // null for an object in no view. 0 when a view was found, else 1. The in-memory host's
+    // objects are known; any other object is asked through VELIDifFeature.
     static HRESULT GetDifViewFromFeature(const VELBaseUnknown_var& object, VELIDifView_var& view);
 };

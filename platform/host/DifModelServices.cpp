@@ -1,5 +1,6 @@
 // Finds the view an object of the host's diagram lies in: a view is its own view; a symbol and
-// a route name theirs; a port lies where its symbol lies. Anything else lies in no view.
+// a route name theirs; a port lies where its symbol lies. An editor's own object answers
+// through VELIDifFeature; anything else lies in no view.
 #include "platform/host/DiagramModel.h"
 #include "platform/host/DifPort.h"
 #include "platform/host/DifRoute.h"
@@ -29,9 +30,11 @@ HRESULT VELSchDifModelServices::GetDifViewFromFeature(const VELBaseUnknown_var& 
     view = nullptr;
     if (!object)
         return S_FALSE;
-    VELDifView* found = ViewOf(object);
-    if (!found)
-        return S_FALSE;
-    view = VELIDifView_var(static_cast<VELIDifView*>(found));
-    return S_OK;
+    if (VELDifView* found = ViewOf(object)) {
+        view = VELIDifView_var(static_cast<VELIDifView*>(found));
+        return S_OK;
+    }
+    if (const VELIDifFeature_var feature(object); feature)
+        view = feature->GetDifView();
+    return view ? S_OK : S_FALSE;
 }

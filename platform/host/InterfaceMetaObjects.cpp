@@ -3,6 +3,7 @@
 #include "platform/host/DiagramModel.h"
 #include "platform/runtime/MetaClass.h"
 #include "platform/host/SchematicModel.h"
+#include "platform/host/Undo.h"
 
 namespace {
 
@@ -36,6 +37,12 @@ VELMetaClass* VELIDifRoute::MetaObject() {
 }
 VELMetaClass* VELIDifRouteDescription::MetaObject() {
     return InterfaceMeta<VELIDifRouteDescription>("VELIDifRouteDescription");
+}
+VELMetaClass* VELIDifFeature::MetaObject() {
+    return InterfaceMeta<VELIDifFeature>("VELIDifFeature");
+}
+VELMetaClass* VELIOmbUndoStack::MetaObject() {
+    return InterfaceMeta<VELIOmbUndoStack>("VELIOmbUndoStack");
 }
 VELMetaClass* VELISchSymbol::MetaObject() {
     return InterfaceMeta<VELISchSymbol>("VELISchSymbol");

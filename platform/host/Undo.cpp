@@ -74,21 +74,26 @@ VELDifDocument* FindDocument(const VELBaseUnknown* object) {
 }  // namespace
 
 VELOmbSessionRecorder::VELOmbSessionRecorder(const VELBaseUnknown* container) {
-    if (VELDifDocument* document = FindDocument(container))
+    if (VELDifDocument* document = FindDocument(container)) {
         Session = &document->GetUndoSession();
+        return;
+    }
+    // As with the document, the caller keeps the stack's owner alive for this one call.
+    if (container)
+        Stack = VELHandle<VELIOmbUndoStack>(const_cast<VELBaseUnknown*>(container)).GetPointer();
 }
 
 VELOmbSessionRecorder::~VELOmbSessionRecorder() = default;
 
 HRESULT VELOmbSessionRecorder::RecordMemento(const VELOmbUndoRedoMementoFactory& factory,
                                              VELOmbMementoId& id) {
-    if (!Session)
+    if (!Session && !Stack)
         return E_FAIL;
     VELOmbUndoRedoMemento* memento = nullptr;
     factory.BuildMemento(memento);
     if (!memento)
         return E_FAIL;
-    const HRESULT rc = Session->Record(memento, id);
+    const HRESULT rc = Session ? Session->Record(memento, id) : Stack->RecordMemento(memento, id);
     memento->Release();
     return rc;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/runtime/BaseUnknown.h"
+#include "platform/runtime/MetaClass.h"
 
 class VELOmbUndoSession;
 
@@ -54,7 +55,20 @@ protected:
     bool Owned;
 };
 
-// Opens recording on the undo session of the given object's document; lives for one call.
+// Answered by the owner container of an editor's own objects (its document, say): the adapter
+// through which the recorder hands the module's mementos to the editor's own undo stack.
+class VELIOmbUndoStack : public VELBaseUnknown {
+public:
+    static constexpr IID Iid{0x56454C4F6D620000ull, 0x0000000000000001ull};
+    static VELMetaClass* MetaObject();
+
+    // Takes the memento as one undo step, or as part of the edit open on the stack; keeps a
+    // reference of its own when it keeps the memento. A failure code: nothing was recorded.
+    virtual HRESULT RecordMemento(VELOmbUndoRedoMemento* memento, VELOmbMementoId& id) = 0;
+};
+
+// Opens recording on the undo session of the given object's document (the in-memory host's),
+// or on the undo stack the object answers through VELIOmbUndoStack; lives for one call.
 class VELOmbSessionRecorder {
 public:
     explicit VELOmbSessionRecorder(const VELBaseUnknown* container);
@@ -69,4 +83,5 @@ public:
 
 private:
     VELOmbUndoSession* Session = nullptr;
+    VELIOmbUndoStack* Stack = nullptr;
 };

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "docking/SymbolDocking.h"
-#include "platform/host/DifDocument.h"
-#include "platform/runtime/ModuleLoader.h"
-#include "services/DockingServices.h"
+#include <VELSchematicDocking/docking/SymbolDocking.h>
+#include <VELSchematicDocking/platform/host/DifDocument.h>
+#include <VELSchematicDocking/platform/runtime/ModuleLoader.h>
+#include <VELSchematicDocking/services/DockingServiceEntryPoints.h>
 
 namespace {
 
@@ -35,7 +35,7 @@ int main() {
     if (!view || !system || !inside || !outside)
         return Fail("could not build the diagram");
 
-    VELSchDockingServices::InitializeDockingData(VELIDifView_var(view));
+    VELSchDockingServices_InitializeDockingData(view);
 
     VELISchSymbolDockingContainer_var container(system);
     VELISchSymbolDockingContainee_var docked(inside);

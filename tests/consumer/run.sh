@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs a built tree into a temporary prefix, moves the prefix elsewhere (so a path baked in
-# at build time would break), then builds and runs the consumer host against the moved copy:
-# once with find_package, once with pkg-config.
+# at build time would break), then builds and runs against the moved copy: the consumer host,
+# once with find_package and once with pkg-config, and the editor with its own objects
+# (examples/own-objects) with its comparison test; then the Python package's tests with pytest
+# against the installed veldock.
 #   tests/consumer/run.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: run.sh BUILD_DIR}
@@ -24,3 +26,12 @@ c++ -o "$work/pc_host" "$here/main.cpp" \
   $(pkg-config --cflags --libs VELSchematicDocking)
 "$work/pc_host"
 "$prefix/bin/veldock" --version
+
+cmake -S "$here/../../examples/own-objects" -B "$work/own-objects" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/own-objects" >/dev/null
+ctest --test-dir "$work/own-objects" --output-on-failure
+
+# Debian's interpreter, which the package is built for; bytecode and caches stay out of the tree.
+PYTHONPATH="$prefix/lib/python3/dist-packages" VEL_INSTALLED_PREFIX="$prefix" \
+PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -q -p no:cacheprovider "$here/../python"

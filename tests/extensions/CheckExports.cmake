@@ -38,6 +38,10 @@ set(c_exports
   CreateTIEVELISchSymbolDockingContainerVELESchCompositeSymbolDocking
   CreateTIEVELISchSymbolDockingContainerVELESchViewDockingContainer
   NORVAK_LABS_ZKA2_INTERNAL_VELSchematicDocking
+  VELSchDockingServices_InitializeDockingData
+  VELSchDockingServices_InitializeDockingDataOf
+  VELSchDockingServices_CompareByDecreasingArea
+  VELSchDockingServices_CreateDockingMemento
 )
 set(tie_classes
   TIEVELISchSymbolDockingContaineeVELEGenericDockingContainee

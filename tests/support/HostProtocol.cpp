@@ -2,6 +2,7 @@
 
 #include "docking/SymbolDocking.h"
 #include "platform/host/HostEdits.h"
+#include "services/DockingServiceEntryPoints.h"
 #include "services/DockingServices.h"
 
 namespace {
@@ -45,8 +46,8 @@ template <class Change> HRESULT ChangeGeometry(VELDifSymbol* symbol, Change chan
     session.BeginEdit();
     const HRESULT rc = change();
     Redock(symbol);
-    VELSchDockingServices::CreateDockingMemento(HostOf(symbol),
-                                                VELSchDockingServices::ModificationMemento);
+    VELSchDockingServices_CreateDockingMemento(symbol->GetImpl(0),
+                                               VELSchDockingServices::ModificationMemento);
     session.EndEdit();
     return rc;
 }
@@ -66,8 +67,8 @@ VELDifSymbol* Create(VELDifDocument& document, VELDifView* view, const char* lat
         if (const VELISchSymbolDockingContainer_var container(symbol->GetImpl(0)); container)
             container->UpdateChildren();
         const std::uint64_t recorded = session.RecordCount();
-        VELSchDockingServices::CreateDockingMemento(HostOf(symbol),
-                                                    VELSchDockingServices::CreationMemento);
+        VELSchDockingServices_CreateDockingMemento(symbol->GetImpl(0),
+                                                   VELSchDockingServices::CreationMemento);
         // Without its record the undo could not take the docking away again: the symbol
         // stays undocked instead.
         if (session.RecordCount() == recorded)
@@ -83,8 +84,8 @@ HRESULT Delete(VELDifSymbol* symbol) {
     VELOmbUndoSession& session = symbol->GetDocument()->GetUndoSession();
     session.BeginEdit();
     TakeDockingAway(symbol);
-    VELSchDockingServices::CreateDockingMemento(HostOf(symbol),
-                                                VELSchDockingServices::DeletionMemento);
+    VELSchDockingServices_CreateDockingMemento(symbol->GetImpl(0),
+                                               VELSchDockingServices::DeletionMemento);
     const HRESULT rc = VELHostEdit::DeleteSymbol(symbol);
     session.EndEdit();
     return rc;

@@ -1,0 +1,171 @@
+// The C++ core of the Python package veldock: the module's loading, scenario sessions, whole
+// scenario runs and their JSON, with the console's executor and writers. veldock/__init__.py
+// gives it its Python face.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Session.h"
+#include "output/Writers.h"
+#include "platform/runtime/Allocator.h"
+#include "script/Parser.h"
+
+namespace py = pybind11;
+using namespace veldock;
+using veldock::python::Failure;
+using veldock::python::Session;
+
+namespace {
+
+py::tuple BoxTuple(const Box& box) {
+    return py::make_tuple(box.Min1, box.Max1, box.Min2, box.Max2);
+}
+
+py::tuple PointTuple(const Point& point) {
+    return py::make_tuple(point.X, point.Y);
+}
+
+// The snapshot with names in place of indices: a father is a symbol's name, the view's name
+// for a symbol docked in the view, None for one docked nowhere.
+py::dict SnapshotDict(const FileSnapshot& snapshot) {
+    py::list views;
+    for (const SnapshotView& view : snapshot.Views) {
+        const auto nameAt = [&view](int index) -> py::object {
+            if (index == -1)
+                return py::str(view.Name);
+            if (index < 0 || index >= static_cast<int>(view.Symbols.size()))
+                return py::none();
+            return py::str(view.Symbols[static_cast<std::size_t>(index)].Name);
+        };
+        py::list symbols;
+        for (const SnapshotSymbol& symbol : view.Symbols) {
+            py::list children;
+            for (int child : symbol.Children)
+                children.append(nameAt(child));
+            py::dict entry;
+            entry["name"] = symbol.Name;
+            entry["type"] = symbol.LateType;
+            entry["box"] = BoxTuple(symbol.Bounds);
+            entry["position"] = PointTuple(symbol.Position);
+            entry["father"] = nameAt(symbol.Father);
+            entry["depth"] = symbol.Depth;
+            entry["container"] = symbol.Container;
+            entry["children"] = children;
+            symbols.append(entry);
+        }
+        py::list topLevel;
+        for (int index : view.TopLevel)
+            topLevel.append(nameAt(index));
+        py::list routes;
+        for (const SnapshotRoute& route : view.Routes) {
+            py::list points;
+            for (const Point& point : route.Points)
+                points.append(PointTuple(point));
+            py::dict entry;
+            entry["name"] = route.Name;
+            entry["points"] = points;
+            routes.append(entry);
+        }
+        py::dict entry;
+        entry["name"] = view.Name;
+        entry["type"] = view.LateType;
+        entry["box"] = view.HasBounds ? py::object(BoxTuple(view.Bounds)) : py::none();
+        entry["symbols"] = symbols;
+        entry["top_level"] = topLevel;
+        entry["routes"] = routes;
+        views.append(entry);
+    }
+    py::dict out;
+    out["file"] = snapshot.File;
+    out["views"] = views;
+    out["events"] = snapshot.Events;
+    return out;
+}
+
+std::string Written(const FileSnapshot& snapshot,
+                    void (*writer)(const std::vector<FileSnapshot>&, std::ostream&)) {
+    std::ostringstream out;
+    writer({snapshot}, out);
+    return out.str();
+}
+
+// One file as `veldock run FILE --json --tree` runs it: parsed whole, run in a fresh host,
+// checked for runtime objects left alive.
+py::dict RunScenario(const std::string& text, const std::string& name) {
+    const ModuleServices& module = python::LoadModule();
+    const ParseResult parsed = ParseScript(text);
+    if (parsed.Error)
+        throw Failure{FormatSyntaxError(name, *parsed.Error)};
+    std::ostringstream diagnostics;
+    py::dict out;
+    FileSnapshot snapshot;
+    const std::int64_t liveBefore = VELAllocator::LiveObjects();
+    int errors = 0;
+    {
+        RunSettings settings;
+        settings.Diagnostics = &diagnostics;
+        Executor executor(module, name, settings);
+        executor.Run(parsed.Program);
+        out["expectations"] = executor.ExpectationCount();
+        out["failures"] = executor.FailedCount();
+        errors = executor.ErrorCount();
+        snapshot = executor.Snapshot();
+    }
+    if (const std::int64_t leaked = VELAllocator::LiveObjects() - liveBefore; leaked != 0) {
+        diagnostics << name << ": error: " << leaked
+                    << " runtime object(s) left alive by the run\n";
+        ++errors;
+    }
+    out["errors"] = errors;
+    out["diagnostics"] = diagnostics.str();
+    out["json"] = Written(snapshot, WriteJson);
+    out["tree"] = Written(snapshot, WriteTree);
+    out["snapshot"] = SnapshotDict(snapshot);
+    return out;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream buffer;
+    if (in)
+        buffer << in.rdbuf();
+    if (!in || in.bad())
+        throw Failure{"cannot read " + path};
+    return buffer.str();
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_veldock, m) {
+    m.doc() = "Core of veldock: the docking module driven through the console's executor.";
+    static py::exception<Failure> error(m, "Error");
+    py::register_exception_translator([](std::exception_ptr thrown) {
+        try {
+            if (thrown)
+                std::rethrow_exception(thrown);
+        } catch (const Failure& failure) {
+            error(failure.Message.c_str());
+        }
+    });
+
+    m.def("load", [](const std::string& path) {
+        const ModuleServices& module = python::LoadModule(path);
+        return py::make_tuple(module.Path, module.RegisteredEntries);
+    }, py::arg("path") = std::string());
+    m.def("live_objects", [] { return VELAllocator::LiveObjects(); });
+    m.def("run_text", &RunScenario, py::arg("text"), py::arg("name"));
+    m.def("run_file", [](const std::string& path) { return RunScenario(ReadFile(path), path); },
+          py::arg("path"));
+
+    py::class_<Session>(m, "Session")
+        .def(py::init<std::string>(), py::arg("name"))
+        .def("execute", &Session::Execute, py::arg("text"))
+        .def("close", &Session::Close)
+        .def_property_readonly("open", &Session::IsOpen)
+        .def_property_readonly("transcript", &Session::Transcript)
+        .def("snapshot", [](Session& session) { return SnapshotDict(session.Snapshot()); })
+        .def("json", [](Session& session) { return Written(session.Snapshot(), WriteJson); })
+        .def("tree", [](Session& session) { return Written(session.Snapshot(), WriteTree); });
+}
