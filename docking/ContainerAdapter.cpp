@@ -69,7 +69,8 @@ void VELISchSymbolDockingContainerAdapter::RetrieveAllChildren(
     for (int i = 1; i <= ChildContainers.Size(); ++i) {
         VELISchSymbolDockingContainer_var child(ChildContainers[i]);
         if (child)
-            step.HandDown(child->GetImpl(0), [&] { child->RetrieveAllChildren(children, VELTrue); });
+            step.HandDown(child->GetImpl(0),
+                          [&] { child->RetrieveAllChildren(children, VELTrue); });
     }
 }
 

@@ -1,8 +1,8 @@
 // Docking an object into the smallest container that strictly encloses it.
-#include "docking/ContainerAdapter.h"
 #include <new>
 #include <unordered_set>
 
+#include "docking/ContainerAdapter.h"
 #include "docking/internal/PublisherAccess.h"
 #include "docking/internal/Walk.h"
 #include "platform/host/DiagramModel.h"
@@ -69,7 +69,8 @@ VELISchSymbolDockingContainer_var FatherAsIs(const VELISchSymbolDockingContainee
     return containee->GetFather();
 }
 
-bool SameObject(const VELISchSymbolDockingContainer_var& a, const VELISchSymbolDockingContainer_var& b) {
+bool SameObject(const VELISchSymbolDockingContainer_var& a,
+                const VELISchSymbolDockingContainer_var& b) {
     return a ? a.IsSameObject(b) : !b;
 }
 
@@ -168,7 +169,8 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
         VELISchSymbolDockingContainer_var currentFather = containee->GetFather();
         if (currentFather && currentFather->GetImpl(0) == self) {
             // A container role that an earlier failure left unlisted is listed now.
-            if (container && ChildContainers.Locate(VELBaseUnknown_var(container->GetImpl(0)), 1) == 0) {
+            if (container &&
+                ChildContainers.Locate(VELBaseUnknown_var(container->GetImpl(0)), 1) == 0) {
                 ChildContainers.Append(VELBaseUnknown_var(container->GetImpl(0)));
                 ChildContainers.QuickSort(&CompareByIncreasingArea);
             }

@@ -330,6 +330,28 @@ TEST_F(InsertionTest, FailedCastLeavesTheObjectAsItWas) {
     EXPECT_EQ(FatherOf(u), Host(s));
 }
 
+// A symbol instance docked as a component gains the composite kind: docked again where it is,
+// it is listed in its container role too, so that the symbols inside it find it.
+TEST_F(InsertionTest, DockingAgainListsARoleTheListsLack) {
+    VELDifSymbol* s = Doc->CreateSymbol(View, "VELSchSymbolInstance", {0, 100, 0, 100},
+                                        {.Traits = VELSchTraits{.ComponentCandidate = true}});
+    ASSERT_NE(s, nullptr);
+    VELDifSymbol* u = UseCase({10, 20, 10, 20});
+    ASSERT_EQ(ViewContainer()->InsertInSmallestContainer(VELBaseUnknown_var(s)), S_OK);
+    ASSERT_TRUE(Containers(ViewContainer()).empty());
+    ASSERT_EQ(s->SetTraits({.ComponentCandidate = true, .KindA = true}), S_OK);
+    Recorder->Clear();
+
+    EXPECT_EQ(ViewContainer()->InsertInSmallestContainer(VELBaseUnknown_var(s)), S_OK);
+    EXPECT_TRUE(Kinds().empty());
+    EXPECT_EQ(Containees(ViewContainer()), std::vector{Host(s)});
+    EXPECT_EQ(Containers(ViewContainer()), std::vector{Host(s)});
+    EXPECT_EQ(ViewContainer()->InsertInSmallestContainer(VELBaseUnknown_var(s)), S_OK);
+    EXPECT_EQ(Containers(ViewContainer()), std::vector{Host(s)});
+    EXPECT_EQ(ViewContainer()->InsertInSmallestContainer(VELBaseUnknown_var(u)), S_OK);
+    EXPECT_EQ(FatherOf(u), Host(s));
+}
+
 // A listener that docks the whole view from inside the notification of a symbol's first
 // insertion: the symbol still ends listed once, by one father.
 class ViewDockingListener final : public VELSchSymbolEventListener {

@@ -44,8 +44,8 @@ int UndockedBelowNestingLimit(const VELISchSymbolDockingContainer_var& root, VEL
     int undocked = 0;
     for (int i = 1; i <= view.SymbolCount(); ++i) {
         VELIDifSymbol* symbol = static_cast<VELIDifSymbol*>(view.SymbolAt(i));
-        const bool dockable = VELISchSymbolDockingContainee_var(symbol) ||
-                              VELISchSymbolDockingContainer_var(symbol);
+        const bool dockable =
+            VELISchSymbolDockingContainee_var(symbol) || VELISchSymbolDockingContainer_var(symbol);
         if (dockable && docked.count(symbol->GetImpl(0)) == 0)
             ++undocked;
     }
