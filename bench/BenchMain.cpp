@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "bench/DeepChains.h"
 #include "bench/Table.h"
 #include "bench/Workloads.h"
 #include "platform/runtime/ModuleLoader.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     VELBenchRegisterWorkloads();
+    VELBenchRegisterDeepChains();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;

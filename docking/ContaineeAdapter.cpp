@@ -1,5 +1,6 @@
 #include "docking/ContaineeAdapter.h"
 
+#include "docking/internal/Walk.h"
 #include "platform/host/DiagramModel.h"
 
 VELISchSymbolDockingContaineeAdapter::VELISchSymbolDockingContaineeAdapter() = default;
@@ -15,7 +16,7 @@ void VELISchSymbolDockingContaineeAdapter::SetFather(VELISchSymbolDockingContain
 }
 
 VELISchSymbolDockingContainer_var VELISchSymbolDockingContaineeAdapter::GetFather() {
-    if (DockingDataInvalid)
+    if (DockingDataInvalid && !VELSchDockingReadAsIs::Active())
         UpdateFather();
     return VELISchSymbolDockingContainer_var(Father.Get());
 }

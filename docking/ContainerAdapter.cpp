@@ -1,6 +1,7 @@
 #include "docking/ContainerAdapter.h"
 
 #include "docking/internal/RouteRecord.h"
+#include "docking/internal/Walk.h"
 
 VELISchSymbolDockingContainerAdapter::VELISchSymbolDockingContainerAdapter() = default;
 
@@ -49,14 +50,17 @@ void VELISchSymbolDockingContainerAdapter::SetIsAboutToBeDestroyed(VELBoolean ab
 
 void VELISchSymbolDockingContainerAdapter::RetrieveFirstLevelContainers(
     VELListValVELBaseUnknown_var& containers) {
-    if (DockingDataInvalid)
+    if (DockingDataInvalid && !VELSchDockingReadAsIs::Active())
         UpdateChildren();
     containers.Append(ChildContainers);
 }
 
 void VELISchSymbolDockingContainerAdapter::RetrieveAllChildren(
     VELListValVELBaseUnknown_var& children, VELBoolean recursive) {
-    if (DockingDataInvalid)
+    VELSchDockingWalkStep step(VELSchDockingWalkKind::Listing, GetImpl(0), OnWalk);
+    if (!step.Entered())
+        return;
+    if (DockingDataInvalid && !VELSchDockingReadAsIs::Active())
         UpdateChildren();
     children.Append(ChildContainees);
     children.Append(ChildContainers);
@@ -65,7 +69,8 @@ void VELISchSymbolDockingContainerAdapter::RetrieveAllChildren(
     for (int i = 1; i <= ChildContainers.Size(); ++i) {
         VELISchSymbolDockingContainer_var child(ChildContainers[i]);
         if (child)
-            child->RetrieveAllChildren(children, VELTrue);
+            step.HandDown(child->GetImpl(0),
+                          [&] { child->RetrieveAllChildren(children, VELTrue); });
     }
 }
 

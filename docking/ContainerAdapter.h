@@ -24,9 +24,11 @@ public:
     void OnRemove() override;
 
     // Docks the object here or in the smallest docked child container that strictly encloses
-    // it. 0 docked (or already docked here), 1 not enclosed, E_FAIL refused, E_INVALIDARG
-    // for an object without docking interface, a container-only object offered below a view,
-    // or a container offered to a container docked inside it (nothing is changed then).
+    // it. 0 docked (or already docked here), 1 not enclosed (or either box cannot be read),
+    // E_FAIL refused, E_INVALIDARG for an object without docking interface, a container-only
+    // object offered below a view, an object of another view, or a container offered to a
+    // container docked inside it; E_OUTOFMEMORY when a docking interface of the object could
+    // not be had, and VELSchDockingTooDeep past the nesting limit (nothing is changed then).
     virtual HRESULT InsertInSmallestContainer(VELBaseUnknown_var object);
     // Takes a listed child out. 0 removed, 1 not listed, E_INVALIDARG no docking interface.
     virtual HRESULT Remove(VELBaseUnknown_var object);
@@ -49,6 +51,9 @@ protected:
     VELRawCollPV RouteRecords{0};
 
 private:
+    // For each kind of walk down the tree, the walk this container is on (see Walk.h).
+    const void* OnWalk[4] = {};
+
     static int CompareByIncreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b);
     void RetrieveObjectsInsideBoundingBox(VELListValVELBaseUnknown_var& containees,
                                           VELListValVELBaseUnknown_var& containers);

@@ -1,5 +1,6 @@
 // The end of a container's move: its docked tree follows it.
 #include "docking/ContainerAdapter.h"
+#include "docking/internal/Walk.h"
 #include "platform/host/DiagramModel.h"
 
 namespace {
@@ -48,6 +49,9 @@ HRESULT VELISchSymbolDockingContainerAdapter::EndMove(VELBoolean updateChildren)
 }
 
 HRESULT VELISchSymbolDockingContainerAdapter::EndMove(float dx, float dy) {
+    VELSchDockingWalkStep step(VELSchDockingWalkKind::MoveEnd, GetImpl(0), OnWalk);
+    if (!step.Entered())
+        return S_OK;
     VELIDifSymbol_var symbol(GetImpl(0));
     if (!symbol)
         return S_FALSE;
@@ -75,7 +79,7 @@ HRESULT VELISchSymbolDockingContainerAdapter::EndMove(float dx, float dy) {
     for (int i = 1; i <= ChildContainers.Size(); ++i) {
         VELISchSymbolDockingContainer_var child(ChildContainers[i]);
         if (child)
-            child->EndMove(dx, dy);
+            step.HandDown(child->GetImpl(0), [&] { child->EndMove(dx, dy); });
     }
     return S_OK;
 }

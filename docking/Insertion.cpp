@@ -1,32 +1,77 @@
 // Docking an object into the smallest container that strictly encloses it.
+#include <new>
+#include <unordered_set>
+
 #include "docking/ContainerAdapter.h"
 #include "docking/internal/PublisherAccess.h"
+#include "docking/internal/Walk.h"
+#include "platform/host/DiagramModel.h"
 #include "platform/host/Events.h"
 
 namespace {
 
-// Whether `object` is one of the fathers of `container`, following the father links up from
-// the container's own containee side. Only a container object has docked descendants, so
-// only its insertion needs this walk. Father links set directly by a host may already form a
-// loop; a second walker at half speed detects it, so the walk always ends.
-bool IsDockedAbove(const VELBaseUnknown* object, VELBaseUnknown* container) {
-    VELISchSymbolDockingContainee_var link(container);
-    VELISchSymbolDockingContainee_var slow(container);
-    for (bool advanceSlow = false; link; advanceSlow = !advanceSlow) {
-        VELISchSymbolDockingContainer_var father = link->GetFather();
-        if (!father)
-            return false;
-        if (father->GetImpl(0) == object)
-            return true;
-        link = VELISchSymbolDockingContainee_var(father);
-        if (advanceSlow) {
-            VELISchSymbolDockingContainer_var slowFather = slow->GetFather();
-            slow = VELISchSymbolDockingContainee_var(slowFather);
+// The object as an I. E_OUTOFMEMORY when the object answers I but the runtime could not make
+// the forwarding object for it; a null handle and S_FALSE when it does not answer I.
+template <class I> HRESULT Cast(const VELBaseUnknown_var& object, VELHandle<I>& out) {
+    out = nullptr;
+    void* answer = nullptr;
+    const HRESULT rc = object->QueryInterface(I::Iid, &answer);
+    if (rc == E_OUTOFMEMORY)
+        return rc;
+    if (rc < 0 || !answer)
+        return S_FALSE;
+    out = VELHandle<I>::Adopt(static_cast<I*>(answer));
+    return S_OK;
+}
+
+// Whether `target` is a container docked somewhere below `container`, read from the child
+// lists as they are: nothing is refreshed, and a father link that a host cut does not hide a
+// child that is still listed. S_OK found, S_FALSE not, E_OUTOFMEMORY when it cannot be told.
+HRESULT ListsBelow(const VELISchSymbolDockingContainer_var& container,
+                   const VELBaseUnknown* target) {
+    try {
+        const VELSchDockingReadAsIs asIs;
+        std::unordered_set<const VELBaseUnknown*> seen{container->GetImpl(0)};
+        VELListValVELBaseUnknown_var pending;
+        pending.Append(VELBaseUnknown_var(container));
+        for (int i = 1; i <= pending.Size(); ++i) {
+            VELISchSymbolDockingContainer_var next(pending[i]);
+            if (!next)
+                continue;
+            VELListValVELBaseUnknown_var children;
+            next->RetrieveFirstLevelContainers(children);
+            for (int j = 1; j <= children.Size(); ++j) {
+                const VELBaseUnknown* child = children[j] ? children[j]->GetImpl(0) : nullptr;
+                if (child == target)
+                    return S_OK;
+                if (child && seen.insert(child).second)
+                    pending.Append(children[j]);
+            }
         }
-        if (link && slow && link->GetImpl(0) == slow->GetImpl(0))
-            return false;
+        return S_FALSE;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
     }
-    return false;
+}
+
+// Whether the object lies in another view than the container: both views known and different.
+bool InAnotherView(const VELBaseUnknown_var& object, const VELBaseUnknown_var& container) {
+    VELIDifView_var objectView;
+    VELIDifView_var containerView;
+    VELSchDifModelServices::GetDifViewFromFeature(object, objectView);
+    VELSchDifModelServices::GetDifViewFromFeature(container, containerView);
+    return objectView && containerView && !objectView.IsSameObject(containerView);
+}
+
+// The father link as it is, without the refresh of stale data.
+VELISchSymbolDockingContainer_var FatherAsIs(const VELISchSymbolDockingContainee_var& containee) {
+    const VELSchDockingReadAsIs asIs;
+    return containee->GetFather();
+}
+
+bool SameObject(const VELISchSymbolDockingContainer_var& a,
+                const VELISchSymbolDockingContainer_var& b) {
+    return a ? a.IsSameObject(b) : !b;
 }
 
 void PublishResetColoring(const VELISchSymbolDockingContainer_var& formerFather) {
@@ -46,13 +91,28 @@ void PublishResetColoring(const VELISchSymbolDockingContainer_var& formerFather)
 }  // namespace
 
 HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseUnknown_var object) {
+    VELSchDockingWalkStep step(VELSchDockingWalkKind::Insertion, GetImpl(0), OnWalk);
+    if (step.TooDeep()) {
+        step.Refuse(VELSchDockingTooDeep);
+        return VELSchDockingTooDeep;
+    }
+    if (!step.Entered())
+        return S_FALSE;
     if (AboutToBeDestroyed)
         return E_FAIL;
     if (DockingDataInvalid)
         UpdateChildren();
+    if (!object)
+        return E_INVALIDARG;
 
-    VELISchSymbolDockingContainee_var containee(object);
-    VELISchSymbolDockingContainer_var container(object);
+    // Both interfaces are had before anything is marked, so that an object is docked in all
+    // the roles it has or left as it was.
+    VELISchSymbolDockingContainee_var containee;
+    VELISchSymbolDockingContainer_var container;
+    if (Cast(object, containee) == E_OUTOFMEMORY || Cast(object, container) == E_OUTOFMEMORY) {
+        step.Refuse(E_OUTOFMEMORY);
+        return E_OUTOFMEMORY;
+    }
     if (container && !container->IsInitialized())
         container->SetIntializedStatus();
     if (containee && !containee->IsInitialized())
@@ -71,37 +131,61 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
     double o1 = 0.0, o2 = 0.0, o3 = 0.0, o4 = 0.0;
     const HRESULT ownBox = GetBoundingBox(o1, o2, o3, o4);
     double c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0;
-    if (container && super)
-        container->GetBoundingBox(c1, c2, c3, c4);
-    else
-        containee->GetBoundingBox(c1, c2, c3, c4);
-    if (ownBox == E_FAIL)
+    const HRESULT objectBox = container && super ? container->GetBoundingBox(c1, c2, c3, c4)
+                                                 : containee->GetBoundingBox(c1, c2, c3, c4);
+    if (ownBox == E_FAIL || VEL_FAILED(objectBox))
         return S_FALSE;
     // Written so that a NaN on either side fails the test.
     if (!(c1 > o1 && o2 > c2 && c3 > o3 && o4 > c4))
         return S_FALSE;
 
     HRESULT r = S_FALSE;
-    for (int i = 1; i <= ChildContainers.Size() && r != S_OK; ++i) {
+    for (int i = 1; i <= ChildContainers.Size() && r != S_OK && !step.Refused(); ++i) {
         VELISchSymbolDockingContainer_var child(ChildContainers[i]);
         if (child)
-            r = child->InsertInSmallestContainer(object);
+            r = step.HandDown(child->GetImpl(0),
+                              [&] { return child->InsertInSmallestContainer(object); });
     }
+    if (step.Refused())
+        return step.Refusal();
     if (r == S_OK)
         return S_OK;
 
-    // With stale geometry a container can seem to lie inside one of its own descendants;
-    // docking it there would close a cycle that every recursive walk would follow forever.
-    if (container && IsDockedAbove(container->GetImpl(0), self))
+    // The object is docked here. An object of another view would be withdrawn from its own
+    // view alone and leave this tree pointing at it; the whole insertion is refused.
+    if (InAnotherView(object, VELBaseUnknown_var(self))) {
+        step.Refuse(E_INVALIDARG);
         return E_INVALIDARG;
+    }
+    // With stale geometry a container can seem to lie inside one of its own descendants;
+    // docking it there would close a cycle in the lists.
+    if (container) {
+        const HRESULT below = ListsBelow(container, self);
+        if (below != S_FALSE)
+            return below == S_OK ? E_INVALIDARG : below;
+    }
 
     if (containee) {
         VELISchSymbolDockingContainer_var currentFather = containee->GetFather();
-        if (currentFather && currentFather->GetImpl(0) == self)
+        if (currentFather && currentFather->GetImpl(0) == self) {
+            // A container role that an earlier failure left unlisted is listed now.
+            if (container &&
+                ChildContainers.Locate(VELBaseUnknown_var(container->GetImpl(0)), 1) == 0) {
+                ChildContainers.Append(VELBaseUnknown_var(container->GetImpl(0)));
+                ChildContainers.QuickSort(&CompareByIncreasingArea);
+            }
             return S_OK;
+        }
         VELISchSymbolDockingContainer_var formerFather = containee->GetFather();
         PublishResetColoring(formerFather);
-        if (formerFather)
+        // A listener may have docked the object meanwhile, here or elsewhere; linking it again
+        // would list it twice. A listener may also have docked this container below it.
+        VELISchSymbolDockingContainer_var father = FatherAsIs(containee);
+        if (father && !SameObject(father, formerFather))
+            return S_OK;
+        if (container && ListsBelow(container, self) != S_FALSE)
+            return E_INVALIDARG;
+        if (father)
             containee->RemoveFromFather();
         containee->SetFather(selfContainer);
         ChildContainees.Append(VELBaseUnknown_var(containee->GetImpl(0)));

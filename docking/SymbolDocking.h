@@ -7,6 +7,12 @@
 //
 //   VELISchSymbolDockingContainer_var view(viewObject);
 //   HRESULT rc = view->InsertInSmallestContainer(symbol);   // 0 docked, 1 not enclosed
+//
+// The operations that walk down the docked tree (insertion, listing all children, the start
+// and the end of a container's move) follow at most VELSchDockingMaxNesting levels of nested
+// containers below the container they are called on, and never follow a cycle in the lists
+// twice. An insertion that would dock an object deeper is refused with VELSchDockingTooDeep;
+// the other walks stop at that depth.
 #pragma once
 
 #include "docking/Export.h"
@@ -15,6 +21,9 @@
 #include "platform/runtime/MetaClass.h"
 
 class VELISchSymbolDockingContainer;
+
+inline constexpr int VELSchDockingMaxNesting = 1000;
+inline constexpr HRESULT VELSchDockingTooDeep = static_cast<HRESULT>(0x800703E9u);
 using VELISchSymbolDockingContainer_var = VELHandle<VELISchSymbolDockingContainer>;
 
 inline constexpr IID IID_VELISchSymbolDockingContainee{0x56454C446F636B00ull, 0x0000000000000001ull};

@@ -66,6 +66,13 @@ const ResultCase ResultCases[] = {
          return std::pair{Container(odd), VELBaseUnknown_var(t.UseCase({1, 2, 1, 2}))};
      },
      S_FALSE, true, 0},
+    {"ObjectBoxUnreadable",
+     [](InsertionTest& t) {
+         // A view of a use-case late type: a containee that is no diagram symbol.
+         VELDifView* odd = t.Doc->CreateView("VELUseCase");
+         return std::pair{t.ViewContainer(), VELBaseUnknown_var(odd)};
+     },
+     S_FALSE, true, 0},
     {"NotInside",
      [](InsertionTest& t) {
          Scene s = Build(t);
@@ -300,6 +307,86 @@ TEST_F(InsertionTest, DockingGoesOnWhenTheNotificationCannotBeAllocated) {
     EXPECT_TRUE(Kinds().empty());
 }
 
+// The first cast of a state's container interface fails: the state is docked in neither role,
+// and the next insertion docks it in both, so that the symbols inside find it.
+TEST_F(InsertionTest, FailedCastLeavesTheObjectAsItWas) {
+    VELDifSymbol* s = State({0, 100, 0, 100});
+    VELDifSymbol* u = UseCase({10, 20, 10, 20});
+    VELISchSymbolDockingContainer_var view = ViewContainer();
+    ASSERT_EQ(Containee(s)->IsInitialized(), VELFalse);
+    VELAllocator::FailAfter(0, VELAllocator::FailOnce);
+    const HRESULT rc = view->InsertInSmallestContainer(VELBaseUnknown_var(s));
+    VELAllocator::ClearFailure();
+    EXPECT_EQ(rc, E_OUTOFMEMORY);
+    EXPECT_EQ(Containee(s)->IsInitialized(), VELFalse);
+    EXPECT_TRUE(Containees(view).empty());
+    EXPECT_TRUE(Containers(view).empty());
+    EXPECT_TRUE(Kinds().empty());
+
+    EXPECT_EQ(view->InsertInSmallestContainer(VELBaseUnknown_var(s)), S_OK);
+    EXPECT_EQ(Containees(view), std::vector{Host(s)});
+    EXPECT_EQ(Containers(view), std::vector{Host(s)});
+    EXPECT_EQ(view->InsertInSmallestContainer(VELBaseUnknown_var(u)), S_OK);
+    EXPECT_EQ(FatherOf(u), Host(s));
+}
+
+// A symbol instance docked as a component gains the composite kind: docked again where it is,
+// it is listed in its container role too, so that the symbols inside it find it.
+TEST_F(InsertionTest, DockingAgainListsARoleTheListsLack) {
+    VELDifSymbol* s = Doc->CreateSymbol(View, "VELSchSymbolInstance", {0, 100, 0, 100},
+                                        {.Traits = VELSchTraits{.ComponentCandidate = true}});
+    ASSERT_NE(s, nullptr);
+    VELDifSymbol* u = UseCase({10, 20, 10, 20});
+    ASSERT_EQ(ViewContainer()->InsertInSmallestContainer(VELBaseUnknown_var(s)), S_OK);
+    ASSERT_TRUE(Containers(ViewContainer()).empty());
+    ASSERT_EQ(s->SetTraits({.ComponentCandidate = true, .KindA = true}), S_OK);
+    Recorder->Clear();
+
+    EXPECT_EQ(ViewContainer()->InsertInSmallestContainer(VELBaseUnknown_var(s)), S_OK);
+    EXPECT_TRUE(Kinds().empty());
+    EXPECT_EQ(Containees(ViewContainer()), std::vector{Host(s)});
+    EXPECT_EQ(Containers(ViewContainer()), std::vector{Host(s)});
+    EXPECT_EQ(ViewContainer()->InsertInSmallestContainer(VELBaseUnknown_var(s)), S_OK);
+    EXPECT_EQ(Containers(ViewContainer()), std::vector{Host(s)});
+    EXPECT_EQ(ViewContainer()->InsertInSmallestContainer(VELBaseUnknown_var(u)), S_OK);
+    EXPECT_EQ(FatherOf(u), Host(s));
+}
+
+// A listener that docks the whole view from inside the notification of a symbol's first
+// insertion: the symbol still ends listed once, by one father.
+class ViewDockingListener final : public VELSchSymbolEventListener {
+public:
+    explicit ViewDockingListener(VELDifView* view) : View(view) {}
+    void OnSchSymbolEvent(VELSchSymbolNotif& notification) override {
+        if (notification.GetKind() != Kind::ResetColoring || Entered)
+            return;
+        Entered = true;
+        VELSchDockingServices::InitializeDockingData(VELIDifView_var(View));
+    }
+    VELDifView* View;
+    bool Entered = false;
+};
+
+TEST_F(InsertionTest, DockingInsideTheNotificationListsTheSymbolOnce) {
+    VELDifSymbol* s = State({0, 100, 0, 100});
+    VELDifSymbol* u = UseCase({10, 20, 10, 20});
+    for (VELDifSymbol* first : {s, u}) {
+        SCOPED_TRACE(first == s ? "state" : "use case");
+        auto* listener = new ViewDockingListener(View);
+        ASSERT_NE(listener, nullptr);
+        Publisher().Subscribe(listener);
+        EXPECT_EQ(ViewContainer()->InsertInSmallestContainer(VELBaseUnknown_var(first)), S_OK);
+        Publisher().Unsubscribe(listener);
+        listener->Release();
+        EXPECT_EQ(Containees(ViewContainer()), std::vector{Host(s)});
+        EXPECT_EQ(Containers(ViewContainer()), std::vector{Host(s)});
+        EXPECT_EQ(Containees(Container(s)), std::vector{Host(u)});
+        EXPECT_EQ(FatherOf(u), Host(s));
+        ViewContainer()->Remove(VELBaseUnknown_var(s));
+        Container(s)->Remove(VELBaseUnknown_var(u));
+    }
+}
+
 // Without a usable publisher the re-docking still happens, silently, and a publisher handed out
 // along with a failure result is given back.
 class NoPublisherInsertionTest
@@ -390,6 +477,28 @@ TEST_F(DockingCycleTest, UnrelatedContainerStillTakesIt) {
     EXPECT_EQ(Container(other)->InsertInSmallestContainer(VELBaseUnknown_var(X)), S_OK);
     EXPECT_EQ(FatherOf(X), Host(other));
     EXPECT_EQ(FatherOf(C), Host(X));
+}
+
+// A host that cut a child's father link leaves the child listed by its father: the check
+// finds it in the lists, so no cycle forms and the walks of the tree end.
+TEST_F(InsertionTest, CutFatherLinkDoesNotHideTheDescendant) {
+    VELDifSymbol* a = State({0, 100, 0, 100});
+    VELDifSymbol* c = State({10, 20, 10, 20});
+    DockAll();
+    ASSERT_EQ(FatherOf(c), Host(a));
+    Containee(c)->SetFather(VELISchSymbolDockingContainer_var());
+    c->SetBox({-10, 110, -10, 110});
+    Recorder->Clear();
+    EXPECT_EQ(Container(c)->InsertInSmallestContainer(VELBaseUnknown_var(a)), E_INVALIDARG);
+    EXPECT_TRUE(Kinds().empty());
+    EXPECT_EQ(FatherOf(a), Host(View));
+    EXPECT_EQ(Containers(Container(a)), std::vector{Host(c)});
+    EXPECT_TRUE(Containers(Container(c)).empty());
+    VELListValVELBaseUnknown_var all;
+    ViewContainer()->RetrieveAllChildren(all, VELTrue);
+    EXPECT_EQ(Hosts(all), (std::vector{Host(a), Host(a), Host(c), Host(c)}));
+    EXPECT_EQ(Container(a)->BeginMove(), S_OK);
+    EXPECT_EQ(Container(a)->EndMove(VELFalse), S_OK);
 }
 
 // Father links set directly through the interface may form a loop; the check must still end.

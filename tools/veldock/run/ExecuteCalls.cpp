@@ -1,5 +1,6 @@
 // The statements that call the docking module, each the way an editor makes that call.
 #include "run/Executor.h"
+#include "run/NestingLimit.h"
 
 namespace veldock {
 
@@ -11,6 +12,8 @@ void Executor::Dock(const Statement& statement) {
     Module.InitializeView(VELIDifView_var(static_cast<VELIDifView*>(view->View)));
     DockTotal = 0;
     Record(S_OK);
+    if (const int left = UndockedBelowNestingLimit(ContainerOf(statement.Name), *view->View))
+        Error(statement, NestingLimitMessage(left));
 }
 
 void Executor::CallModule(const Statement& statement) {

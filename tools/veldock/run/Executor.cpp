@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/host/SymbolEventPublisher.h"
+#include "run/NestingLimit.h"
 
 namespace veldock {
 
@@ -48,6 +49,8 @@ int Executor::Run(const Script& script) {
         } catch (const std::exception& thrown) {
             Error(statements[i], std::string("the statement threw: ") + thrown.what());
         }
+        if (std::exchange(RefusedTooDeep, false))
+            Error(statements[i], NestingLimitMessage(0));
     }
     if (Settings.Reporter)
         Settings.Reporter->Finish();

@@ -67,7 +67,10 @@ private:
     VELISchSymbolDockingContainer_var RequireContainer(const Statement& statement,
                                                        const std::string& name);
 
-    void Record(HRESULT result) { LastResult = result; }
+    void Record(HRESULT result) {
+        LastResult = result;
+        RefusedTooDeep = RefusedTooDeep || result == VELSchDockingTooDeep;
+    }
     void Fail(const Statement& statement, const std::string& what, const std::string& expected,
               const std::string& got);
     void Error(const Statement& statement, const std::string& message);
@@ -86,6 +89,8 @@ private:
     HostWorld World;
     EventLog* Log = nullptr;
     HRESULT LastResult = 0;
+    // The statement under way recorded an insertion that the nesting limit refused.
+    bool RefusedTooDeep = false;
     int Failures = 0;
     int Errors = 0;
     int Expectations = 0;
