@@ -16,14 +16,65 @@ function(check expected_exit wanted)
   endif()
 endfunction()
 
-check(0 "usage: veldock run" --help)
+check(0 "Usage: veldock [OPTIONS] SUBCOMMAND" --help)
+check(0 "--json OUT.json" run --help)
+check(0 "--seed S [1]" gen --help)
+check(0 "--containers RULE [nested]" import --help)
+check(0 "larger than 256 MiB are refused" run --help)
 check(0 "veldock 0." --version)
-check(2 "no command given")
+check(2 "A subcommand is required")
 check(2 "unknown command 'walk'" walk)
-check(2 "unknown option '--fast' for run" run --fast)
-check(2 "--svg needs a file name" run --svg)
-check(2 "cannot read missing.dock" run missing.dock)
+check(2 "The following argument was not expected: --fast" run --fast)
+check(2 "--svg: 1 required OUT.svg missing" run --svg)
+check(2 "cannot read missing.dock: No such file or directory" run missing.dock)
 check(2 "--symbols is required" gen --seed 3)
+check(0 "symbol " gen --symbols=5 --seed=4)
+
+file(WRITE "${WORK}/keep.dock" "view main\n")
+# Inputs and outputs the console refuses: a folder, an empty output name, an output that
+# would overwrite an input, a file beyond the size limit.
+check(2 "cannot read ${WORK}: it is a directory" run "${WORK}")
+# An empty argument does not survive a CMake list, so this one is spelled out.
+execute_process(COMMAND "${VELDOCK}" run --svg "" keep.dock WORKING_DIRECTORY "${WORK}"
+                RESULT_VARIABLE code ERROR_VARIABLE err)
+if(NOT code EQUAL 2 OR NOT err MATCHES "--svg needs a file name, got an empty one")
+  string(APPEND problems "run --svg '': exit ${code}\n${err}\n")
+endif()
+check(2 "--json keep.dock names an input file" run --json keep.dock keep.dock)
+check(2 "--svg ./keep.dock names an input file" run --svg ./keep.dock keep.dock)
+file(READ "${WORK}/keep.dock" kept)
+if(NOT kept STREQUAL "view main\n")
+  string(APPEND problems "an output overwrote its input\n")
+endif()
+if(EXISTS /dev/zero)
+  check(2 "cannot read /dev/zero: larger than the limit of 256 MiB" run /dev/zero)
+endif()
+
+# Standard input, a byte-order mark, warnings and --strict.
+file(WRITE "${WORK}/bom.dock" "\xEF\xBB\xBFview main\nsymbol a type=VELUseCase box=0,1,0,1\n")
+execute_process(COMMAND "${VELDOCK}" run --tree - INPUT_FILE "${WORK}/bom.dock"
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0 OR NOT out MATCHES "== stdin\nview main")
+  string(APPEND problems "run - with a byte-order mark: exit ${code}\n${out}${err}\n")
+endif()
+file(WRITE "${WORK}/odd.dock" "view main\nsymbol a type=VELWidget box=0,1,0,1\n"
+     "symbol b type=VELUseCase box=5,1,0,1\n")
+check(0 "odd.dock:2: warning: unknown late type 'VELWidget'" run odd.dock)
+check(0 "odd.dock:3: warning: the box of 'b' has a minimum above its maximum" run odd.dock)
+check(2 "warnings are errors with --strict" run --strict odd.dock)
+
+# Labels: any bytes, written as valid JSON (a byte that is not UTF-8 is escaped).
+file(WRITE "${WORK}/label.dock" "view main\n"
+     "symbol a type=VELUseCaseSystem box=0,10,0,10 label=\"caf\xC3\xA9 \\\"x\\\" \xE9\"\n"
+     "symbol b type=VELUseCase box=1,2,1,2 label=\"in a\" file-parent=a\ndock main\n")
+check(0 "b (VELUseCase) box=1,2,1,2 label=\"in a\" file-parent=a" run --tree --json label.json
+      label.dock)
+file(READ "${WORK}/label.json" json)
+string(JSON label ERROR_VARIABLE json_error GET "${json}" files 0 views 0 symbols 0 label)
+string(JSON parent GET "${json}" files 0 views 0 symbols 1 fileParent)
+if(json_error OR NOT label STREQUAL "caf\xC3\xA9 \"x\" \xC3\xA9" OR NOT parent STREQUAL "a")
+  string(APPEND problems "label.json: '${label}' '${parent}' ${json_error}\n")
+endif()
 check(2 "--symbols needs a whole number" gen --symbols many)
 check(2 "--seed needs a whole number from 0 to 9223372036854775807" gen --symbols 5 --seed -1)
 check(0 "--seed 9223372036854775807" gen --symbols 5 --seed 9223372036854775807)

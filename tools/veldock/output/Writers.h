@@ -24,6 +24,10 @@ void WriteSvg(const std::vector<FileSnapshot>& files, std::ostream& out);
 // {"files": [{"file", "views": [{"name", "type", "tree", "symbols", "routes"}], "events"}]}
 void WriteJson(const std::vector<FileSnapshot>& files, std::ostream& out);
 
+// Every symbol whose docking father is not the file parent its scenario gives, with the
+// reason, then a count per reason.
+void WriteReport(const std::vector<FileSnapshot>& files, std::ostream& out);
+
 // Writes with the given writer to a file; false with the reason when it cannot be written.
 bool WriteToFile(const std::string& path, const std::vector<FileSnapshot>& files,
                  void (*writer)(const std::vector<FileSnapshot>&, std::ostream&),
