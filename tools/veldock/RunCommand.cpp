@@ -114,7 +114,7 @@ void AddContainerRuleOption(CLI::App& command, import::ContainerRule& rule) {
         .add_option("--containers", rule,
                     "late type of the containers of a diagram file: nested (VELUseCaseSystem at "
                     "the top of a page, VELSMState inside a shape), state or system (every one)")
-        ->transform(CLI::CheckedTransformer(rules))
+        ->transform(CLI::CheckedTransformer(rules).description(""))
         ->type_name("RULE")
         ->default_str("nested");
 }
