@@ -167,6 +167,7 @@ private:
         double y = NumberAttribute(geometry, "y");
         const Shape* parent = vertex.Parent >= 0 ? &shapes[shapeOf[vertex.Parent]] : nullptr;
         if (parent) {
+            shape.Parent = shapeOf[vertex.Parent];
             const bool relative = std::string_view(geometry.attribute("relative").value()) == "1";
             if (relative) {
                 const Rect& box = ParentGeometry[shapeOf[vertex.Parent]];
