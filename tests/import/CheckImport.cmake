@@ -47,7 +47,11 @@ endforeach()
 # A file that is no diagram is a clear error.
 file(WRITE "${WORK}/broken.drawio" "<mxfile><diagram name=\"p\">not base64!</diagram></mxfile>")
 file(WRITE "${WORK}/broken.graphml" "<graphml><graph><node id=\"a\"></graph>")
-foreach(broken broken.drawio broken.graphml)
+# A declaration that is broken is an error too (a fuzzer found the reader and the write-back
+# disagreeing on it).
+file(WRITE "${WORK}/declaration.graphml"
+     "<?xml version=\"1.0\" standalone<\"no\"?>\n<graphml><graph id=\"G\"/></graphml>")
+foreach(broken broken.drawio broken.graphml declaration.graphml)
   execute_process(COMMAND "${VELDOCK}" run ${broken} WORKING_DIRECTORY "${WORK}"
                   RESULT_VARIABLE code ERROR_VARIABLE err)
   if(NOT code EQUAL 2 OR NOT err MATCHES "cannot import ${broken}: ")

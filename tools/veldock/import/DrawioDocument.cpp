@@ -6,8 +6,7 @@
 namespace veldock::import::internal {
 
 bool DrawioDocument::Load(std::string_view bytes, std::string& error) {
-    const auto parsed = File.load_buffer(bytes.data(), bytes.size(),
-                                         pugi::parse_default | pugi::parse_declaration | pugi::parse_comments);
+    const auto parsed = File.load_buffer(bytes.data(), bytes.size(), XmlParseOptions);
     if (!parsed) {
         error = XmlError(parsed);
         return false;
@@ -19,7 +18,7 @@ bool DrawioDocument::Load(std::string_view bytes, std::string& error) {
             error = "an SVG file without an embedded draw.io diagram (no content attribute)";
             return false;
         }
-        const auto embedded = Content.load_string(content.value());
+        const auto embedded = Content.load_string(content.value(), XmlParseOptions);
         if (!embedded) {
             error = "the embedded draw.io diagram is " + XmlError(embedded);
             return false;
@@ -50,7 +49,7 @@ bool DrawioDocument::Load(std::string_view bytes, std::string& error) {
                 return false;
             }
             auto document = std::make_unique<pugi::xml_document>();
-            const auto inflated = document->load_buffer(xml->data(), xml->size());
+            const auto inflated = document->load_buffer(xml->data(), xml->size(), XmlParseOptions);
             if (!inflated) {
                 error = "page '" + page.Name + "': its inflated content is " + XmlError(inflated);
                 return false;

@@ -151,7 +151,7 @@ ImportResult ReadGraphml(std::string_view bytes) {
     ImportResult result;
     result.Read.Format = FileFormat::Graphml;
     pugi::xml_document document;
-    const auto parsed = document.load_buffer(bytes.data(), bytes.size());
+    const auto parsed = document.load_buffer(bytes.data(), bytes.size(), XmlParseOptions);
     if (!parsed) {
         result.Error = XmlError(parsed);
         return result;

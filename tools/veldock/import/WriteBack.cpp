@@ -109,9 +109,7 @@ bool WriteGraphml(std::string_view bytes, const Diagram& diagram,
                   const std::vector<std::vector<int>>& fathers, std::string& out,
                   std::string& error) {
     pugi::xml_document document;
-    const auto parsed = document.load_buffer(
-        bytes.data(), bytes.size(),
-        pugi::parse_default | pugi::parse_declaration | pugi::parse_comments);
+    const auto parsed = document.load_buffer(bytes.data(), bytes.size(), XmlParseOptions);
     if (!parsed) {
         error = XmlError(parsed);
         return false;

@@ -128,13 +128,14 @@ void WriteView(const std::string& file, const SnapshotView& view, const Frame& f
             out << "fill=\"" << Fills[shade] << "\" stroke=\"" << Strokes[shade] << "\"";
         else
             out << "fill=\"#ffffff\" stroke=\"#d03030\" stroke-dasharray=\"4 2\"";
+        const std::string label = symbol.Label.empty() ? symbol.Name : symbol.Label;
         out << "><title>" << Escaped(symbol.Name + " (" + symbol.LateType + ")")
-            << "</title></rect>\n";
-        if (w >= 24 && h >= 10) {
-            const double size = std::clamp(std::min(w / 8, h / 2), 7.0, 14.0);
+            << (symbol.Label.empty() ? "" : Escaped(": " + symbol.Label)) << "</title></rect>\n";
+        // A label is drawn only where it fits: about 0.6 em a character.
+        const double size = std::clamp(std::min(w / 8, h / 2), 7.0, 14.0);
+        if (h >= 10 && 0.6 * size * static_cast<double>(label.size()) + 6 <= w)
             out << "<text x=\"" << Fixed(x + 3) << "\" y=\"" << Fixed(y + size + 1)
-                << "\" font-size=\"" << Fixed(size) << "\">" << Escaped(symbol.Name) << "</text>\n";
-        }
+                << "\" font-size=\"" << Fixed(size) << "\">" << Escaped(label) << "</text>\n";
     }
     for (const auto& symbol : view.Symbols) {
         if (symbol.Father < 0 || !Finite(symbol.Bounds))

@@ -10,6 +10,11 @@
 
 namespace veldock::import::internal {
 
+// How every diagram file is parsed, for reading and for writing back alike: declarations and
+// comments are kept so that a file written back keeps them.
+constexpr unsigned XmlParseOptions =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_comments;
+
 // "y:Geometry" gives "Geometry".
 std::string_view LocalName(const pugi::xml_node& node);
 // The first child element with that local name; empty when there is none.
