@@ -1,4 +1,3 @@
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <unordered_map>
@@ -52,9 +51,8 @@ std::vector<std::vector<int>> Fathers(const LoadedInput& input, const FileSnapsh
 }
 
 int Dock(const DockArguments& arguments) {
-    if (!import::IsDiagramFileName(arguments.File)) {
-        std::cerr << "veldock dock: " << arguments.File
-                  << " is not a diagram file (.drawio, .drawio.svg, .xml or .graphml)\n";
+    if (const std::string problem = DiagramInputProblem(arguments.File); !problem.empty()) {
+        std::cerr << "veldock dock: " << problem << '\n';
         return 2;
     }
     const std::string problem = OutputPathProblem("-o", arguments.Output, {arguments.File});
@@ -84,11 +82,8 @@ int Dock(const DockArguments& arguments) {
         std::cerr << "veldock dock: " << error << '\n';
         return 2;
     }
-    std::ofstream out(arguments.Output, std::ios::binary);
-    out << text;
-    out.flush();
-    if (!out) {
-        std::cerr << "veldock dock: cannot write " << arguments.Output << '\n';
+    if (!WriteOutput(arguments.Output, text, error)) {
+        std::cerr << "veldock dock: " << error << '\n';
         return 2;
     }
     return 0;

@@ -1,4 +1,3 @@
-#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -18,9 +17,8 @@ struct ImportArguments {
 };
 
 int Import(const ImportArguments& arguments) {
-    if (!import::IsDiagramFileName(arguments.File)) {
-        std::cerr << "veldock import: " << arguments.File
-                  << " is not a diagram file (.drawio, .drawio.svg, .xml or .graphml)\n";
+    if (const std::string problem = DiagramInputProblem(arguments.File); !problem.empty()) {
+        std::cerr << "veldock import: " << problem << '\n';
         return 2;
     }
     if (arguments.OutputGiven) {
@@ -40,11 +38,8 @@ int Import(const ImportArguments& arguments) {
         std::cout << input.Scenario;
         return std::cout ? 0 : 2;
     }
-    std::ofstream out(arguments.Output, std::ios::binary);
-    out << input.Scenario;
-    out.flush();
-    if (!out) {
-        std::cerr << "veldock import: cannot write " << arguments.Output << '\n';
+    if (!WriteOutput(arguments.Output, input.Scenario, error)) {
+        std::cerr << "veldock import: " << error << '\n';
         return 2;
     }
     return 0;

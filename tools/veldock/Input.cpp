@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace veldock {
@@ -71,6 +72,21 @@ bool LoadInput(const std::string& path, import::ContainerRule rule, LoadedInput&
     input.Scenario = input.Imported.Text;
     input.Diagram = std::move(result.Read);
     return true;
+}
+
+std::string DiagramInputProblem(const std::string& path) {
+    if (import::IsDiagramFileName(path))
+        return {};
+    return path + " is not a diagram file (.drawio, .drawio.svg, .xml or .graphml)";
+}
+
+bool WriteOutput(const std::string& path, const std::string& text, std::string& error) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.flush();
+    if (!out)
+        error = "cannot write " + path;
+    return static_cast<bool>(out);
 }
 
 std::string OutputPathProblem(const std::string& option, const std::string& path,

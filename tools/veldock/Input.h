@@ -32,6 +32,12 @@ struct LoadedInput {
 bool LoadInput(const std::string& path, import::ContainerRule rule, LoadedInput& input,
                std::string& error);
 
+// Empty when the file name says a diagram file; otherwise the message that it does not.
+std::string DiagramInputProblem(const std::string& path);
+
+// Writes the text to the file; false with the reason.
+bool WriteOutput(const std::string& path, const std::string& text, std::string& error);
+
 // Empty when an output may go to `path`; otherwise why not: an empty name, or a name that
 // is one of the inputs (which the output would overwrite).
 std::string OutputPathProblem(const std::string& option, const std::string& path,

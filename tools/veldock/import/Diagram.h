@@ -14,29 +14,19 @@
 #include <string_view>
 #include <vector>
 
+#include "script/Ast.h"
+
 namespace veldock::import {
 
 enum class FileFormat { Drawio, Graphml };
 
 enum class ShapeKind { Plain, Container, Initial, Final };
 
-struct Rect {
-    double Min1 = 0.0;
-    double Max1 = 0.0;
-    double Min2 = 0.0;
-    double Max2 = 0.0;
-};
-
-struct Spot {
-    double X = 0.0;
-    double Y = 0.0;
-};
-
 struct Shape {
     std::string Id;     // the file's id
     std::string Label;  // the shape's text, markup removed, on one line
     int Parent = -1;    // index of the parent shape in the page; -1 for the page itself
-    Rect Bounds;
+    Box Bounds;
     ShapeKind Kind = ShapeKind::Plain;
     bool Collapsed = false;
     // Write-back: the layer the shape lies in (draw.io) and the file coordinates of the
@@ -50,7 +40,7 @@ struct Edge {
     std::string Id;
     int Source = -1;  // shape indexes; -1 when the edge ends in the open
     int Target = -1;
-    std::vector<Spot> Points;  // first end, waypoints, last end
+    std::vector<Point> Points;  // first end, waypoints, last end
 };
 
 struct Page {

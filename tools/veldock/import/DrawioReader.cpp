@@ -170,7 +170,7 @@ private:
             shape.Parent = shapeOf[vertex.Parent];
             const bool relative = std::string_view(geometry.attribute("relative").value()) == "1";
             if (relative) {
-                const Rect& box = ParentGeometry[shapeOf[vertex.Parent]];
+                const Box& box = ParentGeometry[shapeOf[vertex.Parent]];
                 x = x * (box.Max1 - box.Min1);
                 y = y * (box.Max2 - box.Min2);
                 for (const pugi::xml_node point : geometry.children("mxPoint"))
@@ -198,12 +198,12 @@ private:
         return shape;
     }
 
-    static Spot Centre(const Shape& shape) {
+    static Point Centre(const Shape& shape) {
         return {shape.Bounds.Min1 / 2 + shape.Bounds.Max1 / 2,
                 shape.Bounds.Min2 / 2 + shape.Bounds.Max2 / 2};
     }
 
-    std::vector<Spot> EdgePoints(const DrawioCell& cell, const Shape* frame,
+    std::vector<Point> EdgePoints(const DrawioCell& cell, const Shape* frame,
                                  const std::vector<Shape>& shapes, const Edge& edge) const {
         const pugi::xml_node geometry = ChildNamed(cell.Cell, "mxGeometry");
         const double dx = frame ? frame->OriginX : 0.0;
@@ -211,7 +211,7 @@ private:
         const auto at = [&](const pugi::xml_node& point) {
             return FilePoint(NumberAttribute(point, "x") + dx, NumberAttribute(point, "y") + dy);
         };
-        std::vector<Spot> waypoints;
+        std::vector<Point> waypoints;
         pugi::xml_node sourcePoint, targetPoint;
         for (const pugi::xml_node child : geometry.children()) {
             const std::string_view as = child.attribute("as").value();
@@ -223,7 +223,7 @@ private:
                 for (const pugi::xml_node point : child.children("mxPoint"))
                     waypoints.push_back(at(point));
         }
-        std::vector<Spot> points;
+        std::vector<Point> points;
         if (edge.Source >= 0)
             points.push_back(Centre(shapes[edge.Source]));
         else if (sourcePoint)
@@ -242,7 +242,7 @@ private:
     std::vector<VertexInfo> Vertices;
     std::vector<int> Ordered;
     std::vector<std::string> Layers;
-    std::vector<Rect> ParentGeometry;  // per shape: its unrotated size, from 0
+    std::vector<Box> ParentGeometry;  // per shape: its unrotated size, from 0
 };
 
 }  // namespace

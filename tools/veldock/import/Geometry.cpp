@@ -5,7 +5,7 @@
 
 namespace veldock::import::internal {
 
-Rect ShapeBox(double x, double y, double width, double height, double rotation) {
+Box ShapeBox(double x, double y, double width, double height, double rotation) {
     const double centreX = x + width / 2;
     const double centreY = y + height / 2;
     double halfWidth = width / 2;
@@ -22,7 +22,7 @@ Rect ShapeBox(double x, double y, double width, double height, double rotation) 
             -(centreY - halfHeight)};
 }
 
-Spot FilePoint(double x, double y) {
+Point FilePoint(double x, double y) {
     return {x, -y};
 }
 

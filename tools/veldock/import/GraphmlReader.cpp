@@ -62,7 +62,7 @@ pugi::xml_node EdgePath(const pugi::xml_node& edge) {
     return {};
 }
 
-Spot Centre(const Shape& shape) {
+Point Centre(const Shape& shape) {
     return {shape.Bounds.Min1 / 2 + shape.Bounds.Max1 / 2,
             shape.Bounds.Min2 / 2 + shape.Bounds.Max2 / 2};
 }
@@ -125,7 +125,7 @@ Page ReadPage(const pugi::xml_node& graph, std::size_t number) {
         edge.Target = end("target");
         const pugi::xml_node path = EdgePath(element);
         if (edge.Source >= 0) {
-            const Spot centre = Centre(page.Shapes[edge.Source]);
+            const Point centre = Centre(page.Shapes[edge.Source]);
             edge.Points.push_back(
                 {centre.X + NumberAttribute(path, "sx"), centre.Y - NumberAttribute(path, "sy")});
         }
@@ -134,7 +134,7 @@ Page ReadPage(const pugi::xml_node& graph, std::size_t number) {
                 edge.Points.push_back(
                     FilePoint(NumberAttribute(point, "x"), NumberAttribute(point, "y")));
         if (edge.Target >= 0) {
-            const Spot centre = Centre(page.Shapes[edge.Target]);
+            const Point centre = Centre(page.Shapes[edge.Target]);
             edge.Points.push_back(
                 {centre.X + NumberAttribute(path, "tx"), centre.Y - NumberAttribute(path, "ty")});
         }

@@ -40,7 +40,7 @@ private:
     std::unordered_set<std::string> Taken;
 };
 
-std::string BoxText(const Rect& box) {
+std::string BoxText(const Box& box) {
     return FormatNumber(box.Min1) + "," + FormatNumber(box.Max1) + "," + FormatNumber(box.Min2) +
            "," + FormatNumber(box.Max2);
 }
