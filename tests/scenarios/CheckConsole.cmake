@@ -77,6 +77,77 @@ if(NOT json MATCHES "\\\\u00e9")
   string(APPEND problems "label.json does not escape the byte 0xE9: ${json}\n")
 endif()
 
+# With no file, the tour runs and draws tour.svg in the working folder.
+check(0 "wrote tour.svg" run)
+if(NOT EXISTS "${WORK}/tour.svg")
+  string(APPEND problems "the tour wrote no tour.svg\n")
+endif()
+
+check(0 "    placed (VELSMState) box=350,410,55,95"
+      run --tree --svg out.svg --json out.json "${EXAMPLES}/tour.dock")
+check(0 "view main (ZULMemDIFView) box=-1073741824,1073741824,-1073741824,1073741824"
+      run --tree "${EXAMPLES}/tour.dock")
+check(0 "move(shipped,40,-5)" run --events "${EXAMPLES}/tour.dock")
+file(READ "${WORK}/out.svg" svg)
+if(NOT svg MATCHES "^<svg " OR NOT svg MATCHES "<title>cpu \\(VELSchSymbolInstance\\)</title>")
+  string(APPEND problems "out.svg does not draw the tour\n")
+endif()
+file(READ "${WORK}/out.json" json)
+string(JSON file_name ERROR_VARIABLE json_error GET "${json}" files 0 file)
+string(JSON view_name GET "${json}" files 0 views 0 name)
+string(JSON first_event GET "${json}" files 0 events 0)
+if(json_error OR NOT file_name MATCHES "tour.dock$" OR NOT view_name STREQUAL "main"
+   OR NOT first_event STREQUAL "reset-coloring(none)")
+  string(APPEND problems "out.json is not the tour's: ${json_error}\n")
+endif()
+
+# The SVG at scale: --no-routes, --max-depth, --focus, and a view above 20000 symbols drawn as
+# its containers with counts unless --all-symbols.
+check(2 "--svg needs a file name, got an empty one" run --svg= "${EXAMPLES}/tour.dock")
+function(count_in file pattern result)
+  file(READ "${file}" text)
+  string(REGEX MATCHALL "${pattern}" found "${text}")
+  list(LENGTH found n)
+  set(${result} ${n} PARENT_SCOPE)
+endfunction()
+file(WRITE "${WORK}/two-views.dock" "view one\nsymbol a type=VELUseCaseSystem box=0,10,0,10\n"
+     "symbol b type=VELUseCase box=1,2,1,2\nroute r from - to - points=0,0;5,5\n"
+     "view two\nsymbol c type=VELUseCase box=0,1,0,1\ndock one\ndock two\n")
+check(0 "0 failed" run --svg all.svg two-views.dock)
+check(0 "0 failed" run --svg shallow.svg --no-routes --max-depth 1 two-views.dock)
+check(0 "0 failed" run --svg focus.svg --focus=b two-views.dock)
+count_in("${WORK}/all.svg" "<rect x=[^>]*><title>" all_rects)
+count_in("${WORK}/all.svg" "<polyline" all_routes)
+count_in("${WORK}/shallow.svg" "<rect x=[^>]*><title>" shallow_rects)
+count_in("${WORK}/shallow.svg" "<polyline" shallow_routes)
+count_in("${WORK}/shallow.svg" ">depth [0-9]+<" shallow_depths)
+count_in("${WORK}/focus.svg" "class=\"title\"" focus_panels)
+if(NOT all_rects EQUAL 3 OR NOT all_routes EQUAL 1 OR NOT shallow_rects EQUAL 2
+   OR NOT shallow_routes EQUAL 0 OR NOT shallow_depths EQUAL 1 OR NOT focus_panels EQUAL 1)
+  string(APPEND problems "SVG options: ${all_rects}/${shallow_rects} boxes, ${all_routes}/"
+                         "${shallow_routes} routes, ${shallow_depths} depths in the legend, "
+                         "${focus_panels} panels with --focus\n")
+endif()
+check(0 "" gen --symbols 20001 --routes 0 --output large.dock)
+check(0 "0 failed" run --svg large.svg large.dock)
+file(READ "${WORK}/large.svg" svg)
+count_in("${WORK}/large.svg" "<rect x=[^>]*><title>" large_rects)
+if(NOT svg MATCHES "20001 symbols, drawn as containers" OR NOT large_rects LESS 1000)
+  string(APPEND problems "large.svg is not summarised: ${large_rects} boxes\n")
+endif()
+
+# A diagram spanning the whole range of doubles still gives finite drawing coordinates.
+file(WRITE "${WORK}/vast.dock" "view main\n"
+     "symbol all type=VELUseCaseSystem box=-1e308,1e308,-1e308,1e308\n"
+     "symbol odd type=VELUseCase box=nan,1,inf,-inf\n"
+     "route r from - to - points=1e308,1e308;-1e308,-1e308\n"
+     "dock main\n")
+check(0 "0 failed" run --svg vast.svg vast.dock)
+file(READ "${WORK}/vast.svg" svg)
+if(svg MATCHES "nan|inf")
+  string(APPEND problems "vast.svg holds a coordinate that is not finite\n")
+endif()
+
 if(problems)
   message(FATAL_ERROR "${problems}")
 endif()

@@ -23,6 +23,7 @@ struct RunOptions {
     std::string JsonPath;
     bool SvgGiven = false;
     bool JsonGiven = false;
+    SvgOptions Svg;
     import::ContainerRule Rule = import::ContainerRule::Nested;
     std::vector<std::string> Files;  // empty: the bundled tour
 };
@@ -84,14 +85,16 @@ int Run(RunOptions options) {
     if (options.Report)
         WriteReport(snapshots, std::cout);
     if (!options.SvgPath.empty()) {
-        if (!WriteToFile(options.SvgPath, snapshots, WriteSvg, error)) {
+        const auto svg = [&](std::ostream& out) { WriteSvg(snapshots, out, options.Svg); };
+        if (!WriteToFile(options.SvgPath, svg, error)) {
             std::cerr << "veldock: " << error << '\n';
             exitCode = 2;
         } else if (tour) {
             std::cout << "wrote " << options.SvgPath << '\n';
         }
     }
-    if (!options.JsonPath.empty() && !WriteToFile(options.JsonPath, snapshots, WriteJson, error)) {
+    const auto json = [&](std::ostream& out) { WriteJson(snapshots, out); };
+    if (!options.JsonPath.empty() && !WriteToFile(options.JsonPath, json, error)) {
         std::cerr << "veldock: " << error << '\n';
         exitCode = 2;
     }
@@ -138,6 +141,17 @@ void AddRunCommand(CLI::App& app, int& exitCode) {
     CLI::Option* json = run->add_option("--json", options->JsonPath,
                                         "write the final docking trees, geometry and event log")
                             ->type_name("OUT.json");
+    run->add_flag("!--no-routes", options->Svg.Routes, "leave the routes out of the SVG");
+    run->add_option("--focus", options->Svg.Focus,
+                    "draw only the views holding NAME, framed on its box")
+        ->type_name("NAME");
+    run->add_option("--max-depth", options->Svg.MaxDepth,
+                    "draw no symbol nested deeper than N (0: all)")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber)
+        ->default_str("0");
+    run->add_flag("--all-symbols", options->Svg.AllSymbols,
+                  "draw every symbol even above 20000 a view (else containers and counts)");
     AddContainerRuleOption(*run, options->Rule);
     run->add_option("files", options->Files, "scenario or diagram files")->type_name("FILE");
     run->callback([options, svg, json, &exitCode] {

@@ -37,6 +37,16 @@ int main(int argc, char** argv) {
         std::cerr << "veldock: unknown command '" << argv[1] << "'\n" << app.help();
         return 2;
     }
+    // The command line library reads `--svg=` as `--svg` and takes the next argument as its
+    // value, which could make an input file the output.
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.size() > 3 && argument.rfind("--", 0) == 0 && argument.back() == '=') {
+            std::cerr << "veldock: " << argument.substr(0, argument.size() - 1)
+                      << " needs a file name, got an empty one\n";
+            return 2;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -161,15 +161,14 @@ void WriteJson(const std::vector<FileSnapshot>& files, std::ostream& out) {
     out << "\n]}\n";
 }
 
-bool WriteToFile(const std::string& path, const std::vector<FileSnapshot>& files,
-                 void (*writer)(const std::vector<FileSnapshot>&, std::ostream&),
+bool WriteToFile(const std::string& path, const std::function<void(std::ostream&)>& writer,
                  std::string& error) {
     std::ofstream out(path, std::ios::binary);
     if (!out) {
         error = "cannot write " + path;
         return false;
     }
-    writer(files, out);
+    writer(out);
     out.flush();
     if (!out) {
         error = "cannot write " + path;
