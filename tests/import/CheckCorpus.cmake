@@ -45,7 +45,8 @@ foreach(diagram IN LISTS diagrams)
     math(EXPR routes "${routes} + ${r}")
   endforeach()
   # The file's own counts where they can be read without inflating: GraphML nodes and edges,
-  # the edges of an uncompressed draw.io file.
+  # the edges of an uncompressed draw.io file (those of a compressed one are counted in the
+  # file written back below).
   file(READ "${diagram}" text)
   if(name MATCHES "\\.graphml$")
     string(REGEX MATCHALL "<node " file_nodes "${text}")
@@ -92,6 +93,16 @@ foreach(diagram IN LISTS diagrams)
                   RESULT_VARIABLE code ERROR_VARIABLE err)
   execute_process(COMMAND "${VELDOCK}" run --report "${docked}"
                   RESULT_VARIABLE run_code OUTPUT_VARIABLE again ERROR_VARIABLE err2)
+  # The written-back draw.io file is uncompressed, so its edges can be counted in the text.
+  set(written_edges ${edges})
+  if(NOT graphml AND EXISTS "${docked}")
+    file(READ "${docked}" written)
+    string(REGEX MATCHALL "edge=\"1\"" found "${written}")
+    list(LENGTH found written_edges)
+  endif()
+  if(NOT written_edges EQUAL edges)
+    string(APPEND problems "${name}: ${edges} edges imported, ${written_edges} written back\n")
+  endif()
   if(NOT code EQUAL 0 OR NOT run_code EQUAL 0
      OR NOT again MATCHES "  0 of ${compared} symbol\\(s\\) docked elsewhere")
     string(APPEND problems "${name}: docking written back does not dock as written: "
