@@ -14,6 +14,8 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/staged" >/dev/null
 mv "$work/staged" "$work/prefix"
 prefix="$work/prefix"
+test -f "$prefix/share/man/man1/veldock.1" || { echo "veldock.1 is not installed" >&2; exit 1; }
+"$prefix/bin/veldock" --version
 
 cmake -S "$here" -B "$work/cmake-build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/cmake-build" >/dev/null

@@ -16,17 +16,66 @@ function(check expected_exit wanted)
   endif()
 endfunction()
 
-check(0 "usage: veldock run" --help)
+check(0 "Usage: veldock [OPTIONS] SUBCOMMAND" --help)
+check(0 "--json OUT.json" run --help)
+check(0 "--seed S=1" gen --help)
+check(0 "--containers RULE=nested" import --help)
+check(0 "larger than 256 MiB are refused" run --help)
 check(0 "veldock 0." --version)
-check(2 "no command given")
+check(2 "A subcommand is required")
 check(2 "unknown command 'walk'" walk)
-check(2 "unknown option '--fast' for run" run --fast)
-check(2 "--svg needs a file name" run --svg)
-check(2 "cannot read missing.dock" run missing.dock)
+check(2 "The following argument was not expected: --fast" run --fast)
+check(2 "--svg: 1 required OUT.svg missing" run --svg)
+check(2 "cannot read missing.dock: No such file or directory" run missing.dock)
 check(2 "--symbols is required" gen --seed 3)
-check(2 "--symbols needs a whole number" gen --symbols many)
-check(2 "--seed needs a whole number from 0 to 9223372036854775807" gen --symbols 5 --seed -1)
-check(0 "--seed 9223372036854775807" gen --symbols 5 --seed 9223372036854775807)
+check(0 "symbol " gen --symbols=5 --seed=4)
+
+file(WRITE "${WORK}/keep.dock" "view main\n")
+# Inputs and outputs the console refuses: a folder, an empty output name, an output that
+# would overwrite an input, a file beyond the size limit.
+check(2 "cannot read ${WORK}: it is a directory" run "${WORK}")
+# An empty argument does not survive a CMake list, so this one is spelled out.
+execute_process(COMMAND "${VELDOCK}" run --svg "" keep.dock WORKING_DIRECTORY "${WORK}"
+                RESULT_VARIABLE code ERROR_VARIABLE err)
+if(NOT code EQUAL 2 OR NOT err MATCHES "--svg needs a file name, got an empty one")
+  string(APPEND problems "run --svg '': exit ${code}\n${err}\n")
+endif()
+check(2 "--json keep.dock names an input file" run --json keep.dock keep.dock)
+check(2 "--svg ./keep.dock names an input file" run --svg ./keep.dock keep.dock)
+file(READ "${WORK}/keep.dock" kept)
+if(NOT kept STREQUAL "view main\n")
+  string(APPEND problems "an output overwrote its input\n")
+endif()
+if(EXISTS /dev/zero)
+  check(2 "cannot read /dev/zero: larger than the limit of 256 MiB" run /dev/zero)
+endif()
+
+# Standard input, a byte-order mark, warnings and --strict.
+execute_process(COMMAND "${VELDOCK}" run --tree - INPUT_FILE "${INPUTS}/byte-order-mark.dock"
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0 OR NOT out MATCHES "== stdin\nview main")
+  string(APPEND problems "run - with a byte-order mark: exit ${code}\n${out}${err}\n")
+endif()
+file(WRITE "${WORK}/odd.dock" "view main\nsymbol a type=VELWidget box=0,1,0,1\n"
+     "symbol b type=VELUseCase box=5,1,0,1\n")
+check(0 "odd.dock:2: warning: unknown late type 'VELWidget'" run odd.dock)
+check(0 "odd.dock:3: warning: the box of 'b' has a minimum above its maximum" run odd.dock)
+check(2 "warnings are errors with --strict" run --strict odd.dock)
+
+# Labels and file parents reach the JSON; a byte that is not UTF-8 is escaped as Latin-1.
+check(0 "    b (VELUseCase) box=1,2,1,2 file-parent=a"
+      run --tree --json label.json "${INPUTS}/labels.dock")
+file(READ "${WORK}/label.json" json)
+string(JSON label ERROR_VARIABLE json_error GET "${json}" files 0 views 0 symbols 0 label)
+string(JSON parent GET "${json}" files 0 views 0 symbols 1 fileParent)
+string(JSON no_label TYPE "${json}" files 0 views 0 symbols 1 label)
+if(json_error OR NOT label MATCHES "^caf.+ \"x\" [\\] .+ # not a comment$"
+   OR NOT parent STREQUAL "a" OR NOT no_label STREQUAL "NULL")
+  string(APPEND problems "label.json: '${label}' '${parent}' '${no_label}' ${json_error}\n")
+endif()
+if(NOT json MATCHES "\\\\u00e9")
+  string(APPEND problems "label.json does not escape the byte 0xE9: ${json}\n")
+endif()
 
 # With no file, the tour runs and draws tour.svg in the working folder.
 check(0 "wrote tour.svg" run)
@@ -50,6 +99,41 @@ string(JSON first_event GET "${json}" files 0 events 0)
 if(json_error OR NOT file_name MATCHES "tour.dock$" OR NOT view_name STREQUAL "main"
    OR NOT first_event STREQUAL "reset-coloring(none)")
   string(APPEND problems "out.json is not the tour's: ${json_error}\n")
+endif()
+
+# The SVG at scale: --no-routes, --max-depth, --focus, and a view above 20000 symbols drawn as
+# its containers with counts unless --all-symbols.
+check(2 "--svg needs a file name, got an empty one" run --svg= "${EXAMPLES}/tour.dock")
+function(count_in file pattern result)
+  file(READ "${file}" text)
+  string(REGEX MATCHALL "${pattern}" found "${text}")
+  list(LENGTH found n)
+  set(${result} ${n} PARENT_SCOPE)
+endfunction()
+file(WRITE "${WORK}/two-views.dock" "view one\nsymbol a type=VELUseCaseSystem box=0,10,0,10\n"
+     "symbol b type=VELUseCase box=1,2,1,2\nroute r from - to - points=0,0;5,5\n"
+     "view two\nsymbol c type=VELUseCase box=0,1,0,1\ndock one\ndock two\n")
+check(0 "0 failed" run --svg all.svg two-views.dock)
+check(0 "0 failed" run --svg shallow.svg --no-routes --max-depth 1 two-views.dock)
+check(0 "0 failed" run --svg focus.svg --focus=b two-views.dock)
+count_in("${WORK}/all.svg" "<rect x=[^>]*><title>" all_rects)
+count_in("${WORK}/all.svg" "<polyline" all_routes)
+count_in("${WORK}/shallow.svg" "<rect x=[^>]*><title>" shallow_rects)
+count_in("${WORK}/shallow.svg" "<polyline" shallow_routes)
+count_in("${WORK}/shallow.svg" ">depth [0-9]+<" shallow_depths)
+count_in("${WORK}/focus.svg" "class=\"title\"" focus_panels)
+if(NOT all_rects EQUAL 3 OR NOT all_routes EQUAL 1 OR NOT shallow_rects EQUAL 2
+   OR NOT shallow_routes EQUAL 0 OR NOT shallow_depths EQUAL 1 OR NOT focus_panels EQUAL 1)
+  string(APPEND problems "SVG options: ${all_rects}/${shallow_rects} boxes, ${all_routes}/"
+                         "${shallow_routes} routes, ${shallow_depths} depths in the legend, "
+                         "${focus_panels} panels with --focus\n")
+endif()
+check(0 "" gen --symbols 20001 --routes 0 --output large.dock)
+check(0 "0 failed" run --svg large.svg large.dock)
+file(READ "${WORK}/large.svg" svg)
+count_in("${WORK}/large.svg" "<rect x=[^>]*><title>" large_rects)
+if(NOT svg MATCHES "20001 symbols, drawn as containers" OR NOT large_rects LESS 1000)
+  string(APPEND problems "large.svg is not summarised: ${large_rects} boxes\n")
 endif()
 
 # A diagram spanning the whole range of doubles still gives finite drawing coordinates.

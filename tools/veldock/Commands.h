@@ -1,26 +1,28 @@
-// The console's commands, as main dispatches them. Each gives the process's exit code.
+// The console's subcommands. Each file of a subcommand has one registration function that
+// adds the subcommand, its options and its action to the command line; main calls them in
+// turn. The action stores the process's exit code in `exitCode`.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "import/Scenario.h"
+
+namespace CLI {
+class App;
+}
+
 namespace veldock {
 
-struct RunOptions {
-    bool Tree = false;
-    bool Events = false;
-    std::string SvgPath;
-    std::string JsonPath;
-    std::vector<std::string> Files;  // empty: the bundled tour
-};
-
-// 0 when every expectation held, 1 when one failed, 2 on a file or syntax error.
-int RunCommand(const RunOptions& options);
-
-// Writes the generated scenario to the output path, or to stdout when it is empty.
-int GenCommand(const std::vector<std::string>& arguments);
+void AddRunCommand(CLI::App& app, int& exitCode);
+void AddGenCommand(CLI::App& app, int& exitCode);
+void AddImportCommand(CLI::App& app, int& exitCode);
+void AddDockCommand(CLI::App& app, int& exitCode);
 
 // The bundled tour scenario, built into the console.
 extern const char* const TourScenario;
+
+// `--containers RULE`, shared by the subcommands that import diagram files.
+void AddContainerRuleOption(CLI::App& command, import::ContainerRule& rule);
 
 }  // namespace veldock

@@ -1,12 +1,12 @@
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <memory>
+
+#include <CLI/CLI.hpp>
 
 #include "Commands.h"
+#include "Input.h"
+#include "RunFile.h"
 #include "output/Writers.h"
-#include "platform/runtime/Allocator.h"
-#include "run/Executor.h"
-#include "script/Parser.h"
 
 namespace veldock {
 namespace {
@@ -14,61 +14,33 @@ namespace {
 constexpr const char* TourName = "tour.dock";
 constexpr const char* TourSvg = "tour.svg";
 
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return !in.bad();
-}
-
-struct FileOutcome {
-    int ExitCode = 0;
-    int Expectations = 0;
-    int Failures = 0;
-    int Errors = 0;
+struct RunOptions {
+    bool Tree = false;
+    bool Events = false;
+    bool Report = false;
+    bool Strict = false;
+    std::string SvgPath;
+    std::string JsonPath;
+    bool SvgGiven = false;
+    bool JsonGiven = false;
+    SvgOptions Svg;
+    import::ContainerRule Rule = import::ContainerRule::Nested;
+    std::vector<std::string> Files;  // empty: the bundled tour
 };
 
-FileOutcome RunOne(const ModuleServices& module, const std::string& name, const std::string& text,
-                   const RunOptions& options, Progress& progress,
-                   std::vector<FileSnapshot>& snapshots) {
-    FileOutcome outcome;
-    const ParseResult parsed = ParseScript(text);
-    if (parsed.Error) {
-        std::cerr << FormatSyntaxError(name, *parsed.Error) << '\n';
-        outcome.ExitCode = 2;
-        return outcome;
-    }
-    const std::int64_t liveBefore = VELAllocator::LiveObjects();
-    {
-        RunSettings settings;
-        settings.Diagnostics = &std::cerr;
-        settings.EventOutput = options.Events ? &std::cout : nullptr;
-        settings.Reporter = &progress;
-        Executor executor(module, name, settings);
-        executor.Run(parsed.Program);
-        outcome.Expectations = executor.ExpectationCount();
-        outcome.Failures = executor.FailedCount();
-        outcome.Errors = executor.ErrorCount();
-        if (options.Tree || !options.SvgPath.empty() || !options.JsonPath.empty())
-            snapshots.push_back(executor.Snapshot());
-    }
-    const std::int64_t leaked = VELAllocator::LiveObjects() - liveBefore;
-    if (leaked != 0) {
-        std::cerr << name << ": error: " << leaked << " runtime object(s) left alive by the run\n";
-        ++outcome.Errors;
-    }
-    outcome.ExitCode = outcome.Failures + outcome.Errors ? 1 : 0;
-    return outcome;
-}
-
-}  // namespace
-
-int RunCommand(const RunOptions& requested) {
-    RunOptions options = requested;
+int Run(RunOptions options) {
     const bool tour = options.Files.empty();
+    for (const auto& [given, option, path] :
+         {std::tuple{options.SvgGiven, "--svg", &options.SvgPath},
+          std::tuple{options.JsonGiven, "--json", &options.JsonPath}}) {
+        if (!given)
+            continue;
+        const std::string problem = OutputPathProblem(option, *path, options.Files);
+        if (!problem.empty()) {
+            std::cerr << "veldock: " << problem << '\n';
+            return 2;
+        }
+    }
     if (tour && options.SvgPath.empty())
         options.SvgPath = TourSvg;
     std::string error;
@@ -78,39 +50,51 @@ int RunCommand(const RunOptions& requested) {
         return 2;
     }
     Progress progress = Progress::ForTerminal();
+    FileRunSettings settings;
+    settings.Events = options.Events;
+    settings.Snapshot = options.Tree || options.Report || !options.SvgPath.empty() ||
+                        !options.JsonPath.empty();
+    settings.Strict = options.Strict;
+    settings.Reporter = &progress;
     std::vector<FileSnapshot> snapshots;
     int exitCode = 0;
     int expectations = 0;
     int failures = 0;
     int errors = 0;
-    const auto account = [&](const FileOutcome& outcome) {
+    const auto account = [&](FileRun outcome) {
         exitCode = std::max(exitCode, outcome.ExitCode);
         expectations += outcome.Expectations;
         failures += outcome.Failures;
         errors += outcome.Errors;
+        if (outcome.Snapshot)
+            snapshots.push_back(std::move(*outcome.Snapshot));
     };
     if (tour)
-        account(RunOne(*module, TourName, TourScenario, options, progress, snapshots));
+        account(RunScenarioText(*module, TourName, TourScenario, settings));
     for (const auto& file : options.Files) {
-        std::string text;
-        if (!ReadFile(file, text)) {
-            std::cerr << "veldock: cannot read " << file << '\n';
+        LoadedInput input;
+        if (!LoadInput(file, options.Rule, input, error)) {
+            std::cerr << "veldock: " << error << '\n';
             exitCode = 2;
             continue;
         }
-        account(RunOne(*module, file, text, options, progress, snapshots));
+        account(RunScenarioText(*module, file == "-" ? "stdin" : file, input.Scenario, settings));
     }
     if (options.Tree)
         WriteTree(snapshots, std::cout);
+    if (options.Report)
+        WriteReport(snapshots, std::cout);
     if (!options.SvgPath.empty()) {
-        if (!WriteToFile(options.SvgPath, snapshots, WriteSvg, error)) {
+        const auto svg = [&](std::ostream& out) { WriteSvg(snapshots, out, options.Svg); };
+        if (!WriteToFile(options.SvgPath, svg, error)) {
             std::cerr << "veldock: " << error << '\n';
             exitCode = 2;
         } else if (tour) {
             std::cout << "wrote " << options.SvgPath << '\n';
         }
     }
-    if (!options.JsonPath.empty() && !WriteToFile(options.JsonPath, snapshots, WriteJson, error)) {
+    const auto json = [&](std::ostream& out) { WriteJson(snapshots, out); };
+    if (!options.JsonPath.empty() && !WriteToFile(options.JsonPath, json, error)) {
         std::cerr << "veldock: " << error << '\n';
         exitCode = 2;
     }
@@ -120,6 +104,61 @@ int RunCommand(const RunOptions& requested) {
         std::cout << ", " << errors << " statement(s) could not run";
     std::cout << '\n';
     return exitCode;
+}
+
+}  // namespace
+
+void AddContainerRuleOption(CLI::App& command, import::ContainerRule& rule) {
+    const std::map<std::string, import::ContainerRule> rules{
+        {"nested", import::ContainerRule::Nested},
+        {"state", import::ContainerRule::State},
+        {"system", import::ContainerRule::System}};
+    command
+        .add_option("--containers", rule,
+                    "late type of the containers of a diagram file: nested (VELUseCaseSystem at "
+                    "the top of a page, VELSMState inside a shape), state or system (every one)")
+        ->transform(CLI::CheckedTransformer(rules).description(""))
+        ->type_name("RULE")
+        ->default_str("nested");
+}
+
+void AddRunCommand(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<RunOptions>();
+    CLI::App* run = app.add_subcommand(
+        "run",
+        "Run each scenario or diagram file (.dock, .drawio, .drawio.svg, .xml, .graphml; - for "
+        "standard input) in a fresh host. With no file, run the bundled tour and write tour.svg. "
+        "Exit 0 when every expectation held, 1 when one failed or a statement could not run, 2 "
+        "on a usage, file or syntax error.");
+    run->add_flag("--tree", options->Tree, "print each view's docking tree at the end");
+    run->add_flag("--events", options->Events, "print every notification as it is published");
+    run->add_flag("--report", options->Report,
+                  "list every symbol whose docking father is not its file parent, with why");
+    run->add_flag("--strict", options->Strict, "treat warnings as errors");
+    CLI::Option* svg =
+        run->add_option("--svg", options->SvgPath, "draw the final diagrams into OUT")
+            ->type_name("OUT.svg");
+    CLI::Option* json = run->add_option("--json", options->JsonPath,
+                                        "write the final docking trees, geometry and event log")
+                            ->type_name("OUT.json");
+    run->add_flag("!--no-routes", options->Svg.Routes, "leave the routes out of the SVG");
+    run->add_option("--focus", options->Svg.Focus,
+                    "draw only the views holding NAME, framed on its box")
+        ->type_name("NAME");
+    run->add_option("--max-depth", options->Svg.MaxDepth,
+                    "draw no symbol nested deeper than N (0: all)")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber)
+        ->default_str("0");
+    run->add_flag("--all-symbols", options->Svg.AllSymbols,
+                  "draw every symbol even above 20000 a view (else containers and counts)");
+    AddContainerRuleOption(*run, options->Rule);
+    run->add_option("files", options->Files, "scenario or diagram files")->type_name("FILE");
+    run->callback([options, svg, json, &exitCode] {
+        options->SvgGiven = svg->count() > 0;
+        options->JsonGiven = json->count() > 0;
+        exitCode = Run(*options);
+    });
 }
 
 }  // namespace veldock

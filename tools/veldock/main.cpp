@@ -1,82 +1,61 @@
-// veldock: the host console that runs the docking module on scenario files.
-#include <cstring>
+// veldock: the host console that runs the docking module on scenario and diagram files.
 #include <iostream>
-#include <string>
-#include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "Commands.h"
+#include "Input.h"
 
 namespace {
 
 constexpr const char* Version = "0.1.0";
 
-constexpr const char* Usage =
-    "usage: veldock run [--tree] [--events] [--svg OUT.svg] [--json OUT.json] [FILE...]\n"
-    "       veldock gen --symbols N [--depth D] [--branching B] [--routes R] [--seed S]\n"
-    "                   [--output FILE]\n"
-    "       veldock --help | --version\n";
-
-constexpr const char* Help =
+constexpr const char* Description =
     "veldock builds diagrams in the in-memory host, loads the docking module the way an\n"
     "editor does, drives it with the calls an editor makes and checks what comes out.\n"
-    "\n"
-    "  run FILE...      run each scenario; with no file, run the bundled tour and write\n"
-    "                   tour.svg. Exit 0 when every expectation held, 1 when one failed,\n"
-    "                   2 on a usage, file or syntax error.\n"
-    "    --tree         print each view's docking tree at the end\n"
-    "    --events       print every notification as it is published\n"
-    "    --svg OUT      draw the final diagrams into OUT\n"
-    "    --json OUT     write the final docking trees, geometry and event log as JSON\n"
-    "  gen              write a random hierarchical diagram as a scenario (stdout, or\n"
-    "                   --output FILE); the same seed gives the same file\n"
-    "\n"
-    "The scenario language is described in docs/scenarios.md.\n";
-
-int UsageError(const std::string& message) {
-    std::cerr << "veldock: " << message << '\n' << Usage;
-    return 2;
-}
-
-int ParseRun(const std::vector<std::string>& arguments) {
-    veldock::RunOptions options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--tree") {
-            options.Tree = true;
-        } else if (argument == "--events") {
-            options.Events = true;
-        } else if (argument == "--svg" || argument == "--json") {
-            if (i + 1 >= arguments.size())
-                return UsageError(argument + " needs a file name");
-            (argument == "--svg" ? options.SvgPath : options.JsonPath) = arguments[++i];
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return UsageError("unknown option '" + argument + "' for run");
-        } else {
-            options.Files.push_back(argument);
-        }
-    }
-    return veldock::RunCommand(options);
-}
+    "Scenario files are described in docs/scenarios.md, diagram files in docs/import.md.";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (arguments.empty())
-        return UsageError("no command given");
-    const std::string command = arguments.front();
-    arguments.erase(arguments.begin());
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::cout << Usage << '\n' << Help;
-        return 0;
+    CLI::App app(Description, "veldock");
+    app.set_version_flag("--version", std::string("veldock ") + Version);
+    app.require_subcommand(1);
+    app.footer(std::string("Inputs larger than ") + veldock::MaxInputText + " are refused.");
+    int exitCode = 0;
+    veldock::AddRunCommand(app, exitCode);
+    veldock::AddGenCommand(app, exitCode);
+    veldock::AddImportCommand(app, exitCode);
+    veldock::AddDockCommand(app, exitCode);
+    const auto known = [&](const std::string& name) {
+        for (const CLI::App* command : app.get_subcommands({}))
+            if (command->check_name(name))
+                return true;
+        return false;
+    };
+    if (argc > 1 && argv[1][0] != '-' && !known(argv[1])) {
+        std::cerr << "veldock: unknown command '" << argv[1] << "'\n" << app.help();
+        return 2;
     }
-    if (command == "--version") {
-        std::cout << "veldock " << Version << '\n';
-        return 0;
+    // The command line library reads `--svg=` as `--svg` and takes the next argument as its
+    // value, which could make an input file the output.
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.size() > 3 && argument.rfind("--", 0) == 0 && argument.back() == '=') {
+            std::cerr << "veldock: " << argument.substr(0, argument.size() - 1)
+                      << " needs a file name, got an empty one\n";
+            return 2;
+        }
     }
-    if (command == "run")
-        return ParseRun(arguments);
-    if (command == "gen")
-        return veldock::GenCommand(arguments);
-    return UsageError("unknown command '" + command + "'");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // --help and --version: the help of the subcommand given, or the version, on stdout.
+        if (error.get_exit_code() == 0)
+            return app.exit(error);
+        std::cerr << "veldock: " << error.what() << "\nRun 'veldock --help' or 'veldock COMMAND "
+                  << "--help' for the options.\n";
+        return 2;
+    }
+    return exitCode;
 }

@@ -10,17 +10,62 @@
 namespace veldock {
 namespace {
 
+// The length of the well-formed UTF-8 sequence that starts at `at`, or 0 when it is not one
+// (overlong forms, surrogates and code points above U+10FFFF included).
+std::size_t Utf8Length(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = byte(at + i);
+        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
+            return 0;
+    }
+    return length;
+}
+
+std::string UnicodeEscape(unsigned char byte) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "\\u%04x", byte);
+    return buffer;
+}
+
+// A JSON string. A byte that is not part of well-formed UTF-8 is read as Latin-1 and
+// escaped, so that the output stays valid whatever a name or label holds.
 std::string Quoted(const std::string& text) {
     std::string out = "\"";
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+        if (byte >= 0x80) {
+            const std::size_t length = Utf8Length(text, i);
+            if (length == 0) {
+                out += UnicodeEscape(byte);
+                continue;
+            }
+            out.append(text, i, length);
+            i += length - 1;
+        } else if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
         } else if (byte < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", byte);
-            out += buffer;
+            out += UnicodeEscape(byte);
         } else {
             out += c;
         }
@@ -80,7 +125,10 @@ void WriteView(const SnapshotView& view, std::ostream& out) {
         out << (i ? "," : "") << "\n    {\"name\":" << Quoted(symbol.Name)
             << ",\"type\":" << Quoted(symbol.LateType) << ",\"box\":" << BoxArray(symbol.Bounds)
             << ",\"position\":[" << Number(symbol.Position.X) << "," << Number(symbol.Position.Y)
-            << "],\"father\":" << father << ",\"depth\":" << symbol.Depth << "}";
+            << "],\"father\":" << father << ",\"depth\":" << symbol.Depth
+            << ",\"label\":" << (symbol.Label.empty() ? "null" : Quoted(symbol.Label))
+            << ",\"fileParent\":"
+            << (symbol.FileParent.empty() ? "null" : Quoted(symbol.FileParent)) << "}";
     }
     out << "],\"routes\":[";
     for (std::size_t i = 0; i < view.Routes.size(); ++i) {
@@ -113,15 +161,14 @@ void WriteJson(const std::vector<FileSnapshot>& files, std::ostream& out) {
     out << "\n]}\n";
 }
 
-bool WriteToFile(const std::string& path, const std::vector<FileSnapshot>& files,
-                 void (*writer)(const std::vector<FileSnapshot>&, std::ostream&),
+bool WriteToFile(const std::string& path, const std::function<void(std::ostream&)>& writer,
                  std::string& error) {
     std::ofstream out(path, std::ios::binary);
     if (!out) {
         error = "cannot write " + path;
         return false;
     }
-    writer(files, out);
+    writer(out);
     out.flush();
     if (!out) {
         error = "cannot write " + path;

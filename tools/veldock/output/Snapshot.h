@@ -20,6 +20,10 @@ struct SnapshotSymbol {
     int Depth = 0;  // 1 for a child of the view
     bool Container = false;
     std::vector<int> Children;  // docked children, in the order the module lists them
+    // From the scenario: the symbol's text and its parent in the diagram file it came from
+    // (a symbol or view name; empty when the scenario gives none).
+    std::string Label;
+    std::string FileParent;
 };
 
 struct SnapshotRoute {
@@ -44,5 +48,9 @@ struct FileSnapshot {
     std::vector<SnapshotView> Views;
     std::vector<std::string> Events;
 };
+
+// Copies the label and file parent of every symbol the script declares or creates into the
+// snapshot of its run.
+void AddFileAttributes(FileSnapshot& snapshot, const Script& script);
 
 }  // namespace veldock

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "output/Writers.h"
+#include "script/Lexer.h"
 #include "script/Numbers.h"
 
 namespace veldock {
@@ -22,7 +23,12 @@ void WriteNode(const SnapshotView& view, int top, std::ostream& out) {
         pending.pop_back();
         const SnapshotSymbol& symbol = view.Symbols[index];
         out << std::string(2 * depth, ' ') << symbol.Name << " (" << symbol.LateType
-            << ") box=" << BoxText(symbol.Bounds) << '\n';
+            << ") box=" << BoxText(symbol.Bounds);
+        if (!symbol.Label.empty())
+            out << " label=" << QuoteString(symbol.Label);
+        if (!symbol.FileParent.empty())
+            out << " file-parent=" << symbol.FileParent;
+        out << '\n';
         for (auto child = symbol.Children.rbegin(); child != symbol.Children.rend(); ++child)
             pending.emplace_back(*child, depth + 1);
     }

@@ -2,9 +2,10 @@
 // everything as JSON. Each writes the snapshots of all files run, in their order.
 //
 //   WriteTree(snapshots, std::cout);
-//   if (!WriteSvgFile(snapshots, "out.svg", error)) report(error);
+//   WriteToFile("out.svg", [&](std::ostream& out) { WriteSvg(snapshots, out); }, error);
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,16 +18,32 @@ namespace veldock {
 // view that are docked nowhere.
 void WriteTree(const std::vector<FileSnapshot>& files, std::ostream& out);
 
-// Every view as a panel: boxes filled by nesting depth, a line from each docked symbol to its
-// father, routes as polylines, names on top.
-void WriteSvg(const std::vector<FileSnapshot>& files, std::ostream& out);
+// What the SVG leaves out, so that a large diagram stays readable.
+struct SvgOptions {
+    bool Routes = true;
+    std::string Focus;  // set: only the panels holding this symbol, framed on it
+    int MaxDepth = 0;   // above 0: symbols nested deeper are not drawn
+    // A view with more symbols than this is drawn as its containers with the number of
+    // symbols docked in each, unless AllSymbols is set.
+    std::size_t SummaryAbove = 20000;
+    bool AllSymbols = false;
+};
+
+// Every view as a panel: boxes filled by nesting depth, a line from each docked symbol to the
+// nearest border of its father, routes as polylines, labels (else names) where they fit, and
+// a legend of the depths drawn.
+void WriteSvg(const std::vector<FileSnapshot>& files, std::ostream& out,
+              const SvgOptions& options = {});
 
 // {"files": [{"file", "views": [{"name", "type", "tree", "symbols", "routes"}], "events"}]}
 void WriteJson(const std::vector<FileSnapshot>& files, std::ostream& out);
 
+// Every symbol whose docking father is not the file parent its scenario gives, with the
+// reason, then a count per reason.
+void WriteReport(const std::vector<FileSnapshot>& files, std::ostream& out);
+
 // Writes with the given writer to a file; false with the reason when it cannot be written.
-bool WriteToFile(const std::string& path, const std::vector<FileSnapshot>& files,
-                 void (*writer)(const std::vector<FileSnapshot>&, std::ostream&),
+bool WriteToFile(const std::string& path, const std::function<void(std::ostream&)>& writer,
                  std::string& error);
 
 }  // namespace veldock

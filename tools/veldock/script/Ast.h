@@ -44,6 +44,10 @@ struct SymbolSpec {
     Point Position;  // (Min1, Min2) unless given
     std::string View;
     SymbolTraits Traits;
+    // What a diagram file says of the symbol: its text, and the symbol or view that holds it
+    // in the file (empty when not given). Neither changes what the module is asked.
+    std::string Label;
+    std::string FileParent;
 };
 
 enum class PublisherMode { On, Off, Null };

@@ -51,6 +51,23 @@ std::optional<SyntaxError> LexLine(std::string_view line, int lineNumber,
         }
         if (c == '#')
             break;
+        if (c == '"') {
+            std::size_t end = at + 1;
+            while (end < line.size() && line[end] != '"') {
+                if (line[end] == '\\') {
+                    if (end + 1 >= line.size() || (line[end + 1] != '"' && line[end + 1] != '\\'))
+                        return SyntaxError{SourcePos{lineNumber, static_cast<int>(end) + 1},
+                                           "unknown escape in a string: only \\\" and \\\\ are allowed"};
+                    ++end;
+                }
+                ++end;
+            }
+            if (end >= line.size())
+                return SyntaxError{pos, "string without its closing '\"'"};
+            tokens.push_back({TokenKind::String, line.substr(at, end + 1 - at), pos});
+            at = end + 1;
+            continue;
+        }
         if (auto kind = PunctuationKind(c)) {
             tokens.push_back({*kind, line.substr(at, 1), pos});
             ++at;
@@ -69,9 +86,32 @@ std::optional<SyntaxError> LexLine(std::string_view line, int lineNumber,
     return std::nullopt;
 }
 
+std::string StringValue(const Token& token) {
+    std::string value;
+    const std::string_view inner = token.Text.substr(1, token.Text.size() - 2);
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        if (inner[i] == '\\')
+            ++i;
+        value += inner[i];
+    }
+    return value;
+}
+
+std::string QuoteString(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 std::string Describe(const Token& token) {
     if (token.Kind == TokenKind::End)
         return "end of line";
+    if (token.Kind == TokenKind::String)
+        return "a string";
     return "'" + std::string(token.Text) + "'";
 }
 

@@ -44,7 +44,7 @@ std::string LateTypeName(ParserCore& parser) {
 }
 
 // The options and flags of `symbol` and `create`, up to the end of the line.
-SymbolSpec SymbolOptions(ParserCore& parser, const Token& statement) {
+SymbolSpec SymbolOptions(ParserCore& parser, const Token& statement, const std::string& self) {
     const std::string what = "'" + std::string(statement.Text) + "'";
     SymbolSpec spec;
     bool hasType = false;
@@ -64,7 +64,8 @@ SymbolSpec SymbolOptions(ParserCore& parser, const Token& statement) {
             parser.Next();
             continue;
         }
-        if (word != "type" && word != "box" && word != "pos" && word != "view")
+        if (word != "type" && word != "box" && word != "pos" && word != "view" &&
+            word != "label" && word != "file-parent")
             parser.Fail(key, "unknown option '" + word + "=' for " + what);
         if (!seen.insert(word).second)
             parser.Fail(key, "option '" + word + "=' given twice");
@@ -79,6 +80,16 @@ SymbolSpec SymbolOptions(ParserCore& parser, const Token& statement) {
         } else if (word == "pos") {
             spec.Position = parser.ReadPoint();
             spec.HasPosition = true;
+        } else if (word == "label") {
+            const Token text = parser.Next();
+            if (text.Kind != TokenKind::String)
+                parser.Fail(text, "expected a double-quoted label, got " + Describe(text));
+            spec.Label = StringValue(text);
+        } else if (word == "file-parent") {
+            const Token at = parser.Peek();
+            spec.FileParent = parser.DeclaredName(ContainerKinds);
+            if (spec.FileParent == self)
+                parser.Fail(at, "'" + self + "' cannot be its own file parent");
         } else {
             spec.View = parser.DeclaredName(ViewKind);
         }
@@ -163,7 +174,7 @@ Statement ParseDeclarationOrAction(ParserCore& parser, const Token& word, bool& 
     if (name == "symbol" || name == "create") {
         Statement statement = Make(name == "symbol" ? Op::DeclareSymbol : Op::Create, word);
         statement.Name = parser.NewName(ObjectKind::Symbol);
-        statement.Symbol = SymbolOptions(parser, word);
+        statement.Symbol = SymbolOptions(parser, word, statement.Name);
         parser.Names[statement.Name].HasPLM = statement.Symbol.Traits.HasPLM;
         return statement;
     }

@@ -1,0 +1,117 @@
+# Runs every diagram of the real-world corpus (../shared/realworld/corpus beside the
+# repository): each imports and runs with exit 0, its numbers of shapes and edges are the
+# file's, and the docking written back, imported and docked again gives every symbol its file
+# parent as father. Prints a table of how far docking agrees with each file's structure.
+# Called as: cmake -DVELDOCK=<console> -DCORPUS=<folder> -DWORK=<scratch> -P ...
+if(NOT IS_DIRECTORY "${CORPUS}")
+  message("corpus skipped: ${CORPUS} is absent")
+  return()
+endif()
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(problems "")
+file(GLOB diagrams "${CORPUS}/*.drawio" "${CORPUS}/*.drawio.svg" "${CORPUS}/*.xml"
+     "${CORPUS}/*.graphml")
+set(table "file | shapes | edges | docked in file parent | agreement | reasons otherwise\n")
+set(all_symbols 0)
+set(all_agree 0)
+foreach(diagram IN LISTS diagrams)
+  get_filename_component(name "${diagram}" NAME)
+  execute_process(COMMAND "${VELDOCK}" run --report --json "${WORK}/${name}.json" "${diagram}"
+                  RESULT_VARIABLE code OUTPUT_VARIABLE report ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    string(APPEND problems "run ${name}: exit ${code}\n${err}\n")
+    continue()
+  endif()
+  execute_process(COMMAND "${VELDOCK}" import "${diagram}" OUTPUT_VARIABLE scenario)
+  string(REGEX MATCHALL "# [0-9]+ shape\\(s\\), [0-9]+ edge\\(s\\)" pages "${scenario}")
+  set(shapes 0)
+  set(edges 0)
+  foreach(page IN LISTS pages)
+    string(REGEX MATCH "# ([0-9]+) shape\\(s\\), ([0-9]+)" _ "${page}")
+    math(EXPR shapes "${shapes} + ${CMAKE_MATCH_1}")
+    math(EXPR edges "${edges} + ${CMAKE_MATCH_2}")
+  endforeach()
+  # The run's symbols and routes, from the JSON.
+  file(READ "${WORK}/${name}.json" json)
+  string(JSON views LENGTH "${json}" files 0 views)
+  set(symbols 0)
+  set(routes 0)
+  math(EXPR last "${views} - 1")
+  foreach(v RANGE ${last})
+    string(JSON n LENGTH "${json}" files 0 views ${v} symbols)
+    string(JSON r LENGTH "${json}" files 0 views ${v} routes)
+    math(EXPR symbols "${symbols} + ${n}")
+    math(EXPR routes "${routes} + ${r}")
+  endforeach()
+  # The file's own counts where they can be read without inflating: GraphML nodes and edges,
+  # the edges of an uncompressed draw.io file (those of a compressed one are counted in the
+  # file written back below).
+  file(READ "${diagram}" text)
+  if(name MATCHES "\\.graphml$")
+    string(REGEX MATCHALL "<node " file_nodes "${text}")
+    string(REGEX MATCHALL "<edge " file_edges "${text}")
+    list(LENGTH file_nodes file_shapes)
+    list(LENGTH file_edges file_edge_count)
+  elseif(text MATCHES "<mxGraphModel")
+    set(file_shapes ${shapes})
+    string(REGEX MATCHALL "edge=\"1\"" file_edges "${text}")
+    list(LENGTH file_edges file_edge_count)
+  else()
+    set(file_shapes ${shapes})
+    set(file_edge_count ${edges})
+  endif()
+  if(NOT symbols EQUAL shapes OR NOT routes EQUAL edges OR NOT file_shapes EQUAL shapes
+     OR NOT file_edge_count EQUAL edges)
+    string(APPEND problems "${name}: ${shapes} shapes and ${edges} edges imported, ${symbols} "
+                           "symbols and ${routes} routes run, the file has ${file_shapes} and "
+                           "${file_edge_count}\n")
+  endif()
+  string(REGEX MATCH "  ([0-9]+) of ([0-9]+) symbol\\(s\\) docked elsewhere[^:\n]*:? ?([^\n]*)"
+         _ "${report}")
+  set(differ ${CMAKE_MATCH_1})
+  set(compared ${CMAKE_MATCH_2})
+  set(reasons "${CMAKE_MATCH_3}")
+  math(EXPR agree "${compared} - ${differ}")
+  math(EXPR all_symbols "${all_symbols} + ${compared}")
+  math(EXPR all_agree "${all_agree} + ${agree}")
+  if(compared GREATER 0)
+    math(EXPR percent "100 * ${agree} / ${compared}")
+  else()
+    set(percent 100)
+  endif()
+  string(APPEND table "${name} | ${shapes} | ${edges} | ${agree} of ${compared} | ${percent}% | "
+                      "${reasons}\n")
+
+  # Docking written back: importing it and docking again agrees everywhere.
+  string(REGEX MATCH "\\.graphml$" graphml "${name}")
+  set(docked "${WORK}/docked-${name}")
+  if(NOT graphml)
+    string(REGEX REPLACE "\\.(drawio\\.svg|xml|drawio)$" ".drawio" docked "${docked}")
+  endif()
+  execute_process(COMMAND "${VELDOCK}" dock "${diagram}" -o "${docked}"
+                  RESULT_VARIABLE code ERROR_VARIABLE err)
+  execute_process(COMMAND "${VELDOCK}" run --report "${docked}"
+                  RESULT_VARIABLE run_code OUTPUT_VARIABLE again ERROR_VARIABLE err2)
+  # The written-back draw.io file is uncompressed, so its edges can be counted in the text.
+  set(written_edges ${edges})
+  if(NOT graphml AND EXISTS "${docked}")
+    file(READ "${docked}" written)
+    string(REGEX MATCHALL "edge=\"1\"" found "${written}")
+    list(LENGTH found written_edges)
+  endif()
+  if(NOT written_edges EQUAL edges)
+    string(APPEND problems "${name}: ${edges} edges imported, ${written_edges} written back\n")
+  endif()
+  if(NOT code EQUAL 0 OR NOT run_code EQUAL 0
+     OR NOT again MATCHES "  0 of ${compared} symbol\\(s\\) docked elsewhere")
+    string(APPEND problems "${name}: docking written back does not dock as written: "
+                           "exit ${code}/${run_code} ${err}${err2}\n${again}\n")
+  endif()
+endforeach()
+math(EXPR percent "100 * ${all_agree} / ${all_symbols}")
+string(APPEND table "all | | | ${all_agree} of ${all_symbols} | ${percent}% |\n")
+message("${table}")
+if(problems)
+  message(FATAL_ERROR "${problems}")
+endif()

@@ -1,0 +1,64 @@
+# Imports each hand-written diagram file and compares the scenario with FILE.expected.dock;
+# runs it; writes the docking back with `dock` and checks that the written file, imported and
+# docked again, has every symbol docked in its file parent.
+# Called as: cmake -DVELDOCK=<console> -DINPUTS=<this folder> -DWORK=<scratch> -P ...
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(problems "")
+file(GLOB diagrams "${INPUTS}/*.drawio" "${INPUTS}/*.graphml")
+foreach(diagram IN LISTS diagrams)
+  get_filename_component(name "${diagram}" NAME)
+  execute_process(COMMAND "${VELDOCK}" import "${name}" -o "${WORK}/${name}.dock"
+                  WORKING_DIRECTORY "${INPUTS}" RESULT_VARIABLE code ERROR_VARIABLE err)
+  file(READ "${WORK}/${name}.dock" got)
+  file(READ "${diagram}.expected.dock" wanted)
+  if(NOT code EQUAL 0 OR NOT got STREQUAL wanted)
+    string(APPEND problems "import ${name}: exit ${code} ${err}, scenario differs from "
+                           "${name}.expected.dock:\n${got}\n")
+  endif()
+  get_filename_component(extension "${diagram}" LAST_EXT)
+  set(docked "${WORK}/docked-${name}")
+  execute_process(COMMAND "${VELDOCK}" dock "${diagram}" -o "${docked}"
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    string(APPEND problems "dock ${name}: exit ${code}\n${out}${err}\n")
+    continue()
+  endif()
+  execute_process(COMMAND "${VELDOCK}" run --report "${docked}"
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 0 OR NOT out MATCHES "  0 of [0-9]+ symbol\\(s\\) docked elsewhere")
+    string(APPEND problems "run --report on the docked ${name}: exit ${code}\n${out}${err}\n")
+  endif()
+endforeach()
+
+# The reasons of --report, on the files whose docking differs from their structure.
+execute_process(COMMAND "${VELDOCK}" run --report states.drawio groups.graphml
+                WORKING_DIRECTORY "${INPUTS}" OUTPUT_VARIABLE out)
+foreach(wanted
+    "t \"touching\": file parent m, docked in States: touches the left border of m"
+    "n0__n1 \"on the border\": file parent n0, docked in G: touches the left border of n0"
+    "not inside it: docking takes strict containment")
+  string(FIND "${out}" "${wanted}" at)
+  if(at EQUAL -1)
+    string(APPEND problems "run --report lacks: ${wanted}\n${out}\n")
+  endif()
+endforeach()
+
+# A file that is no diagram is a clear error.
+file(WRITE "${WORK}/broken.drawio" "<mxfile><diagram name=\"p\">not base64!</diagram></mxfile>")
+file(WRITE "${WORK}/broken.graphml" "<graphml><graph><node id=\"a\"></graph>")
+# A declaration that is broken is an error too (a fuzzer found the reader and the write-back
+# disagreeing on it).
+file(WRITE "${WORK}/declaration.graphml"
+     "<?xml version=\"1.0\" standalone<\"no\"?>\n<graphml><graph id=\"G\"/></graphml>")
+foreach(broken broken.drawio broken.graphml declaration.graphml)
+  execute_process(COMMAND "${VELDOCK}" run ${broken} WORKING_DIRECTORY "${WORK}"
+                  RESULT_VARIABLE code ERROR_VARIABLE err)
+  if(NOT code EQUAL 2 OR NOT err MATCHES "cannot import ${broken}: ")
+    string(APPEND problems "run ${broken}: exit ${code}: ${err}\n")
+  endif()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "${problems}")
+endif()

@@ -1,0 +1,261 @@
+// draw.io pages: vertices become shapes, edges edges, every other cell (the root and the
+// layers) only says where a shape lies. A vertex whose parent is an edge is the edge's label
+// and no shape. Child geometry is relative to the parent's top-left corner; a collapsed
+// container keeps its expanded size in `alternateBounds`.
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "import/Diagram.h"
+#include "import/internal/DrawioDocument.h"
+#include "import/internal/Geometry.h"
+#include "import/internal/Xml.h"
+
+namespace veldock::import {
+namespace {
+
+using namespace internal;
+
+bool HasContainerStyle(const std::map<std::string, std::string, std::less<>>& style) {
+    for (const char* word : {"swimlane", "group", "table"})
+        if (style.count(word))
+            return true;
+    const auto shape = style.find("shape");
+    if (shape != style.end() &&
+        (shape->second == "swimlane" || shape->second == "table" || shape->second == "umlFrame"))
+        return true;
+    const auto container = style.find("container");
+    return container != style.end() && container->second == "1";
+}
+
+ShapeKind KindOf(const std::map<std::string, std::string, std::less<>>& style) {
+    const auto shape = style.find("shape");
+    if (shape != style.end() && shape->second == "startState")
+        return ShapeKind::Initial;
+    if (shape != style.end() && shape->second == "endState")
+        return ShapeKind::Final;
+    return HasContainerStyle(style) ? ShapeKind::Container : ShapeKind::Plain;
+}
+
+struct VertexInfo {
+    const DrawioCell* Cell = nullptr;
+    int Parent = -1;  // index into the vertex list
+    std::vector<int> Children;
+};
+
+class PageReader {
+public:
+    explicit PageReader(const pugi::xml_node& model) : Cells(CellsOf(model)) {}
+
+    Page Read(const std::string& name) {
+        Page page;
+        page.Name = name;
+        std::unordered_map<std::string, const DrawioCell*> byId;
+        for (const auto& cell : Cells)
+            byId.emplace(cell.Id, &cell);
+        std::unordered_map<std::string, int> vertexIndex;
+        for (const auto& cell : Cells) {
+            if (!cell.Vertex)
+                continue;
+            const auto parent = byId.find(cell.Parent);
+            if (parent != byId.end() && parent->second->Edge)
+                continue;  // an edge's label
+            vertexIndex.emplace(cell.Id, static_cast<int>(Vertices.size()));
+            Vertices.push_back({&cell, -1, {}});
+        }
+        for (auto& vertex : Vertices) {
+            const auto parent = vertexIndex.find(vertex.Cell->Parent);
+            if (parent != vertexIndex.end() && parent->second != &vertex - Vertices.data())
+                vertex.Parent = parent->second;
+        }
+        Order(byId);
+        std::vector<int> shapeOf(Vertices.size(), -1);
+        for (const int v : Ordered) {
+            const VertexInfo& vertex = Vertices[v];
+            Shape shape = MakeShape(vertex, page.Shapes, shapeOf);
+            shapeOf[v] = static_cast<int>(page.Shapes.size());
+            page.Shapes.push_back(std::move(shape));
+        }
+        for (const auto& cell : Cells) {
+            if (!cell.Edge)
+                continue;
+            const auto end = [&](const char* attribute) {
+                const auto found = vertexIndex.find(cell.Cell.attribute(attribute).value());
+                return found == vertexIndex.end() ? -1 : shapeOf[found->second];
+            };
+            Edge edge;
+            edge.Id = cell.Id;
+            edge.Source = end("source");
+            edge.Target = end("target");
+            const auto parent = vertexIndex.find(cell.Parent);
+            const Shape* frame = parent == vertexIndex.end() ? nullptr
+                                                             : &page.Shapes[shapeOf[parent->second]];
+            edge.Points = EdgePoints(cell, frame, page.Shapes, edge);
+            page.Edges.push_back(std::move(edge));
+        }
+        return page;
+    }
+
+private:
+    // Parents before children. A cycle of parent references (a broken file) is cut at the
+    // first vertex of it met: that one lies in its layer.
+    void Order(const std::unordered_map<std::string, const DrawioCell*>& byId) {
+        std::vector<char> state(Vertices.size(), 0);  // 1: on the current path, 2: placed
+        for (std::size_t start = 0; start < Vertices.size(); ++start) {
+            std::vector<int> path;
+            int at = static_cast<int>(start);
+            while (at >= 0 && state[at] == 0) {
+                state[at] = 1;
+                path.push_back(at);
+                at = Vertices[at].Parent;
+            }
+            if (at >= 0 && state[at] == 1)
+                Vertices[at].Parent = -1;
+            for (const int v : path)
+                state[v] = 2;
+        }
+        for (std::size_t v = 0; v < Vertices.size(); ++v) {
+            if (Vertices[v].Parent >= 0)
+                Vertices[Vertices[v].Parent].Children.push_back(static_cast<int>(v));
+        }
+        for (std::size_t v = 0; v < Vertices.size(); ++v) {
+            if (Vertices[v].Parent >= 0)
+                continue;
+            std::vector<int> pending{static_cast<int>(v)};
+            while (!pending.empty()) {
+                const int next = pending.back();
+                pending.pop_back();
+                Ordered.push_back(next);
+                const auto& children = Vertices[next].Children;
+                pending.insert(pending.end(), children.rbegin(), children.rend());
+            }
+        }
+        LayerOf(byId);
+    }
+
+    // The layer of each vertex: the non-vertex cell its top-most ancestor names as parent.
+    void LayerOf(const std::unordered_map<std::string, const DrawioCell*>& byId) {
+        Layers.assign(Vertices.size(), {});
+        for (const int v : Ordered) {
+            const VertexInfo& vertex = Vertices[v];
+            if (vertex.Parent >= 0) {
+                Layers[v] = Layers[vertex.Parent];
+                continue;
+            }
+            const auto parent = byId.find(vertex.Cell->Parent);
+            if (parent != byId.end() && !parent->second->Vertex)
+                Layers[v] = parent->second->Id;
+        }
+    }
+
+    Shape MakeShape(const VertexInfo& vertex, const std::vector<Shape>& shapes,
+                    const std::vector<int>& shapeOf) {
+        const DrawioCell& cell = *vertex.Cell;
+        const auto style = ParseStyle(cell.Cell.attribute("style").value());
+        const pugi::xml_node geometry = ChildNamed(cell.Cell, "mxGeometry");
+        Shape shape;
+        shape.Id = cell.Id;
+        shape.Label = cell.Label;
+        shape.Layer = Layers[&vertex - Vertices.data()];
+        shape.Kind = KindOf(style);
+        if (!vertex.Children.empty() && shape.Kind == ShapeKind::Plain)
+            shape.Kind = ShapeKind::Container;
+        shape.Collapsed = std::string_view(cell.Cell.attribute("collapsed").value()) == "1";
+        double width = NumberAttribute(geometry, "width");
+        double height = NumberAttribute(geometry, "height");
+        double x = NumberAttribute(geometry, "x");
+        double y = NumberAttribute(geometry, "y");
+        const Shape* parent = vertex.Parent >= 0 ? &shapes[shapeOf[vertex.Parent]] : nullptr;
+        if (parent) {
+            shape.Parent = shapeOf[vertex.Parent];
+            const bool relative = std::string_view(geometry.attribute("relative").value()) == "1";
+            if (relative) {
+                const Box& box = ParentGeometry[shapeOf[vertex.Parent]];
+                x = x * (box.Max1 - box.Min1);
+                y = y * (box.Max2 - box.Min2);
+                for (const pugi::xml_node point : geometry.children("mxPoint"))
+                    if (std::string_view(point.attribute("as").value()) == "offset") {
+                        x += NumberAttribute(point, "x");
+                        y += NumberAttribute(point, "y");
+                    }
+            }
+            x += parent->OriginX;
+            y += parent->OriginY;
+        }
+        if (shape.Collapsed)
+            for (const pugi::xml_node bounds : geometry.children("mxRectangle"))
+                if (std::string_view(bounds.attribute("as").value()) == "alternateBounds") {
+                    width = NumberAttribute(bounds, "width", width);
+                    height = NumberAttribute(bounds, "height", height);
+                }
+        shape.OriginX = x;
+        shape.OriginY = y;
+        ParentGeometry.push_back({0, width, 0, height});
+        const auto rotation = style.find("rotation");
+        const double degrees =
+            rotation == style.end() ? 0.0 : std::strtod(rotation->second.c_str(), nullptr);
+        shape.Bounds = ShapeBox(x, y, width, height, std::isfinite(degrees) ? degrees : 0.0);
+        return shape;
+    }
+
+    static Point Centre(const Shape& shape) {
+        return {shape.Bounds.Min1 / 2 + shape.Bounds.Max1 / 2,
+                shape.Bounds.Min2 / 2 + shape.Bounds.Max2 / 2};
+    }
+
+    std::vector<Point> EdgePoints(const DrawioCell& cell, const Shape* frame,
+                                 const std::vector<Shape>& shapes, const Edge& edge) const {
+        const pugi::xml_node geometry = ChildNamed(cell.Cell, "mxGeometry");
+        const double dx = frame ? frame->OriginX : 0.0;
+        const double dy = frame ? frame->OriginY : 0.0;
+        const auto at = [&](const pugi::xml_node& point) {
+            return FilePoint(NumberAttribute(point, "x") + dx, NumberAttribute(point, "y") + dy);
+        };
+        std::vector<Point> waypoints;
+        pugi::xml_node sourcePoint, targetPoint;
+        for (const pugi::xml_node child : geometry.children()) {
+            const std::string_view as = child.attribute("as").value();
+            if (LocalName(child) == "mxPoint" && as == "sourcePoint")
+                sourcePoint = child;
+            else if (LocalName(child) == "mxPoint" && as == "targetPoint")
+                targetPoint = child;
+            else if (LocalName(child) == "Array" && as == "points")
+                for (const pugi::xml_node point : child.children("mxPoint"))
+                    waypoints.push_back(at(point));
+        }
+        std::vector<Point> points;
+        if (edge.Source >= 0)
+            points.push_back(Centre(shapes[edge.Source]));
+        else if (sourcePoint)
+            points.push_back(at(sourcePoint));
+        points.insert(points.end(), waypoints.begin(), waypoints.end());
+        if (edge.Target >= 0)
+            points.push_back(Centre(shapes[edge.Target]));
+        else if (targetPoint)
+            points.push_back(at(targetPoint));
+        if (points.empty())
+            points.push_back(FilePoint(dx, dy));
+        return points;
+    }
+
+    std::vector<DrawioCell> Cells;
+    std::vector<VertexInfo> Vertices;
+    std::vector<int> Ordered;
+    std::vector<std::string> Layers;
+    std::vector<Box> ParentGeometry;  // per shape: its unrotated size, from 0
+};
+
+}  // namespace
+
+ImportResult ReadDrawio(std::string_view bytes) {
+    ImportResult result;
+    result.Read.Format = FileFormat::Drawio;
+    DrawioDocument document;
+    if (!document.Load(bytes, result.Error))
+        return result;
+    for (const auto& page : document.Pages)
+        result.Read.Pages.push_back(PageReader(page.Model).Read(page.Name));
+    return result;
+}
+
+}  // namespace veldock::import

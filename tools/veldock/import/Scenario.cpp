@@ -1,0 +1,126 @@
+#include "import/Scenario.h"
+
+#include <sstream>
+#include <unordered_set>
+
+#include "script/Lexer.h"
+#include "script/Numbers.h"
+
+namespace veldock::import {
+namespace {
+
+bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '.' || c == '-';
+}
+
+// Names: [A-Za-z_][A-Za-z0-9_.-]*, `none` reserved. Every other byte becomes `_`; a name
+// that would start with a digit, `.` or `-` gets a leading `_`; a taken one a suffix.
+class NameMaker {
+public:
+    std::string Make(std::string_view wanted, std::string_view fallback) {
+        std::string name;
+        for (const char c : wanted)
+            name += IsNameChar(c) ? c : '_';
+        if (name.empty())
+            name = fallback;
+        const char first = name.front();
+        if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '_'))
+            name = "_" + name;
+        if (name == "none")
+            name = "_none";
+        std::string unique = name;
+        for (int suffix = 2; Taken.count(unique); ++suffix)
+            unique = name + "_" + std::to_string(suffix);
+        Taken.insert(unique);
+        return unique;
+    }
+
+private:
+    std::unordered_set<std::string> Taken;
+};
+
+std::string BoxText(const Box& box) {
+    return FormatNumber(box.Min1) + "," + FormatNumber(box.Max1) + "," + FormatNumber(box.Min2) +
+           "," + FormatNumber(box.Max2);
+}
+
+}  // namespace
+
+std::optional<ContainerRule> ParseContainerRule(std::string_view text) {
+    if (text == "nested")
+        return ContainerRule::Nested;
+    if (text == "state")
+        return ContainerRule::State;
+    if (text == "system")
+        return ContainerRule::System;
+    return std::nullopt;
+}
+
+std::string LateTypeOf(const Page& page, int shape, ContainerRule rule) {
+    const Shape& entry = page.Shapes[shape];
+    switch (entry.Kind) {
+    case ShapeKind::Initial:
+        return "VELSMInitialState";
+    case ShapeKind::Final:
+        return "VELSMFinalState";
+    case ShapeKind::Plain:
+        return "VELUseCase";
+    case ShapeKind::Container:
+        break;
+    }
+    if (rule == ContainerRule::State || (rule == ContainerRule::Nested && entry.Parent >= 0))
+        return "VELSMState";
+    return "VELUseCaseSystem";
+}
+
+ImportedScenario WriteScenario(const Diagram& diagram, ContainerRule rule,
+                               std::string_view source) {
+    ImportedScenario scenario;
+    NameMaker names;
+    std::ostringstream out;
+    out << "# imported from " << source << ": " << diagram.Pages.size() << " page(s)\n";
+    for (std::size_t p = 0; p < diagram.Pages.size(); ++p) {
+        const Page& page = diagram.Pages[p];
+        const std::string view = names.Make(page.Name, "page");
+        scenario.ViewNames.push_back(view);
+        auto& shapeNames = scenario.ShapeNames.emplace_back();
+        out << "\nview " << view << "   # " << page.Shapes.size() << " shape(s), "
+            << page.Edges.size() << " edge(s)\n";
+        for (std::size_t s = 0; s < page.Shapes.size(); ++s) {
+            const Shape& shape = page.Shapes[s];
+            shapeNames.push_back(names.Make(shape.Id, "shape"));
+            out << "symbol " << shapeNames.back()
+                << " type=" << LateTypeOf(page, static_cast<int>(s), rule)
+                << " box=" << BoxText(shape.Bounds);
+            if (!shape.Label.empty())
+                out << " label=" << QuoteString(shape.Label);
+            out << " file-parent=" << (shape.Parent >= 0 ? shapeNames[shape.Parent] : view)
+                << '\n';
+        }
+        for (const Edge& edge : page.Edges) {
+            const std::string route = names.Make(edge.Id, "edge");
+            const auto port = [&](int end, const char* suffix) {
+                if (end < 0)
+                    return std::string("-");
+                const std::string name = names.Make(route + suffix, "port");
+                out << "port " << name << " on " << shapeNames[end] << '\n';
+                return name;
+            };
+            const std::string from = port(edge.Source, ".from");
+            const std::string to = port(edge.Target, ".to");
+            out << "route " << route << " from " << from << " to " << to << " points=";
+            for (std::size_t i = 0; i < edge.Points.size(); ++i)
+                out << (i ? ";" : "") << FormatNumber(edge.Points[i].X) << ","
+                    << FormatNumber(edge.Points[i].Y);
+            out << '\n';
+        }
+    }
+    out << '\n';
+    for (const auto& view : scenario.ViewNames)
+        out << "dock " << view << '\n';
+    scenario.Text = out.str();
+    return scenario;
+}
+
+}  // namespace veldock::import
