@@ -1,6 +1,6 @@
 // Docking an object into the smallest container that strictly encloses it.
 #include "docking/ContainerAdapter.h"
-#include "docking/internal/PublisherAccess.h"
+#include "platform/host/SymbolEventPublisherAccess.h"
 #include "platform/host/Events.h"
 
 namespace {
@@ -30,17 +30,13 @@ bool IsDockedAbove(const VELBaseUnknown* object, VELBaseUnknown* container) {
 }
 
 void PublishResetColoring(const VELISchSymbolDockingContainer_var& formerFather) {
-    VELSchSymbolEventPublisher* publisher = VELAcquireSymbolEventPublisher();
+    const VELSymbolEventPublisherAccess access;
+    VELSchSymbolEventPublisher* publisher = access.Get();
     if (!publisher)
         return;
     VELListValVELBaseUnknown_var objects;
     objects.Append(VELBaseUnknown_var(formerFather));
-    auto* notification = new VELSchSymbolResetColoringNotif(std::move(objects));
-    if (notification)
-        publisher->PublishSchSymbolEvent(notification);
-    publisher->Release();
-    if (notification)
-        notification->Release();
+    VELPublishAndRelease(*publisher, new VELSchSymbolResetColoringNotif(std::move(objects)));
 }
 
 }  // namespace

@@ -18,9 +18,9 @@
 // The host's default move listener (VELSchDefaultMoveListener::Instance(), also in static
 // storage) is subscribed from the start and after Reset: on a VELSchDockingMoveNotif it drags
 // the symbol, with its attached symbols, by the translation (VELDifDragSymbol). While a user
-// edit is open on the symbol's document it records those moves in that edit
-// (VELHostEdit::Drag), so that undoing a container's move also puts back the symbols carried
-// along; outside an edit it records nothing.
+// edit is open on the symbol's document those moves are recorded in that edit (by
+// VELDifSymbol::SetPosition), so that undoing a container's move also puts back the symbols
+// carried along; outside an edit nothing is recorded.
 //
 //   auto* recorder = new VELSchRecordingListener;   // null on allocation failure
 //   VELSchHostEventPublisher::Instance().Subscribe(recorder);

@@ -102,6 +102,33 @@ TEST(Handle, CallThroughNullHandleThrows) {
     EXPECT_FALSE(VELITestGreeter_var(static_cast<VELBaseUnknown*>(nullptr)));
 }
 
+TEST(Handle, ResetSwapReleaseAndCompareLikeSmartPointers) {
+    VELLiveObjectScope scope;
+    VELBaseUnknown_var a = NewWidget();
+    VELBaseUnknown_var b = NewWidget();
+    VELBaseUnknown_var sameAsA(a);
+    VELBaseUnknown* first = a.GetPointer();
+    VELBaseUnknown* second = b.GetPointer();
+    EXPECT_TRUE(a == sameAsA);
+    EXPECT_TRUE(a != b);
+    EXPECT_TRUE((a < b) == (first < second));
+    EXPECT_FALSE(a == nullptr);
+
+    swap(a, b);
+    EXPECT_EQ(a.GetPointer(), second);
+    EXPECT_EQ(b.GetPointer(), first);
+
+    // The released reference belongs to the caller: the object lives on until it lets go.
+    VELBaseUnknown* owned = b.release();
+    EXPECT_TRUE(b == nullptr);
+    sameAsA.reset();
+    EXPECT_TRUE(sameAsA == nullptr);
+    EXPECT_STREQ(VELITestNamed_var(owned)->Name(), "widget");
+    owned->Release();
+    a.reset();
+    EXPECT_EQ(scope.Leaked(), 0);
+}
+
 TEST(Handle, QueryInterfaceByName) {
     VELBaseUnknown_var widget = NewWidget();
     void* out = nullptr;
