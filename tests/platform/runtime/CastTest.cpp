@@ -94,6 +94,37 @@ TEST(Cast, HandlesCountReferences) {
     widget->Release();
 }
 
+constexpr char LateDefinedName[] = "VELECastTestLateDefined";
+constexpr char LateDefinedHost[] = "VELCastTestLateHost";
+using LateDefined = VELETestExtension<LateDefinedName, LateDefinedHost>;
+
+VELBaseUnknown* CreateLateDefinedTie(VELBaseUnknown* object, VELBaseUnknown* second) {
+    return VELTestGreeterTie<LateDefined>::Create(object, second);
+}
+
+TEST(Cast, ExtensionDefinedUnderANameLookedUpBeforeBecomesThatEntry) {
+    // The look-up declares a late type of that name; the definition must not leave it one.
+    VELMetaClass* lookedUp = fct_FindMetaObject(LateDefinedName);
+    ASSERT_NE(lookedUp, nullptr);
+    ASSERT_EQ(lookedUp->GetTypeOfClass(), VELMetaClass::LateType);
+    VELMetaClass* defined = LateDefined::ExtensionMeta();
+    EXPECT_EQ(defined, lookedUp);
+    EXPECT_EQ(defined->GetTypeOfClass(), VELMetaClass::Extension);
+    EXPECT_STREQ(defined->GetLibraryName(), "Tests");
+    ASSERT_FALSE(defined->GetExtendedLateTypes().empty());
+    EXPECT_EQ(defined->GetExtendedLateTypes().front(), fct_FindMetaObject(LateDefinedHost));
+
+    static VELFillDictionary entry(defined, VELITestGreeter::MetaObject(), &CreateLateDefinedTie,
+                                   nullptr, 1);
+    VELBaseUnknown_var host = NewWidget(LateDefinedHost);
+    VELITestGreeter_var greeter(host);
+    ASSERT_TRUE(greeter);
+    EXPECT_EQ(greeter->Greet(), 1);
+    // A second definition finds the class as it is.
+    EXPECT_EQ(fct_RetrieveMetaObject(LateDefinedName, 2, nullptr, "VELOther", "Other", 1), defined);
+    EXPECT_EQ(defined->GetExtendedLateTypes().size(), 1u);
+}
+
 TEST(Handle, CallThroughNullHandleThrows) {
     VELITestGreeter_var none;
     EXPECT_TRUE(!none);
