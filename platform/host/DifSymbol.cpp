@@ -1,5 +1,7 @@
 #include "platform/host/DifSymbol.h"
 
+#include <new>
+
 #include "platform/host/DifDocument.h"
 #include "platform/host/DifPort.h"
 #include "platform/host/DifView.h"
@@ -123,7 +125,11 @@ void VELDifSymbol::Ask(VELSchTraitQuestion question) {
     constexpr std::size_t Kept = 64;
     if (Questions.size() >= Kept)
         Questions.erase(Questions.begin(), Questions.begin() + Kept / 2);
-    Questions.push_back(question);
+    // The log is for tests; a question that cannot be logged is still answered.
+    try {
+        Questions.push_back(question);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 VELBoolean VELDifSymbol::IsComponentCandidate() {

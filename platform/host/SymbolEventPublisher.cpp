@@ -60,7 +60,12 @@ HRESULT VELSchHostEventPublisher::PublishSchSymbolEvent(VELSchSymbolNotif* notif
     ++Published;
     // The notification may lose its publisher's reference inside a listener: hold one here.
     const VELHandle<VELSchSymbolNotif> held(notification);
-    std::vector<VELSchSymbolEventListener*> snapshot = Listeners;
+    VELStorageVector<VELSchSymbolEventListener*> snapshot;
+    try {
+        snapshot.assign(Listeners.begin(), Listeners.end());
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     for (VELSchSymbolEventListener* listener : snapshot)
         listener->AddRef();
     for (VELSchSymbolEventListener* listener : snapshot) {

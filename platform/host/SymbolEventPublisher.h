@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/host/Events.h"
+#include "platform/runtime/StorageAllocator.h"
 
 class VELSchSymbolEventListener : public VELBaseUnknown {
 public:
@@ -49,7 +50,8 @@ public:
     std::uint32_t AddRef() override;
     // Never frees the publisher.
     std::uint32_t Release() override;
-    // E_INVALIDARG for null; else S_OK once delivered to every listener.
+    // E_INVALIDARG for null; E_OUTOFMEMORY, delivered to nobody, when the list of listeners to
+    // deliver to cannot be allocated; else S_OK once delivered to every listener.
     HRESULT PublishSchSymbolEvent(VELSchSymbolNotif* notification) override;
 
     void SetMode(Mode mode) noexcept { CurrentMode = mode; }
