@@ -432,4 +432,35 @@ TEST(HostEditTest, AFailedMementoRecordsNothingAndChangesNothing) {
     EXPECT_EQ(b.Session()->UndoStepCount(), 0);
 }
 
+// Positions set through the diagram model (the module moving symbols itself) belong to the
+// user edit open around them; outside an edit they are no step of their own.
+TEST(HostEditTest, PositionsSetInsideAnOpenEditAreUndoneWithIt) {
+    VELDiagramBuilder b;
+    b.View();
+    VELDifSymbol* carried = b.Symbol("VELUseCase", {10, 20, 10, 20});
+    VELOmbUndoSession& session = *b.Session();
+    carried->SetPosition({15, 10});
+    EXPECT_EQ(session.UndoStepCount(), 0);
+
+    session.BeginEdit();
+    carried->SetPosition({25, 10});
+    carried->SetPosition({25, 30});
+    session.EndEdit();
+    EXPECT_EQ(carried->Box(), (VELDifBox{25, 35, 30, 40}));
+    ASSERT_EQ(session.UndoStepCount(), 1);
+    EXPECT_EQ(session.Undo(), S_OK);
+    EXPECT_EQ(carried->Box(), (VELDifBox{15, 25, 10, 20}));
+    EXPECT_EQ(session.Redo(), S_OK);
+    EXPECT_EQ(carried->Box(), (VELDifBox{25, 35, 30, 40}));
+
+    // Without room for its record the position is still set, unrecorded.
+    session.BeginEdit();
+    VELAllocator::FailAfter(0, VELAllocator::FailFromThenOn);
+    carried->SetPosition({0, 0});
+    VELAllocator::ClearFailure();
+    session.EndEdit();
+    EXPECT_EQ(carried->Box(), (VELDifBox{0, 10, 0, 10}));
+    EXPECT_EQ(session.UndoStepCount(), 1);
+}
+
 }  // namespace
