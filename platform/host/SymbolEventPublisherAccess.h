@@ -11,7 +11,7 @@
 
 class VELSymbolEventPublisherAccess {
 public:
-    VELSymbolEventPublisherAccess() noexcept
+    VELSymbolEventPublisherAccess()
         : Granted(VELSchematicEventServices::GetSchSymbolEventPublisher(Pointer) >= 0) {}
     VELSymbolEventPublisherAccess(const VELSymbolEventPublisherAccess&) = delete;
     VELSymbolEventPublisherAccess& operator=(const VELSymbolEventPublisherAccess&) = delete;
