@@ -1,5 +1,6 @@
 // Re-collecting a container's children from the geometry of its view.
 #include "docking/ContainerAdapter.h"
+#include "platform/host/SymbolEventPublisherAccess.h"
 #include "platform/host/DiagramModel.h"
 #include "platform/host/Events.h"
 
@@ -40,16 +41,13 @@ void VELISchSymbolDockingContainerAdapter::RetrieveObjectsInsideBoundingBox(
 HRESULT VELISchSymbolDockingContainerAdapter::UpdateChildren() {
     DockingDataInvalid = VELFalse;
 
-    // The begin needs a successful request; the end and the release below need only the
-    // pointer, so a publisher handed out along with a failure still hears the end.
-    VELSchSymbolEventPublisher* publisher = nullptr;
-    const HRESULT requested = VELSchematicEventServices::GetSchSymbolEventPublisher(publisher);
-    if (requested >= 0 && publisher) {
+    // The begin needs a successful request; the end needs only the pointer, so a publisher
+    // handed out along with a failure still hears the end.
+    const VELSymbolEventPublisherAccess access;
+    if (VELSchSymbolEventPublisher* publisher = access.Get()) {
         VELISchSymbolDockingContainer_var self(GetImpl(0));
-        if (auto* begin = new VELSchBeginDockingUpdateChildrenNotif(self.GetPointer())) {
-            publisher->PublishSchSymbolEvent(begin);
-            begin->Release();
-        }
+        VELPublishAndRelease(*publisher,
+                             new VELSchBeginDockingUpdateChildrenNotif(self.GetPointer()));
     }
 
     VELListValVELBaseUnknown_var containeesInside;
@@ -85,13 +83,10 @@ HRESULT VELISchSymbolDockingContainerAdapter::UpdateChildren() {
         }
     }
 
-    if (publisher) {
+    if (VELSchSymbolEventPublisher* publisher = access.GetEvenIfRefused()) {
         VELISchSymbolDockingContainer_var selfContainer(self);
-        if (auto* end = new VELSchEndDockingUpdateChildrenNotif(selfContainer.GetPointer())) {
-            publisher->PublishSchSymbolEvent(end);
-            end->Release();
-        }
-        publisher->Release();
+        VELPublishAndRelease(*publisher,
+                             new VELSchEndDockingUpdateChildrenNotif(selfContainer.GetPointer()));
     }
     return S_OK;
 }

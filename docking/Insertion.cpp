@@ -3,9 +3,9 @@
 #include <unordered_set>
 
 #include "docking/ContainerAdapter.h"
-#include "docking/internal/PublisherAccess.h"
 #include "docking/internal/Walk.h"
 #include "platform/host/DiagramModel.h"
+#include "platform/host/SymbolEventPublisherAccess.h"
 #include "platform/host/Events.h"
 
 namespace {
@@ -75,17 +75,13 @@ bool SameObject(const VELISchSymbolDockingContainer_var& a,
 }
 
 void PublishResetColoring(const VELISchSymbolDockingContainer_var& formerFather) {
-    VELSchSymbolEventPublisher* publisher = VELAcquireSymbolEventPublisher();
+    const VELSymbolEventPublisherAccess access;
+    VELSchSymbolEventPublisher* publisher = access.Get();
     if (!publisher)
         return;
     VELListValVELBaseUnknown_var objects;
     objects.Append(VELBaseUnknown_var(formerFather));
-    auto* notification = new VELSchSymbolResetColoringNotif(std::move(objects));
-    if (notification)
-        publisher->PublishSchSymbolEvent(notification);
-    publisher->Release();
-    if (notification)
-        notification->Release();
+    VELPublishAndRelease(*publisher, new VELSchSymbolResetColoringNotif(std::move(objects)));
 }
 
 }  // namespace

@@ -83,7 +83,9 @@ void VELISchSymbolDockingContainerAdapter::ManageDifRoutesStep1() {
         record->Route = route;
         record->PointIds = std::move(ids);
         record->PointCoordinates = std::move(coordinates);
-        RouteRecords.Append(record);
+        // A record the container cannot keep drops its route, like one that cannot be made.
+        if (RouteRecords.Append(record) < 0)
+            record->Release();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "extensions/SchCompositeSymbolDocking.h"
 
+#include "platform/host/SymbolEventPublisherAccess.h"
 #include "extensions/internal/ExtensionMeta.h"
 #include "platform/host/DiagramModel.h"
 #include "platform/host/Events.h"
@@ -16,11 +17,9 @@ HRESULT PublishEndMove(VELSchSymbolEventPublisher& publisher, VELBaseUnknown* ho
         return S_OK;
     VELMathTransformation2D translation(
         VELMathVector2D{static_cast<double>(dx), static_cast<double>(dy)});
-    auto* notification = new VELSchEndDockingMoveNotif(symbol.GetPointer(), &translation);
-    if (!notification)
+    if (!VELPublishAndRelease(publisher,
+                              new VELSchEndDockingMoveNotif(symbol.GetPointer(), &translation)))
         return E_FAIL;
-    publisher.PublishSchSymbolEvent(notification);
-    notification->Release();
     return S_OK;
 }
 
@@ -37,17 +36,11 @@ VELMetaClass* VELESchCompositeSymbolDocking::MetaObject() {
 }
 
 HRESULT VELESchCompositeSymbolDocking::EndMove(float dx, float dy) {
-    VELSchSymbolEventPublisher* publisher = nullptr;
-    if (VELSchematicEventServices::GetSchSymbolEventPublisher(publisher) < 0) {
-        if (publisher)
-            publisher->Release();
-        return S_OK;
-    }
+    const VELSymbolEventPublisherAccess access;
+    VELSchSymbolEventPublisher* publisher = access.Get();
     if (!publisher)
         return S_OK;
-    const HRESULT result = PublishEndMove(*publisher, GetImpl(0), dx, dy);
-    publisher->Release();
-    return result;
+    return PublishEndMove(*publisher, GetImpl(0), dx, dy);
 }
 
 HRESULT VELESchCompositeSymbolDocking::EndMove(VELBoolean updateChildren) {

@@ -1,5 +1,7 @@
 #include "platform/host/DifRoute.h"
 
+#include <new>
+
 #include <algorithm>
 
 #include "platform/host/DifDocument.h"
@@ -150,7 +152,11 @@ HRESULT VELDifRoute::SetPoint(int id, double x, double y) {
 }
 
 HRESULT VELDifRoute::ManageUpdate(int& flags, int mode) {
-    ManageUpdates.emplace_back(flags, mode);
+    try {
+        ManageUpdates.emplace_back(flags, mode);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     return S_OK;
 }
 

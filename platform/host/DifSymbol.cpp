@@ -1,8 +1,11 @@
 #include "platform/host/DifSymbol.h"
 
+#include <new>
+
 #include "platform/host/DifDocument.h"
 #include "platform/host/DifPort.h"
 #include "platform/host/DifView.h"
+#include "platform/host/HostEdits.h"
 #include "platform/host/SchComponents.h"
 
 VELDifSymbol::VELDifSymbol(const char* lateType, VELDifDocument* document, const VELDifBox& box,
@@ -85,9 +88,17 @@ HRESULT VELDifSymbol::GetPosition(VELMathPoint2D& position) {
 
 HRESULT VELDifSymbol::SetPosition(const VELMathPoint2D& position) {
     ++SetPositionCalls;
-    Translate(position.X - PositionValue.X, position.Y - PositionValue.Y);
-    // Exact, whatever rounding the translation of the box brought.
-    PositionValue = position;
+    const double dx = position.X - PositionValue.X;
+    const double dy = position.Y - PositionValue.Y;
+    const VELDifBox box{BoxValue.Min1 + dx, BoxValue.Max1 + dx, BoxValue.Min2 + dy,
+                        BoxValue.Max2 + dy};
+    // A position set while a user edit is open on the document (the host's drag of a symbol,
+    // or the docking module moving one itself) is part of that edit, so undo puts it back. One
+    // that cannot be recorded still happens.
+    if (Document && Document->GetUndoSession().IsEditOpen() &&
+        VELHostEdit::SetGeometry(this, box, position) != E_OUTOFMEMORY)
+        return S_OK;
+    SetGeometry(box, position);
     return S_OK;
 }
 
@@ -114,7 +125,11 @@ void VELDifSymbol::Ask(VELSchTraitQuestion question) {
     constexpr std::size_t Kept = 64;
     if (Questions.size() >= Kept)
         Questions.erase(Questions.begin(), Questions.begin() + Kept / 2);
-    Questions.push_back(question);
+    // The log is for tests; a question that cannot be logged is still answered.
+    try {
+        Questions.push_back(question);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 VELBoolean VELDifSymbol::IsComponentCandidate() {

@@ -9,7 +9,9 @@
 // Geometry: a box (min1, max1, min2, max2 = low x, high x, low y, high y) and a position,
 // (min1, min2) unless given. SetPosition and Translate move box and position by the same
 // offset; SetBox keeps the position at its offset from the box's low corner; SetGeometry sets
-// both exactly. None of these record undo steps (HostEdits.h has the recorded edits).
+// both exactly. None of these record undo steps (HostEdits.h has the recorded edits), but
+// SetPosition, the diagram model's operation, inside a user edit open on the symbol's document:
+// it records the change in that edit, as the host's own edits do.
 //
 // Attached symbols are held weakly: a symbol lists the live ones, in the order attached.
 // VELDifDragSymbol moves a symbol and the symbols it lists (one level, each once): that is what

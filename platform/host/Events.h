@@ -5,11 +5,8 @@
 // once, then released by the publisher's caller. A listener that keeps one takes its own
 // reference. A notification holds counted references to the objects it names.
 //
-//   VELSchSymbolEventPublisher* publisher = nullptr;
-//   if (VELSchematicEventServices::GetSchSymbolEventPublisher(publisher) >= 0 && publisher) {
-//       publisher->PublishSchSymbolEvent(notif);
-//       publisher->Release();
-//   }
+// SymbolEventPublisherAccess.h holds the one way the module asks for the publisher and
+// releases it.
 #pragma once
 
 #include "platform/host/DiagramModel.h"

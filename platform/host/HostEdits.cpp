@@ -1,7 +1,5 @@
 #include "platform/host/HostEdits.h"
 
-#include <vector>
-
 namespace {
 
 using Symbol_var = VELHandle<VELDifSymbol>;
@@ -136,26 +134,13 @@ HRESULT Move(VELDifSymbol* symbol, double dx, double dy) {
 HRESULT Drag(VELIDifSymbol* symbol, double dx, double dy) {
     if (!symbol)
         return E_INVALIDARG;
-    // The symbols the drag moves, with their geometry before it.
-    VELListValVELBaseUnknown_var candidates;
-    candidates.Append(VELBaseUnknown_var(symbol));
-    symbol->GetAttachedSymbols(candidates);
-    std::vector<std::pair<Symbol_var, Geometry>> moved;
-    for (int i = 1; i <= candidates.Size(); ++i) {
-        Symbol_var host(candidates[i]);
-        if (host && candidates.Locate(candidates[i]) == i)
-            moved.emplace_back(host, Geometry{host->Box(), host->Position()});
-    }
+    const Symbol_var host(symbol);
+    VELDifDocument* document = host ? host->GetDocument() : nullptr;
+    if (!document)
+        return VELDifDragSymbol(symbol, dx, dy);
+    document->GetUndoSession().BeginEdit();
     const HRESULT rc = VELDifDragSymbol(symbol, dx, dy);
-    for (const auto& [host, before] : moved) {
-        VELDifDocument* document = host->GetDocument();
-        if (!document)
-            continue;
-        auto* memento =
-            new GeometryMemento(host.GetPointer(), before, {host->Box(), host->Position()});
-        if (memento)
-            Record(*document, memento);
-    }
+    document->GetUndoSession().EndEdit();
     return rc;
 }
 

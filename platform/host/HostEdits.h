@@ -32,9 +32,10 @@ HRESULT SetGeometry(VELDifSymbol* symbol, const VELDifBox& box, const VELMathPoi
 HRESULT Reshape(VELDifSymbol* symbol, const VELDifBox& box);
 // Translates box and position by (dx, dy), recorded the same way. Attached symbols do not move.
 HRESULT Move(VELDifSymbol* symbol, double dx, double dy);
-// VELDifDragSymbol (the symbol and its attached symbols), then one geometry memento for each
-// host symbol it moved, in its own document's session. A symbol whose memento cannot be made,
-// or that has no document, still moves, unrecorded. E_INVALIDARG for a null symbol.
+// VELDifDragSymbol (the symbol and its attached symbols) inside one edit of the symbol's
+// document: a position set inside an open edit records its own geometry memento
+// (VELDifSymbol::SetPosition). A symbol whose memento cannot be made, or that has no document,
+// still moves, unrecorded. E_INVALIDARG for a null symbol.
 HRESULT Drag(VELIDifSymbol* symbol, double dx, double dy);
 
 }  // namespace VELHostEdit

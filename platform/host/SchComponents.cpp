@@ -1,5 +1,8 @@
 #include "platform/host/SchComponents.h"
 
+#include <new>
+#include <utility>
+
 VELSch2DComponent* VELSch2DComponent::Create() {
     return new VELSch2DComponent;
 }
@@ -46,14 +49,22 @@ HRESULT VELSchPLMComponent::AttachToKindABFather(VELISchPLMComponent* father) {
 }
 
 HRESULT VELSchPLMComponent::DetachFromFather() {
-    Log.push_back({VELSchPLMOperation::DetachFromFather, VELBaseUnknown_WR(), false});
+    Note({VELSchPLMOperation::DetachFromFather, VELBaseUnknown_WR(), false});
     Father = static_cast<VELBaseUnknown*>(nullptr);
     Attachment = VELSchPLMOperation::DetachFromFather;
     return S_OK;
 }
 
+void VELSchPLMComponent::Note(VELSchPLMCall call) noexcept {
+    // The log is for tests; a call that cannot be logged still takes effect.
+    try {
+        Log.push_back(std::move(call));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 HRESULT VELSchPLMComponent::Attach(VELSchPLMOperation operation, VELISchPLMComponent* father) {
-    Log.push_back({operation, VELBaseUnknown_WR(father), father != nullptr});
+    Note({operation, VELBaseUnknown_WR(father), father != nullptr});
     Father = father;
     Attachment = father ? operation : VELSchPLMOperation::DetachFromFather;
     return S_OK;

@@ -83,6 +83,7 @@ private:
     VELSchPLMComponent() : VELDifHostClass("VELSchPLMComponent") {}
     ~VELSchPLMComponent() override = default;
     HRESULT Attach(VELSchPLMOperation operation, VELISchPLMComponent* father);
+    void Note(VELSchPLMCall call) noexcept;
 
     VELBaseUnknown_WR Father;
     VELSchPLMOperation Attachment = VELSchPLMOperation::DetachFromFather;

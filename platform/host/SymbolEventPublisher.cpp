@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/host/HostEdits.h"
+#include "platform/host/DifSymbol.h"
 
 VELSchSymbolMoveNotif::VELSchSymbolMoveNotif(Kind kind, VELIDifSymbol* symbol,
                                              const VELMathTransformation2D* translation)
@@ -60,7 +60,12 @@ HRESULT VELSchHostEventPublisher::PublishSchSymbolEvent(VELSchSymbolNotif* notif
     ++Published;
     // The notification may lose its publisher's reference inside a listener: hold one here.
     const VELHandle<VELSchSymbolNotif> held(notification);
-    std::vector<VELSchSymbolEventListener*> snapshot = Listeners;
+    VELStorageVector<VELSchSymbolEventListener*> snapshot;
+    try {
+        snapshot.assign(Listeners.begin(), Listeners.end());
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     for (VELSchSymbolEventListener* listener : snapshot)
         listener->AddRef();
     for (VELSchSymbolEventListener* listener : snapshot) {
@@ -155,13 +160,7 @@ void VELSchDefaultMoveListener::OnSchSymbolEvent(VELSchSymbolNotif& notification
         return;
     auto& move = static_cast<VELSchSymbolMoveNotif&>(notification);
     const VELMathVector2D& by = move.GetTranslation().GetTranslation();
-    // Inside a user edit the moves belong to it, so that its undo brings the docked symbols back
-    // with their container; outside one they are no step of their own.
-    const VELHandle<VELDifSymbol> symbol(move.GetSymbol());
-    VELDifDocument* document = symbol ? symbol->GetDocument() : nullptr;
-    if (document && document->GetUndoSession().IsEditOpen()) {
-        VELHostEdit::Drag(move.GetSymbol(), by.X, by.Y);
-        return;
-    }
+    // Inside a user edit the positions it sets belong to that edit (VELDifSymbol::SetPosition),
+    // so that its undo brings the docked symbols back with their container.
     VELDifDragSymbol(move.GetSymbol(), by.X, by.Y);
 }

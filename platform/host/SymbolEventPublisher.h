@@ -18,9 +18,9 @@
 // The host's default move listener (VELSchDefaultMoveListener::Instance(), also in static
 // storage) is subscribed from the start and after Reset: on a VELSchDockingMoveNotif it drags
 // the symbol, with its attached symbols, by the translation (VELDifDragSymbol). While a user
-// edit is open on the symbol's document it records those moves in that edit
-// (VELHostEdit::Drag), so that undoing a container's move also puts back the symbols carried
-// along; outside an edit it records nothing.
+// edit is open on the symbol's document those moves are recorded in that edit (by
+// VELDifSymbol::SetPosition), so that undoing a container's move also puts back the symbols
+// carried along; outside an edit nothing is recorded.
 //
 //   auto* recorder = new VELSchRecordingListener;   // null on allocation failure
 //   VELSchHostEventPublisher::Instance().Subscribe(recorder);
@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/host/Events.h"
+#include "platform/runtime/StorageAllocator.h"
 
 class VELSchSymbolEventListener : public VELBaseUnknown {
 public:
@@ -49,7 +50,8 @@ public:
     std::uint32_t AddRef() override;
     // Never frees the publisher.
     std::uint32_t Release() override;
-    // E_INVALIDARG for null; else S_OK once delivered to every listener.
+    // E_INVALIDARG for null; E_OUTOFMEMORY, delivered to nobody, when the list of listeners to
+    // deliver to cannot be allocated; else S_OK once delivered to every listener.
     HRESULT PublishSchSymbolEvent(VELSchSymbolNotif* notification) override;
 
     void SetMode(Mode mode) noexcept { CurrentMode = mode; }

@@ -40,9 +40,22 @@ HRESULT VELOmbUndoSession::Record(VELOmbUndoRedoMemento* memento, VELOmbMementoI
         return E_INVALIDARG;
     if (Replaying)
         return E_FAIL;
-    if (!(EditDepth > 0 && EditStepStarted)) {
+    const bool newStep = !(EditDepth > 0 && EditStepStarted);
+    // Every allocation comes before the first change, so that a failure changes nothing.
+    Step fresh;
+    try {
+        if (newStep) {
+            Steps.reserve(Done + 1);
+            fresh.reserve(1);
+        } else {
+            Steps.back().reserve(Steps.back().size() + 1);
+        }
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    if (newStep) {
         DropRedoSteps();
-        Steps.emplace_back();
+        Steps.push_back(std::move(fresh));
         Done = Steps.size();
         EditStepStarted = EditDepth > 0;
     }
@@ -55,17 +68,32 @@ HRESULT VELOmbUndoSession::Record(VELOmbUndoRedoMemento* memento, VELOmbMementoI
     return S_OK;
 }
 
+namespace {
+
+// Marks a replay for its whole length, however it ends.
+class ReplayMark {
+public:
+    explicit ReplayMark(bool& replaying) noexcept : Replaying(replaying) { Replaying = true; }
+    ReplayMark(const ReplayMark&) = delete;
+    ReplayMark& operator=(const ReplayMark&) = delete;
+    ~ReplayMark() { Replaying = false; }
+
+private:
+    bool& Replaying;
+};
+
+}  // namespace
+
 HRESULT VELOmbUndoSession::Undo() {
     if (Replaying || EditDepth > 0)
         return E_FAIL;
     if (Done == 0)
         return S_FALSE;
-    Replaying = true;
+    const ReplayMark mark(Replaying);
     const Step& step = Steps[Done - 1];
     for (std::size_t i = step.size(); i-- > 0;)
         step[i]->Undo();
     --Done;
-    Replaying = false;
     return S_OK;
 }
 
@@ -74,12 +102,11 @@ HRESULT VELOmbUndoSession::Redo() {
         return E_FAIL;
     if (Done == Steps.size())
         return S_FALSE;
-    Replaying = true;
+    const ReplayMark mark(Replaying);
     const Step& step = Steps[Done];
     for (VELOmbUndoRedoMemento* memento : step)
         memento->Redo();
     ++Done;
-    Replaying = false;
     return S_OK;
 }
 

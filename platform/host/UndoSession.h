@@ -21,9 +21,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/host/Undo.h"
+#include "platform/runtime/StorageAllocator.h"
 
 class VELOmbUndoSession {
 public:
@@ -39,11 +39,13 @@ public:
 
     // Keeps a reference to the memento, in the open edit's step or as a new step. id receives
     // (step number from 0, place in the step from 0). E_INVALIDARG for null; E_FAIL while
-    // undoing or redoing.
+    // undoing or redoing; E_OUTOFMEMORY when the history cannot grow, which leaves it (redo
+    // steps included) and every count as they were.
     HRESULT Record(VELOmbUndoRedoMemento* memento, VELOmbMementoId& id);
 
     // S_FALSE when there is nothing to undo / redo; E_FAIL while an edit is open or during
-    // another undo or redo.
+    // another undo or redo. A memento that throws leaves the step where it was (not undone,
+    // not redone) and the session ready for the next call; the exception goes on to the caller.
     HRESULT Undo();
     HRESULT Redo();
     // Steps that can be undone / redone. An open edit's step counts once it holds a memento.
@@ -59,11 +61,11 @@ public:
     HRESULT Clear();
 
 private:
-    using Step = std::vector<VELOmbUndoRedoMemento*>;
+    using Step = VELStorageVector<VELOmbUndoRedoMemento*>;
     static void ReleaseStep(Step& step) noexcept;
     void DropRedoSteps() noexcept;
 
-    std::vector<Step> Steps;
+    VELStorageVector<Step> Steps;
     // Steps[0 .. Done) can be undone, Steps[Done ..) redone.
     std::size_t Done = 0;
     int EditDepth = 0;

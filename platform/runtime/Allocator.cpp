@@ -5,15 +5,21 @@
 namespace VELAllocator {
 namespace {
 
+struct Countdown {
+    bool Armed = false;
+    std::uint64_t SucceedingLeft = 0;
+    FailureMode Mode = FailOnce;
+};
+
 // The host is single-threaded; plain counters suffice.
 struct Counters {
     std::int64_t LiveObjects = 0;
     std::int64_t LiveBytes = 0;
+    std::int64_t LiveStorageBytes = 0;
     std::uint64_t Allocations = 0;
     std::uint64_t Injected = 0;
-    bool Armed = false;
-    std::uint64_t SucceedingLeft = 0;
-    FailureMode Mode = FailOnce;
+    Countdown Objects;
+    Countdown Storage;
 };
 
 Counters& State() noexcept {
@@ -21,16 +27,15 @@ Counters& State() noexcept {
     return counters;
 }
 
-bool InjectFailure(Counters& state) noexcept {
-    if (!state.Armed)
+bool InjectFailure(Countdown& countdown) noexcept {
+    if (!countdown.Armed)
         return false;
-    if (state.SucceedingLeft > 0) {
-        --state.SucceedingLeft;
+    if (countdown.SucceedingLeft > 0) {
+        --countdown.SucceedingLeft;
         return false;
     }
-    if (state.Mode == FailOnce)
-        state.Armed = false;
-    ++state.Injected;
+    if (countdown.Mode == FailOnce)
+        countdown.Armed = false;
     return true;
 }
 
@@ -39,39 +44,51 @@ bool InjectFailure(Counters& state) noexcept {
 void* Allocate(std::size_t size, Kind kind) noexcept {
     Counters& state = State();
     ++state.Allocations;
-    if (InjectFailure(state))
+    if (InjectFailure(kind == Kind::Storage ? state.Storage : state.Objects)) {
+        ++state.Injected;
         return nullptr;
+    }
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block && kind == Kind::Object) {
         ++state.LiveObjects;
         state.LiveBytes += static_cast<std::int64_t>(size);
     }
+    if (block && kind == Kind::Storage)
+        state.LiveStorageBytes += static_cast<std::int64_t>(size);
     return block;
 }
 
 void Free(void* block, std::size_t size, Kind kind) noexcept {
     if (!block)
         return;
+    Counters& state = State();
     if (kind == Kind::Object) {
-        Counters& state = State();
         --state.LiveObjects;
         state.LiveBytes -= static_cast<std::int64_t>(size);
     }
+    if (kind == Kind::Storage)
+        state.LiveStorageBytes -= static_cast<std::int64_t>(size);
     std::free(block);
 }
 
 std::int64_t LiveObjects() noexcept { return State().LiveObjects; }
 std::int64_t LiveBytes() noexcept { return State().LiveBytes; }
+std::int64_t LiveStorageBytes() noexcept { return State().LiveStorageBytes; }
 std::uint64_t AllocationCount() noexcept { return State().Allocations; }
 std::uint64_t InjectedFailures() noexcept { return State().Injected; }
 
 void FailAfter(std::uint64_t succeeding, FailureMode mode) noexcept {
-    Counters& state = State();
-    state.Armed = true;
-    state.SucceedingLeft = succeeding;
-    state.Mode = mode;
+    State().Objects = {true, succeeding, mode};
 }
 
-void ClearFailure() noexcept { State().Armed = false; }
+void FailStorageAfter(std::uint64_t succeeding, FailureMode mode) noexcept {
+    State().Storage = {true, succeeding, mode};
+}
+
+void ClearFailure() noexcept {
+    Counters& state = State();
+    state.Objects.Armed = false;
+    state.Storage.Armed = false;
+}
 
 }  // namespace VELAllocator

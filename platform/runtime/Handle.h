@@ -2,13 +2,15 @@
 //
 // Building a typed handle from any object or handle is a cast: it asks the object for the
 // interface and gives a null handle when it is not answered. A handle holds one reference;
-// copying adds one, destruction releases it.
+// copying adds one, destruction releases it. reset, swap, release and the comparisons work as
+// those of the standard smart pointers.
 //
 //   VELIDifSymbol_var symbol(anyHandle);   // null when anyHandle is no diagram symbol
 //   if (!symbol) return;
 //   symbol->GetBoundingBox(...);           // calling through a null handle throws VELNullHandleError
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <stdexcept>
 #include <type_traits>
@@ -79,8 +81,12 @@ public:
             return handle;
         }
     }
-    // Gives up the reference without releasing it.
-    I* Detach() noexcept { return std::exchange(Pointer, nullptr); }
+    // Gives up the reference without releasing it: the caller now owns it.
+    [[nodiscard]] I* release() noexcept { return std::exchange(Pointer, nullptr); }
+    // Releases the reference and leaves the handle null.
+    void reset() noexcept { *this = nullptr; }
+    void swap(VELHandle& other) noexcept { std::swap(Pointer, other.Pointer); }
+    friend void swap(VELHandle& a, VELHandle& b) noexcept { a.swap(b); }
 
     I* operator->() const {
         if (!Pointer)
@@ -91,6 +97,16 @@ public:
     bool operator!() const noexcept { return Pointer == nullptr; }
     explicit operator bool() const noexcept { return Pointer != nullptr; }
     I* GetPointer() const noexcept { return Pointer; }
+
+    // The interface pointers held, as the standard smart pointers compare; IsSameObject below
+    // compares host objects instead.
+    friend bool operator==(const VELHandle& a, const VELHandle& b) noexcept {
+        return a.Pointer == b.Pointer;
+    }
+    friend bool operator==(const VELHandle& a, std::nullptr_t) noexcept { return !a.Pointer; }
+    friend std::strong_ordering operator<=>(const VELHandle& a, const VELHandle& b) noexcept {
+        return std::compare_three_way{}(a.Pointer, b.Pointer);
+    }
 
     // Whether both handles lead to the same host object, whatever interface each holds.
     template <class J>

@@ -32,22 +32,23 @@ void VELHostObject::ForEachSlot(Visit visit) const {
             return;
         visit(slot);
     }
-    if (!MoreSlots)
-        return;
-    for (const Slot& slot : *MoreSlots)
+    for (const Slot& slot : MoreSlots)
         visit(slot);
 }
 
-void VELHostObject::AddSlot(const Slot& slot) {
+bool VELHostObject::AddSlot(const Slot& slot) noexcept {
     for (Slot& free : Inline) {
         if (free.Kind == SlotKind::Empty) {
             free = slot;
-            return;
+            return true;
         }
     }
-    if (!MoreSlots)
-        MoreSlots = std::make_unique<std::vector<Slot>>();
-    MoreSlots->push_back(slot);
+    try {
+        MoreSlots.push_back(slot);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 HRESULT VELHostObject::QueryInterface(const IID& iid, void** out) {
@@ -97,7 +98,11 @@ HRESULT VELHostObject::AnswerFromDictionary(const IID& iid, void** out) {
             delete tie;
             return E_OUTOFMEMORY;
         }
-        AddSlot(Slot{entry, tie, SlotKind::Tie});
+        // A TIE the object cannot keep would outlive it; the extension stays, kept already.
+        if (!AddSlot(Slot{entry, tie, SlotKind::Tie})) {
+            delete tie;
+            return E_OUTOFMEMORY;
+        }
         // The TIE's first reference is the caller's; it counts for this object.
         AddRef();
         *out = tie;
@@ -151,6 +156,8 @@ VELBaseUnknown* VELHostObject::FindExtension(const IID& extensionClassId) const 
     return found;
 }
 
-void VELHostObject::AddExtension(const IID& extensionClassId, VELBaseUnknown* extension) {
-    AddSlot(Slot{ExtensionKey(extensionClassId), extension, SlotKind::Extension});
+HRESULT VELHostObject::AddExtension(const IID& extensionClassId, VELBaseUnknown* extension) {
+    if (!AddSlot(Slot{ExtensionKey(extensionClassId), extension, SlotKind::Extension}))
+        return E_OUTOFMEMORY;
+    return S_OK;
 }

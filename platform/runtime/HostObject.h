@@ -14,10 +14,9 @@
 
 #include <cassert>
 #include <cstdint>
-#include <memory>
-#include <vector>
-
 #include "platform/runtime/BaseUnknown.h"
+#include "platform/runtime/Result.h"
+#include "platform/runtime/StorageAllocator.h"
 #include "platform/runtime/WeakRef.h"
 
 struct VELDictionaryEntry;
@@ -50,7 +49,8 @@ public:
 
     // For Tie_Construct: the extension object of an extension class, and its registration.
     VELBaseUnknown* FindExtension(const IID& extensionClassId) const noexcept;
-    void AddExtension(const IID& extensionClassId, VELBaseUnknown* extension);
+    // E_OUTOFMEMORY, registering nothing, when the table cannot grow.
+    HRESULT AddExtension(const IID& extensionClassId, VELBaseUnknown* extension);
 
 protected:
     ~VELHostObject() override;
@@ -71,14 +71,15 @@ private:
     HRESULT AnswerFromDictionary(const IID& iid, void** out);
     void BeginDestruction() noexcept;
     void Destroy();
-    void AddSlot(const Slot& slot);
+    // False when the table cannot grow; it is then unchanged.
+    bool AddSlot(const Slot& slot) noexcept;
     template <class Visit>
     void ForEachSlot(Visit visit) const;
 
     VELMetaClass* LateTypeMeta = nullptr;
     VELBaseUnknown_WR* WeakReferences = nullptr;
     Slot Inline[InlineSlots];
-    std::unique_ptr<std::vector<Slot>> MoreSlots;
+    VELStorageVector<Slot> MoreSlots;
     // Kept in every build so that the layout does not depend on NDEBUG; only asserts read it.
     bool Destroying = false;
 };

@@ -7,7 +7,10 @@
 
 // First position (0-based) of each host object, for Locate on long lists.
 struct VELListValVELBaseUnknown_var::HostIndex {
-    std::unordered_map<const VELBaseUnknown*, int> FirstPosition;
+    using Position = std::pair<const VELBaseUnknown* const, int>;
+    std::unordered_map<const VELBaseUnknown*, int, std::hash<const VELBaseUnknown*>,
+                       std::equal_to<const VELBaseUnknown*>, VELStorageAllocator<Position>>
+        FirstPosition;
 };
 
 namespace {
@@ -19,8 +22,9 @@ constexpr int IndexThreshold = 32;
 
 VELListValVELBaseUnknown_var::VELListValVELBaseUnknown_var() = default;
 
-VELListValVELBaseUnknown_var::VELListValVELBaseUnknown_var(const VELListValVELBaseUnknown_var& other)
-    : Entries(other.Entries) {}
+VELListValVELBaseUnknown_var::VELListValVELBaseUnknown_var(const VELListValVELBaseUnknown_var& other) {
+    Append(other);
+}
 
 VELListValVELBaseUnknown_var::VELListValVELBaseUnknown_var(
     VELListValVELBaseUnknown_var&& other) noexcept
@@ -29,7 +33,8 @@ VELListValVELBaseUnknown_var::VELListValVELBaseUnknown_var(
 VELListValVELBaseUnknown_var&
 VELListValVELBaseUnknown_var::operator=(const VELListValVELBaseUnknown_var& other) {
     if (this != &other) {
-        Entries = other.Entries;
+        VELListValVELBaseUnknown_var copy(other);
+        Entries.swap(copy.Entries);
         Changed();
     }
     return *this;
@@ -58,24 +63,51 @@ const VELBaseUnknown* VELListValVELBaseUnknown_var::HostOf(const VELBaseUnknown_
 
 void VELListValVELBaseUnknown_var::Changed() noexcept { Index.reset(); }
 
-void VELListValVELBaseUnknown_var::Append(const VELBaseUnknown_var& handle) {
-    const VELBaseUnknown* host = HostOf(handle);
-    Entries.push_back(Entry{handle, host});
-    if (Index && host)
-        Index->FirstPosition.emplace(host, Size() - 1);
+// Keeps the index up to date with an appended entry; an index that cannot grow is dropped.
+void VELListValVELBaseUnknown_var::Indexed(const VELBaseUnknown* host, int position) const noexcept {
+    if (!Index || !host)
+        return;
+    try {
+        Index->FirstPosition.emplace(host, position);
+    } catch (const std::bad_alloc&) {
+        Index.reset();
+    }
 }
 
-void VELListValVELBaseUnknown_var::Append(const VELListValVELBaseUnknown_var& list) {
-    if (&list == this) {
-        const VELListValVELBaseUnknown_var copy(list);
-        Append(copy);
-        return;
+// Releases the entries from position kept (0-based) on, each once the list no longer holds it,
+// since releasing one may run code that reads this list.
+void VELListValVELBaseUnknown_var::DropTail(std::size_t kept) noexcept {
+    while (Entries.size() > kept) {
+        Entry removed = std::move(Entries.back());
+        Entries.pop_back();
     }
-    for (const Entry& entry : list.Entries) {
-        Entries.push_back(entry);
-        if (Index && entry.Host)
-            Index->FirstPosition.emplace(entry.Host, Size() - 1);
+}
+
+HRESULT VELListValVELBaseUnknown_var::Append(const VELBaseUnknown_var& handle) noexcept {
+    const VELBaseUnknown* host = HostOf(handle);
+    try {
+        Entries.push_back(Entry{handle, host});
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
     }
+    Indexed(host, Size() - 1);
+    return S_OK;
+}
+
+HRESULT VELListValVELBaseUnknown_var::Append(const VELListValVELBaseUnknown_var& list) noexcept {
+    // The room is made first, so that the copies below cannot fail half-way; a list appended
+    // to itself is read within its old size.
+    const std::size_t added = list.Entries.size();
+    try {
+        Entries.reserve(Entries.size() + added);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    for (std::size_t i = 0; i < added; ++i) {
+        Entries.push_back(list.Entries[i]);
+        Indexed(Entries.back().Host, Size() - 1);
+    }
+    return S_OK;
 }
 
 int VELListValVELBaseUnknown_var::Locate(const VELBaseUnknown_var& handle, int start) const {
@@ -85,18 +117,24 @@ int VELListValVELBaseUnknown_var::Locate(const VELBaseUnknown_var& handle, int s
     const int first = std::max(start, 1);
     if (Size() >= IndexThreshold) {
         if (!Index) {
-            Index = std::make_unique<HostIndex>();
-            Index->FirstPosition.reserve(Entries.size());
-            for (int i = 0; i < Size(); ++i) {
-                if (Entries[static_cast<std::size_t>(i)].Host)
-                    Index->FirstPosition.emplace(Entries[static_cast<std::size_t>(i)].Host, i);
+            try {
+                Index = std::make_unique<HostIndex>();
+                Index->FirstPosition.reserve(Entries.size());
+                for (int i = 0; i < Size(); ++i) {
+                    if (Entries[static_cast<std::size_t>(i)].Host)
+                        Index->FirstPosition.emplace(Entries[static_cast<std::size_t>(i)].Host, i);
+                }
+            } catch (const std::bad_alloc&) {
+                Index.reset();
             }
         }
-        auto found = Index->FirstPosition.find(host);
-        if (found == Index->FirstPosition.end())
-            return 0;
-        if (found->second + 1 >= first)
-            return found->second + 1;
+        if (Index) {
+            auto found = Index->FirstPosition.find(host);
+            if (found == Index->FirstPosition.end())
+                return 0;
+            if (found->second + 1 >= first)
+                return found->second + 1;
+        }
     }
     for (int i = first; i <= Size(); ++i) {
         if (Entries[static_cast<std::size_t>(i - 1)].Host == host)
@@ -109,15 +147,19 @@ int VELListValVELBaseUnknown_var::RemoveValue(const VELBaseUnknown_var& handle) 
     const VELBaseUnknown* host = HostOf(handle);
     if (!host)
         return 0;
-    auto kept = std::remove_if(Entries.begin(), Entries.end(),
-                               [host](const Entry& entry) { return entry.Host == host; });
-    if (kept == Entries.end())
+    // The entries kept move to the front in their order, the removed ones to the back.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < Entries.size(); ++i) {
+        if (Entries[i].Host == host)
+            continue;
+        if (kept != i)
+            std::swap(Entries[kept], Entries[i]);
+        ++kept;
+    }
+    if (kept == Entries.size())
         return 0;
-    // Take the removed handles out of the list before they are released: releasing one may
-    // run code that reads this list.
-    std::vector<Entry> removed(std::make_move_iterator(kept), std::make_move_iterator(Entries.end()));
-    Entries.erase(kept, Entries.end());
     Changed();
+    DropTail(kept);
     return 1;
 }
 
@@ -129,26 +171,38 @@ void VELListValVELBaseUnknown_var::RemovePosition(int position) {
     Changed();
 }
 
-void VELListValVELBaseUnknown_var::RemoveDuplicates() {
-    std::unordered_set<const VELBaseUnknown*> seen;
-    seen.reserve(Entries.size());
-    std::vector<Entry> kept;
-    kept.reserve(Entries.size());
-    std::vector<Entry> removed;
-    for (Entry& entry : Entries) {
-        if (!entry.Host || seen.insert(entry.Host).second)
-            kept.push_back(std::move(entry));
-        else
-            removed.push_back(std::move(entry));
+HRESULT VELListValVELBaseUnknown_var::RemoveDuplicates() noexcept {
+    std::size_t kept = 0;
+    try {
+        std::unordered_set<const VELBaseUnknown*, std::hash<const VELBaseUnknown*>,
+                           std::equal_to<const VELBaseUnknown*>,
+                           VELStorageAllocator<const VELBaseUnknown*>>
+            seen;
+        seen.reserve(Entries.size());
+        VELStorageVector<bool> keep(Entries.size());
+        for (std::size_t i = 0; i < Entries.size(); ++i)
+            keep[i] = !Entries[i].Host || seen.insert(Entries[i].Host).second;
+        for (std::size_t i = 0; i < Entries.size(); ++i) {
+            if (!keep[i])
+                continue;
+            if (kept != i)
+                std::swap(Entries[kept], Entries[i]);
+            ++kept;
+        }
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
     }
-    Entries.swap(kept);
-    if (!removed.empty())
-        Changed();
+    if (kept == Entries.size())
+        return S_OK;
+    Changed();
+    // Each removed entry repeats a kept one, so releasing it never destroys its object.
+    DropTail(kept);
+    return S_OK;
 }
 
-void VELListValVELBaseUnknown_var::QuickSort(Comparison comparison) {
+HRESULT VELListValVELBaseUnknown_var::QuickSort(Comparison comparison) {
     if (!comparison || Entries.size() < 2)
-        return;
+        return S_OK;
     auto before = [comparison](Entry& a, Entry& b) {
         return comparison(&a.Handle, &b.Handle) < 0;
     };
@@ -157,7 +211,7 @@ void VELListValVELBaseUnknown_var::QuickSort(Comparison comparison) {
     while (sorted < size && !before(Entries[sorted], Entries[sorted - 1]))
         ++sorted;
     if (sorted == size)
-        return;
+        return S_OK;
     Changed();
     // The common case: a sorted list with a few entries appended. Insert each of them with a
     // binary search, which stays within bounds whatever the comparison answers.
@@ -177,11 +231,16 @@ void VELListValVELBaseUnknown_var::QuickSort(Comparison comparison) {
                         Entries.begin() + static_cast<std::ptrdiff_t>(next),
                         Entries.begin() + static_cast<std::ptrdiff_t>(next + 1));
         }
-        return;
+        return S_OK;
     }
     // Otherwise a bottom-up merge sort: every step compares two entries within bounds, so an
     // inconsistent comparison (a NaN area) gives some order, never a crash.
-    std::vector<Entry> buffer(size);
+    VELStorageVector<Entry> buffer;
+    try {
+        buffer.resize(size);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     for (std::size_t width = 1; width < size; width *= 2) {
         for (std::size_t left = 0; left < size; left += 2 * width) {
             const std::size_t middle = std::min(left + width, size);
@@ -198,10 +257,11 @@ void VELListValVELBaseUnknown_var::QuickSort(Comparison comparison) {
         }
         Entries.swap(buffer);
     }
+    return S_OK;
 }
 
 void VELListValVELBaseUnknown_var::RemoveAll() noexcept {
-    std::vector<Entry> removed;
+    VELStorageVector<Entry> removed;
     removed.swap(Entries);
     Changed();
 }

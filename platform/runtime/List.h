@@ -9,6 +9,10 @@
 //   list that is sorted but for a few appended entries it makes a linear number of
 //   comparisons. Entries that compare equal keep no defined order.
 // - Indexing outside 1..Size throws std::out_of_range.
+// - The entries live in runtime storage (StorageAllocator.h). An operation that needs more of
+//   it and cannot have it answers E_OUTOFMEMORY and leaves the list as it was; a copy that
+//   cannot be allocated is empty; Locate falls back to a scan. No operation throws for want of
+//   memory.
 //
 //   VELListValVELBaseUnknown_var children;
 //   children.Append(child);
@@ -17,9 +21,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/runtime/Handle.h"
+#include "platform/runtime/Result.h"
+#include "platform/runtime/StorageAllocator.h"
 
 class VELListValVELBaseUnknown_var {
 public:
@@ -35,19 +40,20 @@ public:
     int Size() const noexcept { return static_cast<int>(Entries.size()); }
     const VELBaseUnknown_var& operator[](int position) const;
 
-    // Appends without looking for duplicates.
-    void Append(const VELBaseUnknown_var& handle);
-    void Append(const VELListValVELBaseUnknown_var& list);
+    // Appends without looking for duplicates. S_OK; E_OUTOFMEMORY appends nothing.
+    HRESULT Append(const VELBaseUnknown_var& handle) noexcept;
+    HRESULT Append(const VELListValVELBaseUnknown_var& list) noexcept;
     // The first position from start on whose entry is the same host object, else 0.
     int Locate(const VELBaseUnknown_var& handle, int start = 1) const;
     // Removes every entry equal to the handle; nonzero when one was removed.
     int RemoveValue(const VELBaseUnknown_var& handle);
     // Removes the entry at position and closes the gap; a position outside 1..Size does nothing.
     void RemovePosition(int position);
-    // Keeps the first of equal entries, in their order.
-    void RemoveDuplicates();
-    // Sorts so that a comes before b when comparison(a, b) is negative.
-    void QuickSort(Comparison comparison);
+    // Keeps the first of equal entries, in their order. S_OK; E_OUTOFMEMORY removes nothing.
+    HRESULT RemoveDuplicates() noexcept;
+    // Sorts so that a comes before b when comparison(a, b) is negative. S_OK; E_OUTOFMEMORY
+    // leaves the order as it was.
+    HRESULT QuickSort(Comparison comparison);
     void RemoveAll() noexcept;
 
 private:
@@ -59,8 +65,10 @@ private:
 
     static const VELBaseUnknown* HostOf(const VELBaseUnknown_var& handle);
     void Changed() noexcept;
+    void Indexed(const VELBaseUnknown* host, int position) const noexcept;
+    void DropTail(std::size_t kept) noexcept;
 
-    std::vector<Entry> Entries;
+    VELStorageVector<Entry> Entries;
     // Built on demand for Locate on long lists; dropped by any change but an append.
     mutable std::unique_ptr<HostIndex> Index;
 };

@@ -43,6 +43,16 @@ void VELMetaClass::operator delete(void* block, std::size_t size) noexcept {
     VELAllocator::Free(block, size, VELAllocator::Kind::Permanent);
 }
 
+void VELMetaClass::Define(int typeOfClass, VELMetaClass* base, const char* lateType,
+                          const char* library, std::size_t objectSize) {
+    TypeCode = typeOfClass;
+    Base = base;
+    Library = OrEmpty(library);
+    ObjectSize = objectSize;
+    if (lateType && *lateType)
+        Extended.insert(Extended.begin(), fct_FindMetaObject(lateType));
+}
+
 void VELMetaClass::SetExtensionOf(VELMetaClass* lateType) {
     if (!lateType)
         return;
@@ -70,8 +80,13 @@ VELMetaClass* fct_RetrieveMetaObject(const char* className, int typeOfClass, VEL
                                      const char* lateType, const char* library,
                                      std::size_t objectSize) {
     VELDictionaryRegistry& registry = VELDictionaryRegistry::Get();
-    if (VELMetaClass* known = registry.Find(className))
+    if (VELMetaClass* known = registry.Find(className)) {
+        // A name looked up before its class was defined is a late type so far: the definition
+        // turns that very entry into the class, so that whoever holds it sees the class.
+        if (known->TypeCode == VELMetaClass::LateType && typeOfClass != VELMetaClass::LateType)
+            known->Define(typeOfClass, base, lateType, library, objectSize);
         return known;
+    }
     auto* meta = new VELMetaClass(className, typeOfClass, base, lateType, library, objectSize);
     if (!meta)
         return nullptr;

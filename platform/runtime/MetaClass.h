@@ -58,6 +58,12 @@ public:
 
 private:
     friend struct VELDictionaryRegistry;
+    friend VELMetaClass* fct_RetrieveMetaObject(const char*, int, VELMetaClass*, const char*,
+                                                const char*, std::size_t);
+
+    // Gives a late type, made by a look-up of its name, the values of its class's definition.
+    void Define(int typeOfClass, VELMetaClass* base, const char* lateType, const char* library,
+                std::size_t objectSize);
 
     std::string ClassName;
     IID ClassId{};
@@ -72,8 +78,9 @@ private:
     std::vector<const VELDictionaryEntry*> Entries;
 };
 
-// Gives the meta-class of that class name, making it from these values the first time.
-// Null when it cannot be allocated.
+// Gives the meta-class of that class name, making it from these values the first time. A name
+// that so far is only a late type (looked up with fct_FindMetaObject before its class was
+// defined) becomes that class, in the same meta-class. Null when it cannot be allocated.
 VELMetaClass* fct_RetrieveMetaObject(const char* className, int typeOfClass, VELMetaClass* base,
                                      const char* lateType, const char* library,
                                      std::size_t objectSize);

@@ -22,7 +22,11 @@ VELBaseUnknown* Tie_Construct(VELBaseUnknown*, VELMetaClass*, VELBaseUnknown** i
         if (!extension)
             return nullptr;
         extension->SetImpl(host);
-        host->AddExtension(extensionClassId, extension);
+        // An extension the host object cannot keep is given up: the cast then fails cleanly.
+        if (host->AddExtension(extensionClassId, extension) < 0) {
+            delete extension;
+            return nullptr;
+        }
     }
     *impl = extension;
     return extension;

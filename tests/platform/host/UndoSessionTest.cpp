@@ -3,6 +3,7 @@
 #include "platform/host/UndoSession.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,115 @@ TEST(UndoSessionTest, DroppedRedoStepsAreReleased) {
     EXPECT_EQ(scope.Leaked(), 0);
 }
 
+struct SessionCounts {
+    int Undo;
+    int Redo;
+    std::uint64_t Recorded;
+    friend bool operator==(const SessionCounts&, const SessionCounts&) = default;
+};
+
+SessionCounts CountsOf(const VELOmbUndoSession& session) {
+    return {session.UndoStepCount(), session.RedoStepCount(), session.RecordCount()};
+}
+
+// A record whose storage fails at any point leaves the history as it was: the step to redo
+// included, the open edit's step too; the next record with storage works.
+TEST(UndoSessionTest, ARecordWithoutStorageChangesNothing) {
+    for (const bool inOpenEdit : {false, true}) {
+        for (std::uint64_t point = 0;; ++point) {
+            SCOPED_TRACE(testing::Message() << "open edit " << inOpenEdit << ", point " << point);
+            VELLiveObjectScope scope;
+            Log log;
+            {
+                VELOmbUndoSession session;
+                Record(session, "kept", log);
+                Record(session, "undone", log);
+                session.Undo();
+                if (inOpenEdit) {
+                    session.BeginEdit();
+                    Record(session, "first of the edit", log);
+                }
+                const SessionCounts before = CountsOf(session);
+                auto* memento = new LogMemento("failing", &log);
+                ASSERT_NE(memento, nullptr);
+                VELOmbMementoId id;
+                const std::uint64_t injected = VELAllocator::InjectedFailures();
+                VELAllocator::FailStorageAfter(point, VELAllocator::FailOnce);
+                const HRESULT rc = session.Record(memento, id);
+                VELAllocator::ClearFailure();
+                memento->Release();
+                if (VELAllocator::InjectedFailures() == injected) {
+                    EXPECT_EQ(rc, S_OK);
+                    break;
+                }
+                EXPECT_EQ(rc, E_OUTOFMEMORY);
+                EXPECT_EQ(CountsOf(session), before);
+                if (inOpenEdit) {
+                    EXPECT_EQ(session.EndEdit(), S_OK);
+                    EXPECT_EQ(session.MementoCount(1), 1);
+                    continue;
+                }
+                log.clear();
+                EXPECT_EQ(session.Redo(), S_OK);
+                EXPECT_EQ(log, (Log{"redo:undone"}));
+            }
+            EXPECT_EQ(scope.Leaked(), 0);
+        }
+    }
+}
+
+// Throws from the replay of one direction.
+class ThrowingMemento final : public VELOmbUndoRedoMemento {
+public:
+    explicit ThrowingMemento(bool onUndo) : VELOmbUndoRedoMemento(true), OnUndo(onUndo) {}
+    HRESULT ApplyRedo() override {
+        if (!OnUndo)
+            throw std::runtime_error("redo failed");
+        return S_OK;
+    }
+    HRESULT ApplyUndo() override {
+        if (OnUndo)
+            throw std::runtime_error("undo failed");
+        return S_OK;
+    }
+
+private:
+    bool OnUndo;
+};
+
+// A replay that stops half-way leaves its step where it was and the session usable.
+TEST(UndoSessionTest, AReplayThatThrowsLeavesTheStepAndTheSessionUsable) {
+    VELLiveObjectScope scope;
+    for (const bool onUndo : {true, false}) {
+        SCOPED_TRACE(onUndo ? "undo throws" : "redo throws");
+        Log log;
+        VELOmbUndoSession session;
+        session.BeginEdit();
+        Record(session, "applied", log);
+        auto* throwing = new ThrowingMemento(onUndo);
+        ASSERT_NE(throwing, nullptr);
+        VELOmbMementoId id;
+        EXPECT_EQ(session.Record(throwing, id), S_OK);
+        throwing->Release();
+        EXPECT_EQ(session.EndEdit(), S_OK);
+        if (onUndo) {
+            EXPECT_THROW(session.Undo(), std::runtime_error);
+            EXPECT_EQ(session.UndoStepCount(), 1);
+        } else {
+            EXPECT_EQ(session.Undo(), S_OK);
+            EXPECT_THROW(session.Redo(), std::runtime_error);
+            EXPECT_EQ(session.RedoStepCount(), 1);
+        }
+        // Not left replaying: it records, undoes and redoes again.
+        log.clear();
+        Record(session, "after", log);
+        EXPECT_EQ(session.Undo(), S_OK);
+        EXPECT_EQ(session.Redo(), S_OK);
+        EXPECT_EQ(log, (Log{"undo:after", "redo:after"}));
+    }
+    EXPECT_EQ(scope.Leaked(), 0);
+}
+
 TEST(SessionRecorderTest, FindsTheDocumentsSessionFromTheDocumentOrAnObjectInIt) {
     VELDiagramBuilder b;
     b.View();
@@ -320,6 +430,37 @@ TEST(HostEditTest, AFailedMementoRecordsNothingAndChangesNothing) {
     EXPECT_EQ(dragged, S_OK);
     EXPECT_EQ(symbol->Box(), (VELDifBox{3, 4, 3, 4})) << "a requested move happens, unrecorded";
     EXPECT_EQ(b.Session()->UndoStepCount(), 0);
+}
+
+// Positions set through the diagram model (the module moving symbols itself) belong to the
+// user edit open around them; outside an edit they are no step of their own.
+TEST(HostEditTest, PositionsSetInsideAnOpenEditAreUndoneWithIt) {
+    VELDiagramBuilder b;
+    b.View();
+    VELDifSymbol* carried = b.Symbol("VELUseCase", {10, 20, 10, 20});
+    VELOmbUndoSession& session = *b.Session();
+    carried->SetPosition({15, 10});
+    EXPECT_EQ(session.UndoStepCount(), 0);
+
+    session.BeginEdit();
+    carried->SetPosition({25, 10});
+    carried->SetPosition({25, 30});
+    session.EndEdit();
+    EXPECT_EQ(carried->Box(), (VELDifBox{25, 35, 30, 40}));
+    ASSERT_EQ(session.UndoStepCount(), 1);
+    EXPECT_EQ(session.Undo(), S_OK);
+    EXPECT_EQ(carried->Box(), (VELDifBox{15, 25, 10, 20}));
+    EXPECT_EQ(session.Redo(), S_OK);
+    EXPECT_EQ(carried->Box(), (VELDifBox{25, 35, 30, 40}));
+
+    // Without room for its record the position is still set, unrecorded.
+    session.BeginEdit();
+    VELAllocator::FailAfter(0, VELAllocator::FailFromThenOn);
+    carried->SetPosition({0, 0});
+    VELAllocator::ClearFailure();
+    session.EndEdit();
+    EXPECT_EQ(carried->Box(), (VELDifBox{0, 10, 0, 10}));
+    EXPECT_EQ(session.UndoStepCount(), 1);
 }
 
 }  // namespace

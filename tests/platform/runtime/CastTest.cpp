@@ -94,12 +94,143 @@ TEST(Cast, HandlesCountReferences) {
     widget->Release();
 }
 
+constexpr char LateDefinedName[] = "VELECastTestLateDefined";
+constexpr char LateDefinedHost[] = "VELCastTestLateHost";
+using LateDefined = VELETestExtension<LateDefinedName, LateDefinedHost>;
+
+VELBaseUnknown* CreateLateDefinedTie(VELBaseUnknown* object, VELBaseUnknown* second) {
+    return VELTestGreeterTie<LateDefined>::Create(object, second);
+}
+
+TEST(Cast, ExtensionDefinedUnderANameLookedUpBeforeBecomesThatEntry) {
+    // The look-up declares a late type of that name; the definition must not leave it one.
+    VELMetaClass* lookedUp = fct_FindMetaObject(LateDefinedName);
+    ASSERT_NE(lookedUp, nullptr);
+    ASSERT_EQ(lookedUp->GetTypeOfClass(), VELMetaClass::LateType);
+    VELMetaClass* defined = LateDefined::ExtensionMeta();
+    EXPECT_EQ(defined, lookedUp);
+    EXPECT_EQ(defined->GetTypeOfClass(), VELMetaClass::Extension);
+    EXPECT_STREQ(defined->GetLibraryName(), "Tests");
+    ASSERT_FALSE(defined->GetExtendedLateTypes().empty());
+    EXPECT_EQ(defined->GetExtendedLateTypes().front(), fct_FindMetaObject(LateDefinedHost));
+
+    static VELFillDictionary entry(defined, VELITestGreeter::MetaObject(), &CreateLateDefinedTie,
+                                   nullptr, 1);
+    VELBaseUnknown_var host = NewWidget(LateDefinedHost);
+    VELITestGreeter_var greeter(host);
+    ASSERT_TRUE(greeter);
+    EXPECT_EQ(greeter->Greet(), 1);
+    // A second definition finds the class as it is.
+    EXPECT_EQ(fct_RetrieveMetaObject(LateDefinedName, 2, nullptr, "VELOther", "Other", 1), defined);
+    EXPECT_EQ(defined->GetExtendedLateTypes().size(), 1u);
+}
+
+class VELITestWaver : public VELBaseUnknown {
+public:
+    static constexpr IID Iid{0x56454C5465737400ull, 0x10ull};
+    static VELMetaClass* MetaObject() { return VELInterfaceMetaObject(Iid, "VELITestWaver"); }
+    virtual int Wave() = 0;
+};
+using VELITestWaver_var = VELHandle<VELITestWaver>;
+
+template <class Extension>
+class VELTestWaverTie final
+    : public VELTestTie<VELITestWaver, Extension, VELTestWaverTie<Extension>> {
+public:
+    int Wave() override { return ++this->Impl()->Calls; }
+};
+
+// A late type served by three extensions: six forwarding and extension objects, more than a
+// host object keeps without growing its table.
+constexpr char CrowdedHost[] = "VELCastTestCrowded";
+constexpr char CrowdedGreeterName[] = "VELECastTestCrowdedGreeter";
+constexpr char CrowdedCounterName[] = "VELECastTestCrowdedCounter";
+constexpr char CrowdedWaverName[] = "VELECastTestCrowdedWaver";
+using CrowdedGreeter = VELETestExtension<CrowdedGreeterName, CrowdedHost>;
+using CrowdedCounter = VELETestExtension<CrowdedCounterName, CrowdedHost>;
+using CrowdedWaver = VELETestExtension<CrowdedWaverName, CrowdedHost>;
+VELFillDictionary CrowdedGreeterEntry(
+    CrowdedGreeter::ExtensionMeta(), VELITestGreeter::MetaObject(),
+    [](VELBaseUnknown* o, VELBaseUnknown* s) -> VELBaseUnknown* {
+        return VELTestGreeterTie<CrowdedGreeter>::Create(o, s);
+    },
+    nullptr, 1);
+VELFillDictionary CrowdedCounterEntry(
+    CrowdedCounter::ExtensionMeta(), VELITestCounter::MetaObject(),
+    [](VELBaseUnknown* o, VELBaseUnknown* s) -> VELBaseUnknown* {
+        return VELTestCounterTie<CrowdedCounter>::Create(o, s);
+    },
+    nullptr, 1);
+VELFillDictionary CrowdedWaverEntry(
+    CrowdedWaver::ExtensionMeta(), VELITestWaver::MetaObject(),
+    [](VELBaseUnknown* o, VELBaseUnknown* s) -> VELBaseUnknown* {
+        return VELTestWaverTie<CrowdedWaver>::Create(o, s);
+    },
+    nullptr, 1);
+
+// A cast whose table cannot grow, for the extension or for the forwarding object, fails
+// cleanly: a null handle, nothing kept, nothing leaked; the next cast works.
+TEST(Cast, HostTableThatCannotGrowFailsTheCastCleanly) {
+    for (std::uint64_t point = 0;; ++point) {
+        SCOPED_TRACE(testing::Message() << "storage allocation " << point + 1 << " fails");
+        VELLiveObjectScope scope;
+        {
+            VELBaseUnknown_var crowded = NewWidget(CrowdedHost);
+            ASSERT_TRUE(VELITestGreeter_var(crowded));
+            ASSERT_TRUE(VELITestCounter_var(crowded));
+            const std::uint64_t injected = VELAllocator::InjectedFailures();
+            VELAllocator::FailStorageAfter(point, VELAllocator::FailOnce);
+            const VELITestWaver_var waver(crowded);
+            VELAllocator::ClearFailure();
+            if (VELAllocator::InjectedFailures() == injected) {
+                ASSERT_TRUE(waver);
+                EXPECT_EQ(waver->Wave(), 1);
+                break;
+            }
+            EXPECT_FALSE(waver);
+            const int extensions = static_cast<VELHostObject*>(crowded->GetImpl(0))->ExtensionCount();
+            EXPECT_EQ(extensions, point == 0 ? 2 : 3) << "an extension is kept once its slot is";
+            const VELITestWaver_var again(crowded);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->Wave(), 1);
+        }
+        EXPECT_EQ(scope.Leaked(), 0);
+    }
+}
+
 TEST(Handle, CallThroughNullHandleThrows) {
     VELITestGreeter_var none;
     EXPECT_TRUE(!none);
     EXPECT_EQ(none.GetPointer(), nullptr);
     EXPECT_THROW(none->Greet(), VELNullHandleError);
     EXPECT_FALSE(VELITestGreeter_var(static_cast<VELBaseUnknown*>(nullptr)));
+}
+
+TEST(Handle, ResetSwapReleaseAndCompareLikeSmartPointers) {
+    VELLiveObjectScope scope;
+    VELBaseUnknown_var a = NewWidget();
+    VELBaseUnknown_var b = NewWidget();
+    VELBaseUnknown_var sameAsA(a);
+    VELBaseUnknown* first = a.GetPointer();
+    VELBaseUnknown* second = b.GetPointer();
+    EXPECT_TRUE(a == sameAsA);
+    EXPECT_TRUE(a != b);
+    EXPECT_TRUE((a < b) == (first < second));
+    EXPECT_FALSE(a == nullptr);
+
+    swap(a, b);
+    EXPECT_EQ(a.GetPointer(), second);
+    EXPECT_EQ(b.GetPointer(), first);
+
+    // The released reference belongs to the caller: the object lives on until it lets go.
+    VELBaseUnknown* owned = b.release();
+    EXPECT_TRUE(b == nullptr);
+    sameAsA.reset();
+    EXPECT_TRUE(sameAsA == nullptr);
+    EXPECT_STREQ(VELITestNamed_var(owned)->Name(), "widget");
+    owned->Release();
+    a.reset();
+    EXPECT_EQ(scope.Leaked(), 0);
 }
 
 TEST(Handle, QueryInterfaceByName) {

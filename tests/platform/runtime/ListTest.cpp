@@ -215,6 +215,70 @@ TEST(List, SortOfASortedListWithOneAppendedEntryMakesLinearComparisons) {
     EXPECT_TRUE(list[1].IsSameObject(w[Size - 1]));
 }
 
+std::vector<const VELBaseUnknown*> HostsOf(const VELListValVELBaseUnknown_var& list) {
+    std::vector<const VELBaseUnknown*> hosts;
+    for (int i = 1; i <= list.Size(); ++i)
+        hosts.push_back(list[i] ? list[i]->GetImpl(0) : nullptr);
+    return hosts;
+}
+
+// With no container storage to be had, every operation that needs more of it answers
+// E_OUTOFMEMORY (or falls back) and leaves the list exactly as it was; none throws.
+TEST(List, OperationsThatCannotHaveStorageLeaveTheListAsItWas) {
+    constexpr int Size = 40;  // long enough for the index of Locate and the merge sort
+    auto w = Widgets(Size);
+    Keys.clear();
+    KeyOwners.clear();
+    VELListValVELBaseUnknown_var source;
+    for (int i = 0; i < Size; ++i) {
+        Keys.push_back(Size - i);
+        KeyOwners.push_back(w[static_cast<std::size_t>(i)]->GetImpl(0));
+        source.Append(w[static_cast<std::size_t>(i)]);
+    }
+    source.Append(w[3]);
+    // A copy holds no spare room, so that any growth needs new storage.
+    VELListValVELBaseUnknown_var list(source);
+    const auto before = HostsOf(list);
+
+    VELAllocator::FailStorageAfter(0, VELAllocator::FailFromThenOn);
+    EXPECT_EQ(list.Append(w[0]), E_OUTOFMEMORY);
+    EXPECT_EQ(list.Append(source), E_OUTOFMEMORY);
+    EXPECT_EQ(list.QuickSort(&ByIncreasingKey), E_OUTOFMEMORY);
+    EXPECT_EQ(list.RemoveDuplicates(), E_OUTOFMEMORY);
+    EXPECT_EQ(HostsOf(list), before);
+    const VELListValVELBaseUnknown_var copy(list);
+    EXPECT_EQ(copy.Size(), 0) << "a copy that cannot be allocated is empty";
+    EXPECT_EQ(list.Locate(w[Size - 1]), Size) << "Locate falls back to a scan";
+    // Removals need no storage.
+    EXPECT_EQ(list.RemoveValue(w[3]), 1);
+    list.RemovePosition(1);
+    VELAllocator::ClearFailure();
+    ASSERT_EQ(list.Size(), Size - 2);
+    EXPECT_TRUE(list[1].IsSameObject(w[1]));
+    EXPECT_TRUE(list[3].IsSameObject(w[4]));
+
+    EXPECT_EQ(list.QuickSort(&ByIncreasingKey), S_OK);
+    EXPECT_TRUE(list[1].IsSameObject(w[Size - 1]));
+}
+
+TEST(RawCollection, AppendAndCopyWithoutStorage) {
+    VELRawColldouble values(0);
+    values.Append(1.5);
+    VELRawColldouble copy(0);
+    VELAllocator::FailStorageAfter(0, VELAllocator::FailFromThenOn);
+    const VELRawColldouble failedCopy(values);
+    copy = values;
+    VELRawColldouble empty(0);
+    EXPECT_EQ(empty.Append(2.0), E_OUTOFMEMORY);
+    const VELRawColldouble hinted(100);
+    VELAllocator::ClearFailure();
+    EXPECT_EQ(failedCopy.Size(), 0);
+    EXPECT_EQ(copy.Size(), 0);
+    EXPECT_EQ(empty.Size(), 0);
+    EXPECT_EQ(hinted.Size(), 0);
+    EXPECT_EQ(values.Size(), 1);
+}
+
 TEST(RawCollection, IsOneBasedAndAssignsWhole) {
     VELRawColldouble values(0);
     values.Append(1.5);

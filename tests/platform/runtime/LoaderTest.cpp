@@ -14,6 +14,18 @@ VELLoadedModule LoadTiny() {
     return module;
 }
 
+// First in the file, so that in a run of the whole executable the look-up comes before any
+// load, as ctest's one-test runs have it anyway.
+TEST(ModuleLoader, ExtensionNameLookedUpBeforeTheLoadStillServesItsLateType) {
+    VELMetaClass* lookedUp = fct_FindMetaObject("VELETinyGreeter");
+    const VELLoadedModule module = LoadTiny();
+    ASSERT_FALSE(module.Entries.empty());
+    EXPECT_EQ(module.Entries[0]->Extension, lookedUp);
+    EXPECT_EQ(lookedUp->GetTypeOfClass(), VELMetaClass::Extension);
+    auto thing = VELBaseUnknown_var::Adopt(new VELTestWidget("VELTinyThing"));
+    EXPECT_TRUE(VELITestGreeter_var(thing));
+}
+
 TEST(ModuleLoader, ReportsTheLibrarysEntriesInOrder) {
     const VELLoadedModule module = LoadTiny();
     ASSERT_EQ(module.Entries.size(), 2u);
