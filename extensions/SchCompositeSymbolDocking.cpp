@@ -38,7 +38,7 @@ VELMetaClass* VELESchCompositeSymbolDocking::MetaObject() {
 
 HRESULT VELESchCompositeSymbolDocking::EndMove(float dx, float dy) {
     VELSchSymbolEventPublisher* publisher = nullptr;
-    if (VELSchematicEventServices::GetSchSymbolEventPublisher(publisher) < 0) {
+    if (VEL_FAILED(VELSchematicEventServices::GetSchSymbolEventPublisher(publisher))) {
         if (publisher)
             publisher->Release();
         return S_OK;

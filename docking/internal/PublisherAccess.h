@@ -14,7 +14,7 @@
 inline VELSchSymbolEventPublisher* VELAcquireSymbolEventPublisher() {
     VELSchSymbolEventPublisher* publisher = nullptr;
     const HRESULT rc = VELSchematicEventServices::GetSchSymbolEventPublisher(publisher);
-    if (rc >= 0)
+    if (VEL_SUCCEEDED(rc))
         return publisher;
     if (publisher)
         publisher->Release();

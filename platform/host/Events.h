@@ -6,7 +6,8 @@
 // reference. A notification holds counted references to the objects it names.
 //
 //   VELSchSymbolEventPublisher* publisher = nullptr;
-//   if (VELSchematicEventServices::GetSchSymbolEventPublisher(publisher) >= 0 && publisher) {
+//   const HRESULT rc = VELSchematicEventServices::GetSchSymbolEventPublisher(publisher);
+//   if (VEL_SUCCEEDED(rc) && publisher) {
 //       publisher->PublishSchSymbolEvent(notif);
 //       publisher->Release();
 //   }

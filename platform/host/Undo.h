@@ -21,6 +21,7 @@ struct VELOmbMementoId {
 // and ApplyRedo.
 class VELOmbUndoRedoMemento : public VELBaseUnknown {
 public:
+    // Mementos are constructed with true; the argument selects nothing in this session.
     explicit VELOmbUndoRedoMemento(bool owned);
 
     // The meta-class "VELOmbUndoRedoMemento", which every memento answers through IsA.
@@ -35,12 +36,11 @@ public:
     virtual HRESULT UnMarshall(const void* data, std::uint32_t size);
     virtual HRESULT Marshall(void* data, std::uint32_t& size) const;
 
-protected:
-    bool Owned;
 };
 
 class VELOmbUndoRedoMementoFactory {
 public:
+    // Factories are constructed with true; the argument selects nothing in this session.
     explicit VELOmbUndoRedoMementoFactory(bool owned);
 
     // Builds through BuildMemento and gives the memento as a base object.
@@ -50,8 +50,6 @@ public:
     // Stores a new memento, with one reference for the caller, or null.
     virtual HRESULT BuildMemento(VELOmbUndoRedoMemento*& memento) const = 0;
 
-protected:
-    bool Owned;
 };
 
 // Opens recording on the undo session of the given object's document; lives for one call.

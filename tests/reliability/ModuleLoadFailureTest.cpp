@@ -29,7 +29,7 @@ int LoadWithFailure(std::uint64_t succeeding) {
     const HRESULT loaded = VELLoadModule(VEL_DOCKING_MODULE_PATH, module, &error);
     VELAllocator::ClearFailure();
     const bool injected = VELAllocator::InjectedFailures() != start;
-    if (loaded < 0)
+    if (VEL_FAILED(loaded))
         return injected ? Injected : LoadFailed;
 
     const std::int64_t live = VELAllocator::LiveObjects();
