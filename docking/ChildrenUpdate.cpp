@@ -55,8 +55,7 @@ HRESULT VELISchSymbolDockingContainerAdapter::UpdateChildren() {
 
     VELListValVELBaseUnknown_var containeesInside;
     VELListValVELBaseUnknown_var candidates;
-    VELContainerAdapterSteps::RetrieveObjectsInsideBoundingBox(*this, containeesInside,
-                                                               candidates);
+    VELContainerAdapterSteps::RetrieveObjectsInsideBoundingBox(*this, containeesInside, candidates);
 
     VELListValVELBaseUnknown_var formerChildren;
     RetrieveAllChildren(formerChildren, VELTrue);

@@ -88,8 +88,8 @@ void VELContainerAdapterSteps::ManageDifRoutesStep1(
     }
 }
 
-void VELContainerAdapterSteps::ManageDifRoutesStep2(
-    VELISchSymbolDockingContainerAdapter& container, float dx, float dy) {
+void VELContainerAdapterSteps::ManageDifRoutesStep2(VELISchSymbolDockingContainerAdapter& container,
+                                                    float dx, float dy) {
     VELRawCollPV& records = container.RouteRecords;
     for (int i = 1; i <= records.Size(); ++i) {
         auto* entry = static_cast<VELSchDockingRouteRecord*>(records[i]);
