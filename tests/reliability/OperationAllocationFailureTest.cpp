@@ -99,7 +99,8 @@ class AllocationFailure : public testing::TestWithParam<VELAllocator::FailureMod
 protected:
     void TearDown() override {
         VELSchHostEventPublisher::Instance().Reset();
-        VELPrintFailurePoints(OperationName().c_str(), GetParam(), Points);
+        if (!IsSkipped())
+            VELPrintFailurePoints(OperationName().c_str(), GetParam(), Points);
     }
     // Runs the operation's body at every failure point in the test's mode.
     template <class Body> void ForEachFailurePoint(Body body) {
