@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
     VELLoadedModule module;
     std::string error;
-    if (VELLoadModule(VEL_DOCKING_MODULE_PATH, module, &error) < 0) {
+    if (VEL_FAILED(VELLoadModule(VEL_DOCKING_MODULE_PATH, module, &error))) {
         std::cerr << "cannot load the docking module: " << error << "\n";
         return 2;
     }

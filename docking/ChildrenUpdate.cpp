@@ -1,15 +1,16 @@
 // Re-collecting a container's children from the geometry of its view.
-#include "docking/ContainerAdapter.h"
+#include "docking/internal/ContainerAdapterSteps.h"
 #include "platform/host/SymbolEventPublisherAccess.h"
 #include "platform/host/DiagramModel.h"
 #include "platform/host/Events.h"
 
-void VELISchSymbolDockingContainerAdapter::RetrieveObjectsInsideBoundingBox(
-    VELListValVELBaseUnknown_var& containees, VELListValVELBaseUnknown_var& containers) {
+void VELContainerAdapterSteps::RetrieveObjectsInsideBoundingBox(
+    VELISchSymbolDockingContainerAdapter& self, VELListValVELBaseUnknown_var& containees,
+    VELListValVELBaseUnknown_var& containers) {
     VELIDifView_var view;
-    VELSchDifModelServices::GetDifViewFromFeature(VELBaseUnknown_var(GetImpl(0)), view);
+    VELSchDifModelServices::GetDifViewFromFeature(VELBaseUnknown_var(self.GetImpl(0)), view);
     double o1 = 0.0, o2 = 0.0, o3 = 0.0, o4 = 0.0;
-    GetBoundingBox(o1, o2, o3, o4);
+    self.GetBoundingBox(o1, o2, o3, o4);
     if (!view)
         return;
     VELIDifSymbolContainer_var viewSymbols(view);
@@ -52,7 +53,7 @@ HRESULT VELISchSymbolDockingContainerAdapter::UpdateChildren() {
 
     VELListValVELBaseUnknown_var containeesInside;
     VELListValVELBaseUnknown_var candidates;
-    RetrieveObjectsInsideBoundingBox(containeesInside, candidates);
+    VELContainerAdapterSteps::RetrieveObjectsInsideBoundingBox(*this, containeesInside, candidates);
 
     VELListValVELBaseUnknown_var formerChildren;
     RetrieveAllChildren(formerChildren, VELTrue);

@@ -44,19 +44,17 @@ public:
     virtual void RetrieveFirstLevelContainers(VELListValVELBaseUnknown_var& containers);
     virtual void SetIsAboutToBeDestroyed(VELBoolean aboutToBeDestroyed);
 
-protected:
+private:
+    // The module's own helpers of children update and end of move (docking/internal/).
+    friend struct VELContainerAdapterSteps;
+
+    static int CompareByIncreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b);
+
     VELBoolean AboutToBeDestroyed = VELFalse;
     VELListValVELBaseUnknown_var ChildContainers;
     VELListValVELBaseUnknown_var ChildContainees;
     VELRawCollPV RouteRecords{0};
 
-private:
     // For each kind of walk down the tree, the walk this container is on (see Walk.h).
     const void* OnWalk[4] = {};
-
-    static int CompareByIncreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b);
-    void RetrieveObjectsInsideBoundingBox(VELListValVELBaseUnknown_var& containees,
-                                          VELListValVELBaseUnknown_var& containers);
-    void ManageDifRoutesStep1();
-    void ManageDifRoutesStep2(float dx, float dy);
 };

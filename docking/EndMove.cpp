@@ -1,5 +1,6 @@
 // The end of a container's move: its docked tree follows it.
 #include "docking/ContainerAdapter.h"
+#include "docking/internal/ContainerAdapterSteps.h"
 #include "docking/internal/Walk.h"
 #include "platform/host/DiagramModel.h"
 
@@ -40,9 +41,9 @@ HRESULT VELISchSymbolDockingContainerAdapter::EndMove(VELBoolean updateChildren)
     const float dx = x - SavedX;
     const float dy = y - SavedY;
 
-    ManageDifRoutesStep1();
+    VELContainerAdapterSteps::ManageDifRoutesStep1(*this);
     const HRESULT result = EndMove(dx, dy);
-    ManageDifRoutesStep2(dx, dy);
+    VELContainerAdapterSteps::ManageDifRoutesStep2(*this, dx, dy);
     if (updateChildren)
         UpdateChildren();
     return result;

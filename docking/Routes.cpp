@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "docking/ContainerAdapter.h"
+#include "docking/internal/ContainerAdapterSteps.h"
 #include "docking/internal/RouteRecord.h"
 #include "platform/host/DiagramModel.h"
 #include "platform/host/SchematicModel.h"
@@ -36,9 +36,10 @@ bool IsAttachedToCollectedRoute(const VELBaseUnknown_var& element,
 
 }  // namespace
 
-void VELISchSymbolDockingContainerAdapter::ManageDifRoutesStep1() {
+void VELContainerAdapterSteps::ManageDifRoutesStep1(
+    VELISchSymbolDockingContainerAdapter& container) {
     VELListValVELBaseUnknown_var descendants;
-    RetrieveAllChildren(descendants, VELTrue);
+    container.RetrieveAllChildren(descendants, VELTrue);
 
     VELListValVELBaseUnknown_var routes;
     for (int i = 1; i <= descendants.Size(); ++i) {
@@ -71,7 +72,7 @@ void VELISchSymbolDockingContainerAdapter::ManageDifRoutesStep1() {
         description->GetPointIds(ids);
         for (int j = 1; j <= ids.Size(); ++j) {
             double x = 0.0, y = 0.0;
-            if (description->GetPoint(ToPointId(ids[j]), x, y) < 0)
+            if (VEL_FAILED(description->GetPoint(ToPointId(ids[j]), x, y)))
                 continue;
             coordinates.Append(x);
             coordinates.Append(y);
@@ -84,14 +85,16 @@ void VELISchSymbolDockingContainerAdapter::ManageDifRoutesStep1() {
         record->PointIds = std::move(ids);
         record->PointCoordinates = std::move(coordinates);
         // A record the container cannot keep drops its route, like one that cannot be made.
-        if (RouteRecords.Append(record) < 0)
+        if (VEL_FAILED(container.RouteRecords.Append(record)))
             record->Release();
     }
 }
 
-void VELISchSymbolDockingContainerAdapter::ManageDifRoutesStep2(float dx, float dy) {
-    for (int i = 1; i <= RouteRecords.Size(); ++i) {
-        auto* entry = static_cast<VELSchDockingRouteRecord*>(RouteRecords[i]);
+void VELContainerAdapterSteps::ManageDifRoutesStep2(VELISchSymbolDockingContainerAdapter& container,
+                                                    float dx, float dy) {
+    VELRawCollPV& records = container.RouteRecords;
+    for (int i = 1; i <= records.Size(); ++i) {
+        auto* entry = static_cast<VELSchDockingRouteRecord*>(records[i]);
         if (!entry)
             continue;
         // Held for the calls into the host, which may end up releasing the entry.
@@ -115,11 +118,11 @@ void VELISchSymbolDockingContainerAdapter::ManageDifRoutesStep2(float dx, float 
             manageEvent->ManageUpdate(flags, 0);
         }
     }
-    for (int i = 1; i <= RouteRecords.Size(); ++i) {
-        if (auto* record = static_cast<VELSchDockingRouteRecord*>(RouteRecords[i])) {
-            RouteRecords[i] = nullptr;
+    for (int i = 1; i <= records.Size(); ++i) {
+        if (auto* record = static_cast<VELSchDockingRouteRecord*>(records[i])) {
+            records[i] = nullptr;
             record->Release();
         }
     }
-    RouteRecords.RemoveAll(VELCollec::ReleaseAllocation);
+    records.RemoveAll(VELCollec::ReleaseAllocation);
 }

@@ -135,7 +135,7 @@ int RunCycle(VELDifDocument& doc) {
 int main() {
     VELLoadedModule module;
     std::string error;
-    if (VELLoadModule(VELDefaultModulePath().c_str(), module, &error) < 0)
+    if (VEL_FAILED(VELLoadModule(VELDefaultModulePath().c_str(), module, &error)))
         return Check(false, error.c_str());
     VELDifDocument* doc = VELDifDocument::Create();
     if (!doc)

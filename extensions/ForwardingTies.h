@@ -100,12 +100,15 @@ protected:
     }
 
 private:
+    // The flags every TIE hands to Tie_Construct and Tie_Query; the runtime ignores them.
     static constexpr int TieFlags = 1;
 
     // The code the TIE meta-class holds; reading it never makes the meta-class.
     static int TypeOfClass() { return Meta ? Meta->GetTypeOfClass() : VELMetaClass::Forwarding; }
 
     static inline VELMetaClass* Meta = nullptr;
+    // What Tie_Construct gave the previous creation of this TIE class (the extension object it
+    // reached, or null), handed to the next one. The runtime does not use it.
     static inline VELBaseUnknown* LastTieResult = nullptr;
 };
 

@@ -12,10 +12,14 @@ namespace {
 
 // The interface's meta-class is had before the extension's, which is made here at load with
 // the further late types it extends, before the runtime can call the creator.
+// The entry's reserved pointer and flags, which the runtime stores and never reads.
+constexpr void* EntryReserved = nullptr;
+constexpr int EntryFlags = 1;
+
 template <class Interface, class Extension> VELFillDictionary Register(VELTieCreator creator) {
     VELMetaClass* interfaceMeta = Interface::MetaObject();
     VELMetaClass* extensionMeta = Extension::MetaObject();
-    return VELFillDictionary(extensionMeta, interfaceMeta, creator, nullptr, 1);
+    return VELFillDictionary(extensionMeta, interfaceMeta, creator, EntryReserved, EntryFlags);
 }
 
 const VELFillDictionary GenericContaineeEntry =

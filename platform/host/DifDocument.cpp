@@ -67,7 +67,7 @@ VELDifSymbol* VELDifDocument::CreateSymbol(VELDifView* view, const char* lateTyp
     std::optional<VELSchTraits> traits = options.Traits;
     if (!traits && std::strcmp(lateType, "VELSchSymbolInstance") == 0)
         traits = VELSchTraits{};
-    if (traits && symbol->SetTraits(*traits) < 0)
+    if (traits && VEL_FAILED(symbol->SetTraits(*traits)))
         return nullptr;
     Symbols.Append(VELBaseUnknown_var(keep.GetPointer()));
     if (view)
@@ -86,7 +86,7 @@ VELDifRoute* VELDifDocument::CreateRoute(VELDifView* view, VELDifRouteEndpoint s
     if (!route)
         return nullptr;
     const VELIDifRoute_var keep = VELIDifRoute_var::Adopt(static_cast<VELIDifRoute*>(route));
-    if (route->Connect(start, end, options) < 0)
+    if (VEL_FAILED(route->Connect(start, end, options)))
         return nullptr;
     Routes.Append(VELBaseUnknown_var(keep.GetPointer()));
     return route;

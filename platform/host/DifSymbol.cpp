@@ -236,10 +236,6 @@ HRESULT VELDifSymbol::SetTraits(const VELSchTraits& traits) {
     return S_OK;
 }
 
-VELSch2DComponent* VELDifSymbol::Get2DComponent() const noexcept {
-    return Component2D;
-}
-
 VELSchPLMComponent* VELDifSymbol::GetPLMComponent() const noexcept {
     return Component2D ? Component2D->GetPLM() : nullptr;
 }

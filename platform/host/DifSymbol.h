@@ -139,7 +139,6 @@ public:
     const std::vector<VELSchTraitQuestion>& TraitQuestions() const noexcept { return Questions; }
     void ClearTraitQuestions() noexcept { Questions.clear(); }
     // Null when there is none.
-    VELSch2DComponent* Get2DComponent() const noexcept;
     VELSchPLMComponent* GetPLMComponent() const noexcept;
 
 private:

@@ -92,7 +92,7 @@ VELDifSymbol* CreateSymbol(VELDifDocument& document, VELDifView* view, const cha
     auto* memento = new PresenceMemento(symbol, view, 0, true);
     if (!memento)
         return nullptr;
-    if (view->InsertSymbol(symbol) < 0) {
+    if (VEL_FAILED(view->InsertSymbol(symbol))) {
         memento->Release();
         return nullptr;
     }

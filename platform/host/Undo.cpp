@@ -7,7 +7,7 @@
 #include "platform/host/SchematicModel.h"
 #include "platform/host/UndoSession.h"
 
-VELOmbUndoRedoMemento::VELOmbUndoRedoMemento(bool owned) : Owned(owned) {}
+VELOmbUndoRedoMemento::VELOmbUndoRedoMemento(bool) {}
 
 VELMetaClass* VELOmbUndoRedoMemento::MetaObject() {
     static VELMetaClass* meta = nullptr;
@@ -43,7 +43,7 @@ HRESULT VELOmbUndoRedoMemento::Marshall(void*, std::uint32_t& size) const {
     return S_OK;
 }
 
-VELOmbUndoRedoMementoFactory::VELOmbUndoRedoMementoFactory(bool owned) : Owned(owned) {}
+VELOmbUndoRedoMementoFactory::VELOmbUndoRedoMementoFactory(bool) {}
 
 VELOmbUndoRedoMementoFactory::~VELOmbUndoRedoMementoFactory() = default;
 

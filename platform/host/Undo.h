@@ -22,6 +22,7 @@ struct VELOmbMementoId {
 // and ApplyRedo.
 class VELOmbUndoRedoMemento : public VELBaseUnknown {
 public:
+    // Mementos are constructed with true; the argument selects nothing in this session.
     explicit VELOmbUndoRedoMemento(bool owned);
 
     // The meta-class "VELOmbUndoRedoMemento", which every memento answers through IsA.
@@ -36,12 +37,11 @@ public:
     virtual HRESULT UnMarshall(const void* data, std::uint32_t size);
     virtual HRESULT Marshall(void* data, std::uint32_t& size) const;
 
-protected:
-    bool Owned;
 };
 
 class VELOmbUndoRedoMementoFactory {
 public:
+    // Factories are constructed with true; the argument selects nothing in this session.
     explicit VELOmbUndoRedoMementoFactory(bool owned);
 
     // Builds through BuildMemento and gives the memento as a base object.
@@ -51,8 +51,6 @@ public:
     // Stores a new memento, with one reference for the caller, or null.
     virtual HRESULT BuildMemento(VELOmbUndoRedoMemento*& memento) const = 0;
 
-protected:
-    bool Owned;
 };
 
 // Answered by the owner container of an editor's own objects (its document, say): the adapter

@@ -118,15 +118,6 @@ int VELOmbUndoSession::RedoStepCount() const noexcept {
     return static_cast<int>(Steps.size() - Done);
 }
 
-VELOmbUndoRedoMemento* VELOmbUndoSession::MementoAt(int step, int place) const noexcept {
-    if (step < 0 || static_cast<std::size_t>(step) >= Done)
-        return nullptr;
-    const Step& mementos = Steps[static_cast<std::size_t>(step)];
-    if (place < 0 || static_cast<std::size_t>(place) >= mementos.size())
-        return nullptr;
-    return mementos[static_cast<std::size_t>(place)];
-}
-
 int VELOmbUndoSession::MementoCount(int step) const noexcept {
     if (step < 0 || static_cast<std::size_t>(step) >= Done)
         return 0;

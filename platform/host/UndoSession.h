@@ -53,8 +53,6 @@ public:
     int RedoStepCount() const noexcept;
     // Mementos recorded since the session began or was cleared, dropped ones included.
     std::uint64_t RecordCount() const noexcept { return Recorded; }
-    // The memento at place (0-based) of undoable step (0-based, oldest first); null outside.
-    VELOmbUndoRedoMemento* MementoAt(int step, int place) const noexcept;
     int MementoCount(int step) const noexcept;
 
     // Drops every step and closes an open edit; E_FAIL during undo or redo.

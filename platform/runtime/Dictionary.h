@@ -2,7 +2,9 @@
 // an object of a late type answers an interface.
 //
 // A module makes one static VELFillDictionary per pair of extension and interface; its
-// constructor registers the entry for every late type the extension extends.
+// constructor registers the entry for every late type the extension extends. The reserved
+// pointer and the flags are stored with the entry and never read by the runtime; modules pass
+// null and 1.
 //
 //   static VELFillDictionary entry(extensionMeta, VELIMyInterface::MetaObject(),
 //                                  &CreateTIEVELIMyInterfaceVELEMyExtension, nullptr, 1);

@@ -127,7 +127,7 @@ private:
             return same;
         } else {
             void* out = nullptr;
-            if (object->QueryInterface(I::Iid, &out) < 0)
+            if (VEL_FAILED(object->QueryInterface(I::Iid, &out)))
                 return nullptr;
             return static_cast<I*>(out);
         }

@@ -1,9 +1,10 @@
 // VELHostObject: the base of every host object (document, view, symbol, port, route), an
 // object with a late type that extensions extend.
 //
-// A cast answers, in this order: IID_VELBaseUnknown, the object's own interfaces, the
-// forwarding (TIE) objects already made for it, then the dictionary entries of its late type
-// (skipping an entry whose condition answers 0 for this object). Extension and TIE objects
+// A cast answers, in this order: IID_VELBaseUnknown, the forwarding (TIE) objects already made
+// for it, the object's own interfaces, then the dictionary entries of its late type (skipping
+// an entry whose condition answers 0 for this object). An interface the object answers itself
+// never gets a forwarding object, so the first two never answer the same interface. Extension and TIE objects
 // are made once per host object and live exactly as long as it: a second cast allocates
 // nothing. A host object's second object pointer designates itself: that is how the runtime
 // tells host objects from other objects without a run-time type lookup. A host class lists its

@@ -7,7 +7,7 @@
 //
 //   VELLoadedModule module;
 //   std::string error;
-//   if (VELLoadModule(VELDefaultModulePath().c_str(), module, &error) < 0) fail(error);
+//   if (VEL_FAILED(VELLoadModule(VELDefaultModulePath().c_str(), module, &error))) fail(error);
 #pragma once
 
 #include <string>

@@ -15,16 +15,20 @@ using VELExtensionFactory = VELBaseUnknown* (*)();
 
 // Points *impl at the extension object of the host object behind `object` for that extension
 // class, made with createExtension on first demand, and *secondPointer at `second`. Gives the
-// extension object, or null (and *impl null) when it could not be made.
+// extension object, or null (and *impl null) when it could not be made. The TIE, its
+// meta-class, the flags, the extension's type-of-class code and lastResult are accepted and
+// ignored: extension objects are found by class identifier on the host object, not through the
+// creator's previous result.
 VELBaseUnknown* Tie_Construct(VELBaseUnknown* tie, VELMetaClass* tieMeta, VELBaseUnknown** impl,
                               int flags, VELBaseUnknown* object, const IID& extensionClassId,
                               int extensionTypeOfClass, VELBaseUnknown* lastResult,
                               VELExtensionFactory createExtension, VELBaseUnknown* second,
                               VELBaseUnknown** secondPointer);
 // Answers the TIE's own interface and IID_VELBaseUnknown with the TIE itself; any other
-// interface is asked of the host object.
+// interface is asked of the host object. The second object pointer and the flags are ignored.
 HRESULT Tie_Query(VELBaseUnknown* tie, VELBaseUnknown* impl, VELBaseUnknown* second,
                   VELMetaClass* tieMeta, int flags, const IID& iid, void** out);
+// The type-of-class codes given to these three are ignored.
 std::uint32_t Tie_AddRef(VELBaseUnknown* impl, int typeOfClass, std::int32_t* count);
 // Sets *destroy when the TIE must delete itself: only a TIE that never reached its extension.
 std::uint32_t Tie_Release(int* destroy, VELBaseUnknown** impl, VELBaseUnknown* second,

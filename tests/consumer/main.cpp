@@ -20,7 +20,7 @@ int Fail(const char* what) {
 int main() {
     VELLoadedModule module;
     std::string error;
-    if (VELLoadModule(VEL_MODULE_PATH, module, &error) < 0)
+    if (VEL_FAILED(VELLoadModule(VEL_MODULE_PATH, module, &error)))
         return Fail(error.c_str());
     if (module.Entries.size() != 5)
         return Fail("the module did not register its five extensions");

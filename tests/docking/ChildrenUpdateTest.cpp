@@ -1,6 +1,7 @@
 // Re-collecting a container's children from the geometry of its view.
 #include "DockingFixture.h"
 #include "platform/runtime/Allocator.h"
+#include "tests/support/FailureLoop.h"
 
 namespace {
 
@@ -138,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, PublisherModeTest, testing::ValuesIn(PublisherCa
 // Fails the nth runtime allocation of one update, for n = 0, 1, ... until none is left to
 // fail: only notifications are skipped, the links always come out the same.
 TEST_F(ChildrenUpdateTest, NotificationsThatCannotBeAllocatedAreSkipped) {
-    for (std::uint64_t n = 0;; ++n) {
-        SCOPED_TRACE(n);
+    VELForEachFailurePoint(VELAllocator::FailOnce, [this](VELFailureInjection& injection) {
+        SCOPED_TRACE(testing::Message() << injection);
         VELDifDocument* doc = VELDifDocument::Create();
         ASSERT_NE(doc, nullptr);
         VELDifView* view = doc->CreateView();
@@ -150,19 +151,16 @@ TEST_F(ChildrenUpdateTest, NotificationsThatCannotBeAllocatedAreSkipped) {
         VELISchSymbolDockingContainer_var k = Container(s);
         Recorder->Clear();
 
-        const std::uint64_t injected = VELAllocator::InjectedFailures();
-        VELAllocator::FailAfter(n, VELAllocator::FailOnce);
+        injection.Arm();
         EXPECT_EQ(k->UpdateChildren(), S_OK);
-        VELAllocator::ClearFailure();
-        const bool failed = VELAllocator::InjectedFailures() != injected;
+        const bool failed = injection.Disarm();
 
         EXPECT_EQ(FatherOf(u), Host(s));
         EXPECT_EQ(Recorder->Count(), failed ? 2 : 3);
+        Recorder->Clear();
         k = nullptr;
         doc->Release();
-        if (!failed)
-            break;
-    }
+    });
 }
 
 }  // namespace

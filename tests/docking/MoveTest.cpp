@@ -4,6 +4,7 @@
 
 #include "DockingFixture.h"
 #include "platform/runtime/Allocator.h"
+#include "tests/support/FailureLoop.h"
 
 namespace {
 
@@ -147,23 +148,24 @@ TEST_F(MoveTest, ZeroMoveStillPublishes) {
 TEST_F(MoveTest, MoveWhoseNotificationCannotBeAllocatedStillMoves) {
     VELDifSymbol* u = UseCase({10, 20, 20, 30});
     VELISchSymbolDockingContainee_var e = Containee(u);
-    for (std::uint64_t n = 0;; ++n) {
-        SCOPED_TRACE(n);
-        Recorder->Clear();
-        const int calls = u->SetPositionCount();
-        const VELMathPoint2D before = u->Position();
-        const std::uint64_t injected = VELAllocator::InjectedFailures();
-        VELAllocator::FailAfter(n, VELAllocator::FailOnce);
-        EXPECT_EQ(e->Move(1.5f, -2.0f), S_OK);
-        VELAllocator::ClearFailure();
-        const bool failed = VELAllocator::InjectedFailures() != injected;
-        EXPECT_EQ(u->SetPositionCount(), calls + 1);
-        EXPECT_EQ(u->Position().X, before.X + 1.5);
-        EXPECT_EQ(u->Position().Y, before.Y - 2.0);
-        EXPECT_EQ(Publisher().HeldReferences(), 0);
-        if (!failed)
-            break;
-        EXPECT_TRUE(Kinds().empty());
+    for (const auto mode : {VELAllocator::FailOnce, VELAllocator::FailFromThenOn}) {
+        VELForEachFailurePoint(mode, [&](VELFailureInjection& injection) {
+            SCOPED_TRACE(testing::Message() << injection);
+            Recorder->Clear();
+            const int calls = u->SetPositionCount();
+            const VELMathPoint2D before = u->Position();
+            injection.Arm();
+            EXPECT_EQ(e->Move(1.5f, -2.0f), S_OK);
+            const bool failed = injection.Disarm();
+            EXPECT_EQ(u->SetPositionCount(), calls + 1);
+            EXPECT_EQ(u->Position().X, before.X + 1.5);
+            EXPECT_EQ(u->Position().Y, before.Y - 2.0);
+            EXPECT_EQ(Publisher().HeldReferences(), 0);
+            if (failed) {
+                EXPECT_TRUE(Kinds().empty());
+            }
+            Recorder->Clear();
+        });
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "DockingFixture.h"
 #include "platform/runtime/Allocator.h"
+#include "tests/support/FailureLoop.h"
 #include "tests/support/LiveObjects.h"
 
 namespace {
@@ -145,20 +146,19 @@ TEST_F(RoutesTest, RecordsDoNotOutliveTheMove) {
 TEST_F(RoutesTest, RecordThatCannotBeAllocatedDropsOnlyItsRoute) {
     VELDifRoute* route = Route(U1->AddPort(), U2->AddPort());
     Publisher().Unsubscribe(Recorder);
-    for (std::uint64_t n = 0;; ++n) {
-        SCOPED_TRACE(n);
-        const int begins = route->BeginUpdateCount();
-        VELLiveObjectScope scope;
-        const std::uint64_t injected = VELAllocator::InjectedFailures();
-        VELAllocator::FailAfter(n, VELAllocator::FailOnce);
-        EXPECT_EQ(MoveContainer(0, 0), S_OK);
-        VELAllocator::ClearFailure();
-        EXPECT_EQ(scope.Leaked(), 0);
-        EXPECT_LE(route->BeginUpdateCount() - begins, 1);
-        if (VELAllocator::InjectedFailures() == injected) {
-            EXPECT_EQ(route->BeginUpdateCount() - begins, 1);
-            break;
-        }
+    for (const auto mode : {VELAllocator::FailOnce, VELAllocator::FailFromThenOn}) {
+        VELForEachFailurePoint(mode, [&](VELFailureInjection& injection) {
+            SCOPED_TRACE(testing::Message() << injection);
+            const int begins = route->BeginUpdateCount();
+            injection.Arm();
+            EXPECT_EQ(MoveContainer(0, 0), S_OK);
+            const bool failed = injection.Disarm();
+            // A failure elsewhere than at the route's record leaves the route shifted.
+            EXPECT_LE(route->BeginUpdateCount() - begins, 1);
+            if (!failed) {
+                EXPECT_EQ(route->BeginUpdateCount() - begins, 1);
+            }
+        });
     }
     Publisher().Subscribe(Recorder);
 }

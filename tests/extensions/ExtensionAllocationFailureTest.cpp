@@ -2,9 +2,8 @@
 // interface: the forwarding object, its meta-class (on its first use in the process) and the
 // extension object. Each run ends in a working interface or in a null handle, never in a
 // crash or a leak, and a later cast succeeds.
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "extensions/TieClasses.h"
 #include "platform/runtime/Allocator.h"
 #include "tests/support/DiagramBuilder.h"
+#include "tests/support/FailureLoop.h"
 #include "tests/support/LiveObjects.h"
 
 namespace {
@@ -43,51 +43,45 @@ class FirstCastFailureTest
 TEST_P(FirstCastFailureTest, EndsInANullHandleOrAWorkingInterface) {
     const CastRow& row = std::get<0>(GetParam());
     const VELAllocator::FailureMode mode = std::get<1>(GetParam());
-    for (std::uint64_t succeeding = 0;; ++succeeding) {
-        ASSERT_LT(succeeding, 32u) << "the first cast never stopped allocating";
-        SCOPED_TRACE("allocations let through: " + std::to_string(succeeding));
-        VELLiveObjectScope scope;
-        bool injected = false;
-        {
-            VELDiagramBuilder builder;
-            ASSERT_NE(builder.View(), nullptr);
-            VELHostObject* host = row.Make(builder);
-            ASSERT_NE(host, nullptr);
+    const auto castOnce = [&row](VELFailureInjection& injection) {
+        SCOPED_TRACE(testing::Message() << injection);
+        VELDiagramBuilder builder;
+        ASSERT_NE(builder.View(), nullptr);
+        VELHostObject* host = row.Make(builder);
+        ASSERT_NE(host, nullptr);
 
-            const std::uint64_t failures = VELAllocator::InjectedFailures();
-            VELAllocator::FailAfter(succeeding, mode);
-            VELISchSymbolDockingContainee_var containee;
-            VELISchSymbolDockingContainer_var container;
-            if (row.Containee)
-                containee = VELISchSymbolDockingContainee_var(host);
-            if (row.Container)
-                container = VELISchSymbolDockingContainer_var(host);
-            VELAllocator::ClearFailure();
-            injected = VELAllocator::InjectedFailures() != failures;
+        injection.Arm();
+        VELISchSymbolDockingContainee_var containee;
+        VELISchSymbolDockingContainer_var container;
+        if (row.Containee)
+            containee = VELISchSymbolDockingContainee_var(host);
+        if (row.Container)
+            container = VELISchSymbolDockingContainer_var(host);
+        const bool injected = injection.Disarm();
 
-            if (!injected) {
-                EXPECT_EQ(static_cast<bool>(containee), row.Containee);
-                EXPECT_EQ(static_cast<bool>(container), row.Container);
-            }
-            ExpectNullOrWorking(containee, host);
-            ExpectNullOrWorking(container, host);
-
-            // With the allocator back, the cast is answered in full.
-            if (row.Containee) {
-                const VELISchSymbolDockingContainee_var again(host);
-                EXPECT_TRUE(again);
-                ExpectNullOrWorking(again, host);
-            }
-            if (row.Container) {
-                const VELISchSymbolDockingContainer_var again(host);
-                EXPECT_TRUE(again);
-                ExpectNullOrWorking(again, host);
-            }
+        if (!injected) {
+            EXPECT_EQ(static_cast<bool>(containee), row.Containee);
+            EXPECT_EQ(static_cast<bool>(container), row.Container);
         }
-        EXPECT_EQ(scope.Leaked(), 0);
-        if (!injected)
-            break;
-    }
+        ExpectNullOrWorking(containee, host);
+        ExpectNullOrWorking(container, host);
+
+        // With the allocator back, the cast is answered in full.
+        if (row.Containee) {
+            const VELISchSymbolDockingContainee_var again(host);
+            EXPECT_TRUE(again);
+            ExpectNullOrWorking(again, host);
+        }
+        if (row.Container) {
+            const VELISchSymbolDockingContainer_var again(host);
+            EXPECT_TRUE(again);
+            ExpectNullOrWorking(again, host);
+        }
+    };
+    // The first cast makes at most a forwarding object, its meta-class and an extension object.
+    constexpr std::uint64_t bound = 32;
+    const int points = VELForEachFailurePoint(mode, castOnce, bound);
+    VELPrintFailurePoints((std::string("FirstCast") + row.Name).c_str(), mode, points);
 }
 
 const CastRow CastRows[] = {

@@ -1,20 +1,20 @@
 // The behaviour of the symbol kinds: the view as root, the component symbol's product
 // structure calls, and the composite symbol's end of move.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstddef>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "docking/SymbolDocking.h"
 #include "extensions/TieClasses.h"
-#include "platform/runtime/Allocator.h"
-#include "platform/host/SymbolEventPublisher.h"
 #include "platform/host/SchComponents.h"
+#include "platform/host/SymbolEventPublisher.h"
+#include "platform/runtime/Allocator.h"
 #include "tests/extensions/ExtensionTestSupport.h"
 #include "tests/support/DiagramBuilder.h"
+#include "tests/support/FailureLoop.h"
 
 namespace {
 
@@ -490,20 +490,24 @@ INSTANTIATE_TEST_SUITE_P(
 // The host would never learn of the move, so the end of move must not report success.
 TEST_F(CompositeTest, EndMoveFailsWhenItsNotificationCannotBeAllocated) {
     ScopedRecorder recorder;
-    for (std::uint64_t succeeding = 0;; ++succeeding) {
-        ASSERT_LT(succeeding, 16u) << "the end of move never stopped allocating";
-        recorder->Clear();
-        const std::uint64_t injected = VELAllocator::InjectedFailures();
-        VELAllocator::FailAfter(succeeding, VELAllocator::FailOnce);
-        const HRESULT rc = Container->EndMove(3.0f, -2.0f);
-        VELAllocator::ClearFailure();
-        if (VELAllocator::InjectedFailures() == injected) {
-            EXPECT_EQ(rc, S_OK);
-            EXPECT_EQ(recorder.CountOf(Kind::EndDockingMove), 1);
-            break;
-        }
-        EXPECT_EQ(rc, E_FAIL);
-        EXPECT_EQ(recorder->Count(), 0);
+    constexpr std::uint64_t bound = 16;
+    for (const auto mode : {VELAllocator::FailOnce, VELAllocator::FailFromThenOn}) {
+        VELForEachFailurePoint(
+            mode,
+            [&](VELFailureInjection& injection) {
+                SCOPED_TRACE(testing::Message() << injection);
+                injection.Arm();
+                const HRESULT rc = Container->EndMove(3.0f, -2.0f);
+                if (injection.Disarm()) {
+                    EXPECT_EQ(rc, E_FAIL);
+                    EXPECT_EQ(recorder->Count(), 0);
+                } else {
+                    EXPECT_EQ(rc, S_OK);
+                    EXPECT_EQ(recorder.CountOf(Kind::EndDockingMove), 1);
+                }
+                recorder->Clear();
+            },
+            bound);
     }
     EXPECT_EQ(VELSchHostEventPublisher::Instance().HeldReferences(), 0);
 }

@@ -1,4 +1,5 @@
-// Loading the module with the runtime allocator failing once at its 1st, 2nd, ... allocation.
+// Loading the module with the runtime allocator failing at its 1st, 2nd, ... allocation, once
+// and from then on.
 // The registrations run once per process, so each failure point loads the module in a child
 // process of its own (this executable does not link the module). In the child the load must
 // return, the objects that answer a docking interface must dock, the checker must hold and
@@ -13,6 +14,7 @@
 #include "platform/runtime/Allocator.h"
 #include "platform/runtime/ModuleLoader.h"
 #include "tests/support/DiagramBuilder.h"
+#include "tests/support/FailureLoop.h"
 #include "tests/support/InvariantChecker.h"
 
 namespace {
@@ -21,15 +23,13 @@ enum ChildResult { Clean = 0, Injected = 1, Leaked = 2, Violated = 3, LoadFailed
 
 // Docks a view through the view's docking container only: the services are functions of the
 // library, which this executable does not link.
-int LoadWithFailure(std::uint64_t succeeding) {
-    const std::uint64_t start = VELAllocator::InjectedFailures();
-    VELAllocator::FailAfter(succeeding, VELAllocator::FailOnce);
+int LoadWithFailure(VELFailureInjection& injection) {
+    injection.Arm();
     VELLoadedModule module;
     std::string error;
     const HRESULT loaded = VELLoadModule(VEL_DOCKING_MODULE_PATH, module, &error);
-    VELAllocator::ClearFailure();
-    const bool injected = VELAllocator::InjectedFailures() != start;
-    if (loaded < 0)
+    const bool injected = injection.Disarm();
+    if (VEL_FAILED(loaded))
         return injected ? Injected : LoadFailed;
 
     const std::int64_t live = VELAllocator::LiveObjects();
@@ -59,30 +59,34 @@ int LoadWithFailure(std::uint64_t succeeding) {
     return result;
 }
 
-TEST(ModuleLoadFailure, EveryFailurePointLoadsOrFailsCleanly) {
-    int points = 0;
-    for (std::uint64_t n = 0; n < 10000; ++n) {
+class ModuleLoadFailure : public testing::TestWithParam<VELAllocator::FailureMode> {};
+
+TEST_P(ModuleLoadFailure, EveryFailurePointLoadsOrFailsCleanly) {
+    const int points = VELForEachFailurePoint(GetParam(), [](VELFailureInjection& injection) {
         std::fflush(nullptr);
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0)
-            _exit(LoadWithFailure(n));
+            _exit(LoadWithFailure(injection));
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ++points;
-        ASSERT_TRUE(WIFEXITED(status))
-            << "loading with allocation " << n + 1 << " failing ended by signal "
-            << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "loading with " << injection << " ended by signal "
+                                       << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         const int result = WEXITSTATUS(status);
         ASSERT_TRUE(result == Clean || result == Injected)
-            << "loading with allocation " << n + 1 << " failing: "
+            << "loading with " << injection << ": "
             << (result == Leaked     ? "runtime objects left alive"
                 : result == Violated ? "the docking links are broken"
                                      : "the module did not load");
-        if (result == Clean)
-            break;
-    }
-    std::printf("VEL-RELIABILITY allocation-failure ModuleLoad: points=%d\n", points);
+        injection.Report(result == Injected);
+    });
+    VELPrintFailurePoints("ModuleLoad", GetParam(), points);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModuleLoadFailure,
+                         testing::Values(VELAllocator::FailOnce, VELAllocator::FailFromThenOn),
+                         [](const testing::TestParamInfo<VELAllocator::FailureMode>& info) {
+                             return std::string(VELFailureModeName(info.param));
+                         });
 
 }  // namespace

@@ -5,14 +5,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "platform/runtime/Allocator.h"
 #include "platform/host/SymbolEventPublisher.h"
+#include "platform/runtime/Allocator.h"
 #include "platform/runtime/ModuleLoader.h"
 #include "services/DockingServices.h"
 #include "tests/support/DiagramBuilder.h"
-#include "tests/support/LiveObjects.h"
-#include "tests/undo/DockingProbe.h"
+#include "tests/support/FailureLoop.h"
 #include "tests/support/HostProtocol.h"
+#include "tests/undo/DockingProbe.h"
 
 namespace {
 
@@ -100,24 +100,22 @@ public:
 protected:
     void SetUp() override { VELSchHostEventPublisher::Instance().Reset(); }
 
-    // One run: the edit, its undo and its redo with the n-th allocation failing. Gives whether
-    // a failure was injected.
-    bool Run(std::uint64_t n, VELAllocator::FailureMode mode) {
-        const VELLiveObjectScope scope;
-        const auto injected = VELAllocator::InjectedFailures();
-        bool failed = false;
+    // One run: the edit, its undo, its redo and the refresh of what the redo marked stale, with
+    // allocations failing at the injection's point.
+    void Run(VELFailureInjection& injection) {
+        SCOPED_TRACE(testing::Message() << injection);
         {
             World w;
             w.View = w.B.View(GetParam().ViewType);
             GetParam().Build(w);
             VELSchDockingServices::InitializeDockingData(VELIDifView_var(w.View->GetImpl(0)));
 
-            VELAllocator::FailAfter(n, mode);
+            injection.Arm();
             GetParam().Edit(w);
             w.B.Session()->Undo();
             w.B.Session()->Redo();
-            VELAllocator::ClearFailure();
-            failed = VELAllocator::InjectedFailures() != injected;
+            VELDockingProbe::Settle(*w.B.Doc());
+            const bool failed = injection.Disarm();
 
             VELDockingProbe::Settle(*w.B.Doc());
             EXPECT_EQ(w.Probe.LinkErrors(*w.B.Doc()), "");
@@ -129,25 +127,19 @@ protected:
             VELDockingProbe::Settle(*w.B.Doc());
             EXPECT_EQ(w.Probe.LinkErrors(*w.B.Doc()), "");
         }
-        EXPECT_EQ(scope.Leaked(), 0);
         EXPECT_EQ(VELSchHostEventPublisher::Instance().HeldReferences(), 0);
-        return failed;
     }
 };
 
 TEST_P(AllocationFailure, EveryAllocationOfEditUndoAndRedo) {
-    for (auto mode : {VELAllocator::FailOnce, VELAllocator::FailFromThenOn}) {
-        for (std::uint64_t n = 0;; ++n) {
-            SCOPED_TRACE(testing::Message() << "allocation " << n << " fails"
-                                            << (mode == VELAllocator::FailOnce ? " once" : ""));
-            const bool failed = Run(n, mode);
-            if (HasFailure() || !failed)
-                break;
-        }
+    for (const auto mode : {VELAllocator::FailOnce, VELAllocator::FailFromThenOn}) {
+        const int points = VELForEachFailurePoint(
+            mode, [this](VELFailureInjection& injection) { Run(injection); });
+        VELPrintFailurePoints((std::string("UndoRedo") + GetParam().Name).c_str(), mode, points);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, AllocationFailure, testing::ValuesIn(EditCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-} // namespace
+}  // namespace

@@ -8,6 +8,7 @@
 #include "platform/host/DifPort.h"
 #include "platform/host/Events.h"
 #include "tests/support/DiagramBuilder.h"
+#include "tests/support/FailureLoop.h"
 #include "tests/support/LiveObjects.h"
 
 namespace {
@@ -438,37 +439,34 @@ TEST(DragTest, MovesTheSymbolAndEachDistinctAttachedSymbolOnce) {
 // Allocation failure at every step of building a small diagram: each creation gives null or
 // an object, never a crash, and nothing is left alive.
 TEST(AllocationFailureTest, BuildingADiagramFailsCleanlyAtEveryAllocation) {
-    std::uint64_t n = 0;
-    for (;; ++n) {
-        const std::uint64_t injectedBefore = VELAllocator::InjectedFailures();
-        VELLiveObjectScope scope;
-        VELAllocator::FailAfter(n, VELAllocator::FailOnce);
-        {
-            VELDiagramBuilder b;
-            VELDifView* view = b.View();
-            VELDifSymbol* s =
-                b.SchSymbol({0, 10, 0, 10}, {.Has2DComponent = true, .HasPLMComponent = true});
-            VELDifPort* port = b.Port(s);
-            VELDifRoute* route = b.Route(port, nullptr, {{0, 0}});
-            if (b.Doc() && view && s) {
-                EXPECT_EQ(view->SymbolCount(), 1);
-                ASSERT_NE(s->GetPLMComponent(), nullptr);
+    for (const auto mode : {VELAllocator::FailOnce, VELAllocator::FailFromThenOn}) {
+        const int points = VELForEachFailurePoint(mode, [](VELFailureInjection& injection) {
+            SCOPED_TRACE(testing::Message() << injection);
+            injection.Arm();
+            {
+                VELDiagramBuilder b;
+                VELDifView* view = b.View();
+                VELDifSymbol* s =
+                    b.SchSymbol({0, 10, 0, 10}, {.Has2DComponent = true, .HasPLMComponent = true});
+                VELDifPort* port = b.Port(s);
+                VELDifRoute* route = b.Route(port, nullptr, {{0, 0}});
+                if (b.Doc() && view && s) {
+                    EXPECT_EQ(view->SymbolCount(), 1);
+                    ASSERT_NE(s->GetPLMComponent(), nullptr);
+                }
+                if (route) {
+                    EXPECT_TRUE(VELIDifRoute_var(route)->GetStartExtremity());
+                }
+                if (port && route) {
+                    VELListValVELBaseUnknown_var routes;
+                    VELIDifPort_var(port)->GetConnectedRoutes(routes);
+                    EXPECT_EQ(routes.Size(), 1);
+                }
             }
-            if (route) {
-                EXPECT_TRUE(VELIDifRoute_var(route)->GetStartExtremity());
-            }
-            if (port && route) {
-                VELListValVELBaseUnknown_var routes;
-                VELIDifPort_var(port)->GetConnectedRoutes(routes);
-                EXPECT_EQ(routes.Size(), 1);
-            }
-        }
-        VELAllocator::ClearFailure();
-        EXPECT_EQ(scope.Leaked(), 0) << "failing allocation " << n + 1;
-        if (VELAllocator::InjectedFailures() == injectedBefore)
-            break;
+            injection.Disarm();
+        });
+        EXPECT_GT(points, 9) << "every object of the diagram was allocated after a failure";
     }
-    EXPECT_GT(n, 8u) << "every object of the diagram was allocated after a failure";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/runtime/TestGreeter.h"
+#include "tests/support/FailureLoop.h"
 #include "tests/support/LiveObjects.h"
 
 namespace {
@@ -274,26 +275,25 @@ TEST(WeakReference, RetargetsAndEmptiesOnNull) {
 // Every allocation of making a host object and casting it to an extension's interface fails
 // once in turn: each run ends with no crash, no leak, and null where an allocation failed.
 TEST(AllocationFailure, EveryAllocationOfCreationAndFirstCast) {
-    for (std::uint64_t succeeding = 0;; ++succeeding) {
-        VELLiveObjectScope scope;
-        VELAllocator::FailAfter(succeeding, VELAllocator::FailOnce);
-        const auto injectedBefore = VELAllocator::InjectedFailures();
-        {
-            VELBaseUnknown_var widget = NewWidget();
-            VELITestGreeter_var greeter(widget);
-            if (widget && greeter) {
-                EXPECT_EQ(greeter->Greet(), 1);
+    for (const auto mode : {VELAllocator::FailOnce, VELAllocator::FailFromThenOn}) {
+        VELForEachFailurePoint(mode, [](VELFailureInjection& injection) {
+            SCOPED_TRACE(testing::Message() << injection);
+            injection.Arm();
+            {
+                VELBaseUnknown_var widget = NewWidget();
+                VELITestGreeter_var greeter(widget);
+                if (widget && greeter) {
+                    EXPECT_EQ(greeter->Greet(), 1);
+                }
+                // A cast that failed for want of memory succeeds on the next try.
+                if (widget && !greeter) {
+                    injection.Pause();
+                    EXPECT_TRUE(VELITestGreeter_var(widget));
+                    injection.Resume();
+                }
             }
-            // A cast that failed for want of memory succeeds on the next try.
-            if (widget && !greeter) {
-                EXPECT_TRUE(VELITestGreeter_var(widget));
-            }
-        }
-        const bool injected = VELAllocator::InjectedFailures() != injectedBefore;
-        VELAllocator::ClearFailure();
-        EXPECT_EQ(scope.Leaked(), 0) << "failing allocation " << succeeding + 1;
-        if (!injected)
-            break;
+            injection.Disarm();
+        });
     }
 }
 

@@ -44,13 +44,19 @@ int Executor::Run(const Script& script) {
     for (std::size_t i = 0; i < statements.size(); ++i) {
         if (Settings.Reporter)
             Settings.Reporter->Update(File + ": statements", i, statements.size());
-        try {
+        if (Settings.LetExceptionsThrough) {
             Execute(statements[i]);
-        } catch (const std::exception& thrown) {
-            Error(statements[i], std::string("the statement threw: ") + thrown.what());
+        } else {
+            try {
+                Execute(statements[i]);
+            } catch (const std::exception& thrown) {
+                Error(statements[i], std::string("the statement threw: ") + thrown.what());
+            }
         }
         if (std::exchange(RefusedTooDeep, false))
             Error(statements[i], NestingLimitMessage(0));
+        if (Settings.AfterStatement)
+            Settings.AfterStatement(statements[i], World.Doc());
     }
     if (Settings.Reporter)
         Settings.Reporter->Finish();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,12 @@ struct RunSettings {
     std::ostream* Diagnostics = nullptr;  // failures and run-time errors
     std::ostream* EventOutput = nullptr;  // set: every event is printed as published
     Progress* Reporter = nullptr;         // set: long runs report how far they are
+    // Unset, an exception thrown by a statement is reported as an error and the run goes on;
+    // set (the fuzz target), it leaves Run for the caller to see.
+    bool LetExceptionsThrough = false;
+    // Set: called after every statement with the run's document (the fuzz target checks the
+    // docking invariants there).
+    std::function<void(const Statement&, VELDifDocument&)> AfterStatement;
 };
 
 class Executor {

@@ -28,7 +28,7 @@ std::string FormatResult(HRESULT result) {
     default:
         break;
     }
-    if (result >= 0)
+    if (VEL_SUCCEEDED(result))
         return std::to_string(result);
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(result));
