@@ -110,10 +110,6 @@ protected:
 };
 
 TEST_P(AllocationFailure, WholeViewDocking) {
-    if (GetParam() == VELAllocator::FailFromThenOn)
-        GTEST_SKIP() << "a state whose container forwarding object cannot be made after its "
-                        "containee one is left in one list of its father until insertion docks "
-                        "an object in all its roles or in none";
     ForEachFailurePoint([](VELFailureInjection& injection) {
         Nested n;
         VELInvariantChecker checker;
