@@ -20,6 +20,14 @@ int RunCommand(const RunOptions& options);
 // Writes the generated scenario to the output path, or to stdout when it is empty.
 int GenCommand(const std::vector<std::string>& arguments);
 
+// `explain FILE NAME`: runs the file and prints the docking walk for NAME. 0 when explained,
+// 2 on a usage, file or syntax error or an unknown name.
+int ExplainCommand(const std::vector<std::string>& arguments);
+
+// `serve [FILE] [--port N] [--host ADDR]`: the studio, until SIGINT or SIGTERM. 0 when it
+// stopped on a signal, 2 on a usage, file or syntax error or an address it cannot bind.
+int ServeCommand(const std::vector<std::string>& arguments);
+
 // The bundled tour scenario, built into the console.
 extern const char* const TourScenario;
 

@@ -1,8 +1,7 @@
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "Commands.h"
+#include "ReadText.h"
 #include "output/Writers.h"
 #include "platform/runtime/Allocator.h"
 #include "run/Executor.h"
@@ -13,16 +12,6 @@ namespace {
 
 constexpr const char* TourName = "tour.dock";
 constexpr const char* TourSvg = "tour.svg";
-
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return !in.bad();
-}
 
 struct FileOutcome {
     int ExitCode = 0;
@@ -93,7 +82,7 @@ int RunCommand(const RunOptions& requested) {
         account(RunOne(*module, TourName, TourScenario, options, progress, snapshots));
     for (const auto& file : options.Files) {
         std::string text;
-        if (!ReadFile(file, text)) {
+        if (!ReadTextFile(file, text)) {
             std::cerr << "veldock: cannot read " << file << '\n';
             exitCode = 2;
             continue;

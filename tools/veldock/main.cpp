@@ -14,6 +14,8 @@ constexpr const char* Usage =
     "usage: veldock run [--tree] [--events] [--svg OUT.svg] [--json OUT.json] [FILE...]\n"
     "       veldock gen --symbols N [--depth D] [--branching B] [--routes R] [--seed S]\n"
     "                   [--output FILE]\n"
+    "       veldock explain FILE NAME\n"
+    "       veldock serve [FILE] [--port N] [--host ADDR]\n"
     "       veldock --help | --version\n";
 
 constexpr const char* Help =
@@ -29,6 +31,11 @@ constexpr const char* Help =
     "    --json OUT     write the final docking trees, geometry and event log as JSON\n"
     "  gen              write a random hierarchical diagram as a scenario (stdout, or\n"
     "                   --output FILE); the same seed gives the same file\n"
+    "  explain FILE NAME  run the file and print why NAME is docked where it is: each\n"
+    "                   container offered, in order, and why it refused or took it\n"
+    "  serve [FILE]     the studio: a page to draw, drag and undo in a browser, on FILE\n"
+    "                   or an empty view, at http://127.0.0.1:8357/ (--port N, 0 for\n"
+    "                   any free one; --host ADDR)\n"
     "\n"
     "The scenario language is described in docs/scenarios.md.\n";
 
@@ -78,5 +85,9 @@ int main(int argc, char** argv) {
         return ParseRun(arguments);
     if (command == "gen")
         return veldock::GenCommand(arguments);
+    if (command == "explain")
+        return veldock::ExplainCommand(arguments);
+    if (command == "serve")
+        return veldock::ServeCommand(arguments);
     return UsageError("unknown command '" + command + "'");
 }

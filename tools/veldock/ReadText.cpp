@@ -1,0 +1,18 @@
+#include "ReadText.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace veldock {
+
+bool ReadTextFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return !in.bad();
+}
+
+}  // namespace veldock
