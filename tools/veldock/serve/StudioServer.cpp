@@ -11,7 +11,10 @@ extern const char* const StudioPage;
 
 namespace {
 
-constexpr const char* JsonType = "application/json";
+// With a charset the library leaves answers uncompressed: compressing megabytes of diagram
+// costs seconds, and the studio is served on this machine.
+constexpr const char* JsonType = "application/json; charset=utf-8";
+constexpr const char* JsonPrefix = "application/json";
 
 void ReplyError(httplib::Response& response, int status, const std::string& message) {
     response.status = status;
@@ -89,7 +92,7 @@ void StudioServer::Route() {
     Http->Get("/api/scenario", [this](const httplib::Request&, httplib::Response& response) {
         std::lock_guard<std::mutex> guard(Lock);
         response.set_header("Content-Disposition", "attachment; filename=\"studio.dock\"");
-        response.set_content(Document.Scenario(), "text/plain; charset=utf-8");
+        response.set_content(Document.Scenario(), "application/octet-stream");
     });
     Http->Get("/api/explain", [this](const httplib::Request& request,
                                      httplib::Response& response) {
@@ -103,7 +106,7 @@ void StudioServer::Route() {
     Http->Post("/api/statements", [this](const httplib::Request& request,
                                          httplib::Response& response) {
         std::string text = request.body;
-        if (request.get_header_value("Content-Type").rfind(JsonType, 0) == 0) {
+        if (request.get_header_value("Content-Type").rfind(JsonPrefix, 0) == 0) {
             const auto parsed = nlohmann::json::parse(request.body, nullptr, false);
             if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("statements") ||
                 !parsed["statements"].is_string())
