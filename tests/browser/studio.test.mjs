@@ -187,12 +187,15 @@ try {
   await settled(bigPage, () => drag(bigPage, grab, [grab[0] + 40, grab[1]]));
   await bigPage.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
   const dragTime = Date.now() - dragStart;
+  const [answerMs, redrawMs] = await bigPage.evaluate(() => [window.studio.lastAnswerMs,
+                                                              window.studio.lastRedrawMs]);
   const kidAfter = await symbol(bigPage, target.kids[0]);
   assert.notEqual(kidAfter.box[0], kidBefore.box[0], "a docked symbol moved with " + target.name);
   await shot(bigPage, "big-drag");
   console.log(`studio-bench: 10000 symbols: first frame ${firstFrame.toFixed(0)} ms after navigation, ` +
               `one frame ${frame.toFixed(1)} ms, drag of ${target.name} (${target.kids.length} docked) ` +
-              `${dragTime} ms from press to the redrawn answer`);
+              `${dragTime} ms from press to the redrawn answer (server ${answerMs.toFixed(0)} ms, ` +
+              `reading and drawing it ${redrawMs.toFixed(0)} ms)`);
   await bigPage.close();
   await stop(big);
   console.log("studio browser tests passed; screenshots in " + out);

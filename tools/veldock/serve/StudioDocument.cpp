@@ -19,10 +19,6 @@ bool RecordsResult(Op kind) {
     return kind >= Op::Dock && kind <= Op::Redo;
 }
 
-int CountLines(std::string_view text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
 std::string ResultName(HRESULT code) {
     switch (static_cast<std::uint32_t>(code)) {
     case 0:
@@ -63,20 +59,15 @@ PostAnswer StudioDocument::Post(std::string_view text) {
     std::string body(text);
     if (!body.empty() && body.back() != '\n')
         body += '\n';
-    // Parsed with the accepted lines in front, so that the names they declared are known.
-    ParseResult parsed = ParseScript(Accepted + body);
+    ParseResult parsed = Parser.Parse(body);
     if (parsed.Error) {
         const SyntaxError& error = *parsed.Error;
-        answer.Error = std::to_string(error.Pos.Line - AcceptedLines) + ":" +
-                       std::to_string(error.Pos.Column) + ": error: " + error.Message;
+        answer.Error = std::to_string(error.Pos.Line) + ":" + std::to_string(error.Pos.Column) +
+                       ": error: " + error.Message;
         return answer;
     }
-    std::vector<Statement> added(parsed.Program.Statements.begin() +
-                                     static_cast<std::ptrdiff_t>(AcceptedScript.Statements.size()),
-                                 parsed.Program.Statements.end());
     json results = json::array();
-    for (Statement& statement : added) {
-        statement.Pos.Line -= AcceptedLines;
+    for (const Statement& statement : parsed.Program.Statements) {
         Script one;
         one.Statements.push_back(statement);
         const int errorsBefore = Runner->ErrorCount();
@@ -93,8 +84,8 @@ PostAnswer StudioDocument::Post(std::string_view text) {
         results.push_back(std::move(entry));
     }
     Accepted += body;
-    AcceptedLines += CountLines(body);
-    AcceptedScript = std::move(parsed.Program);
+    for (Statement& statement : parsed.Program.Statements)
+        AcceptedScript.Statements.push_back(std::move(statement));
 
     json failures = json::array();
     json errors = json::array();
@@ -109,7 +100,7 @@ PostAnswer StudioDocument::Post(std::string_view text) {
     const std::size_t eventsBefore = EventsSeen;
     TakeSnapshot();
     json events = json::array();
-    const std::vector<std::string>& all = Last.Events;
+    const std::vector<std::string>& all = Last.front().Events;
     for (std::size_t i = std::min(eventsBefore, all.size()); i < all.size(); ++i)
         events.push_back(all[i]);
     answer.Json = "{\"diagram\":" + Diagram + ",\"events\":" + Dump(events) +
@@ -119,17 +110,19 @@ PostAnswer StudioDocument::Post(std::string_view text) {
 }
 
 void StudioDocument::TakeSnapshot() {
-    Last = Runner->Snapshot();
-    EventsSeen = Last.Events.size();
-    FileSnapshot shown = Last;
-    shown.Events.clear();
+    Last = {Runner->Snapshot()};
+    // The diagram is written without the event log, which each post answers in part.
+    std::vector<std::string> events = std::move(Last.front().Events);
+    Last.front().Events.clear();
     std::ostringstream out;
-    WriteJson({shown}, out);
+    WriteJson(Last, out);
     Diagram = out.str();
+    Last.front().Events = std::move(events);
+    EventsSeen = Last.front().Events.size();
 }
 
 std::string StudioDocument::ExplainJson(const std::string& name) const {
-    const FoundSymbol found = FindSymbol(Last, name);
+    const FoundSymbol found = FindSymbol(Last.front(), name);
     if (!found.View)
         return {};
     const Explanation why =

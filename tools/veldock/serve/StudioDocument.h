@@ -18,9 +18,11 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "explain/Explain.h"
 #include "run/Executor.h"
+#include "script/Parser.h"
 
 namespace veldock {
 
@@ -52,11 +54,11 @@ private:
 
     std::ostringstream Diagnostics;
     std::unique_ptr<Executor> Runner;
+    ScriptParser Parser;
     std::string Accepted;
-    int AcceptedLines = 0;
     Script AcceptedScript;
     std::size_t EventsSeen = 0;
-    FileSnapshot Last;
+    std::vector<FileSnapshot> Last;  // the one snapshot taken after the last post
     std::string Diagram;
 };
 
