@@ -10,7 +10,7 @@
 #include <regex>
 #include <thread>
 
-#include "ReadText.h"
+#include "CommandSupport.h"
 #include "serve/StudioServer.h"
 
 namespace veldock {

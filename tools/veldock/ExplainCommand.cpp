@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "Commands.h"
-#include "ReadText.h"
+#include "CommandSupport.h"
 #include "explain/Explain.h"
 #include "run/Executor.h"
 #include "script/Parser.h"
@@ -31,12 +31,9 @@ int ExplainCommand(const std::vector<std::string>& arguments) {
         std::cerr << FormatSyntaxError(file, *parsed.Error) << '\n';
         return 2;
     }
-    std::string error;
-    const ModuleServices* module = ModuleServices::Load(error);
-    if (!module) {
-        std::cerr << "veldock: " << error << '\n';
+    const ModuleServices* module = LoadModule(std::cerr);
+    if (!module)
         return 2;
-    }
     RunSettings settings;
     settings.Diagnostics = &std::cerr;
     Executor executor(*module, file, settings);

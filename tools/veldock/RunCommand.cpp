@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "Commands.h"
-#include "ReadText.h"
+#include "CommandSupport.h"
 #include "output/Writers.h"
 #include "platform/runtime/Allocator.h"
 #include "run/Executor.h"
@@ -60,12 +60,10 @@ int RunCommand(const RunOptions& requested) {
     const bool tour = options.Files.empty();
     if (tour && options.SvgPath.empty())
         options.SvgPath = TourSvg;
-    std::string error;
-    const ModuleServices* module = ModuleServices::Load(error);
-    if (!module) {
-        std::cerr << "veldock: " << error << '\n';
+    const ModuleServices* module = LoadModule(std::cerr);
+    if (!module)
         return 2;
-    }
+    std::string error;
     Progress progress = Progress::ForTerminal();
     std::vector<FileSnapshot> snapshots;
     int exitCode = 0;

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Commands.h"
-#include "ReadText.h"
+#include "CommandSupport.h"
 #include "script/Numbers.h"
 #include "serve/StudioServer.h"
 
@@ -60,12 +60,9 @@ int ServeCommand(const std::vector<std::string>& arguments) {
         std::cerr << "veldock: cannot read " << file << '\n';
         return 2;
     }
-    std::string error;
-    const ModuleServices* module = ModuleServices::Load(error);
-    if (!module) {
-        std::cerr << "veldock: " << error << '\n';
+    const ModuleServices* module = LoadModule(std::cerr);
+    if (!module)
         return 2;
-    }
 
     // The signals wait for one thread of their own; every other thread, the server's
     // included, starts with them blocked.

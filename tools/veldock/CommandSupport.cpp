@@ -1,4 +1,4 @@
-#include "ReadText.h"
+#include "CommandSupport.h"
 
 #include <fstream>
 #include <sstream>
@@ -13,6 +13,14 @@ bool ReadTextFile(const std::string& path, std::string& text) {
     buffer << in.rdbuf();
     text = buffer.str();
     return !in.bad();
+}
+
+const ModuleServices* LoadModule(std::ostream& errors) {
+    std::string error;
+    const ModuleServices* module = ModuleServices::Load(error);
+    if (!module)
+        errors << "veldock: " << error << '\n';
+    return module;
 }
 
 }  // namespace veldock
