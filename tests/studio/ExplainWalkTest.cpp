@@ -142,6 +142,22 @@ TEST_F(ExplainWalk, ADeletedContainerIsNoLongerOfferedAndUndoBringsItBack) {
     EXPECT_EQ(Why("a").EndsAtName, "outer");
 }
 
+TEST_F(ExplainWalk, OverlappingSiblingsAreOfferedSmallestFirst) {
+    Run(std::string(Nested) + "symbol wide type=VELSMState box=120,180,10,90\n"
+                              "symbol tall type=VELSMState box=150,199,20,95\n"
+                              "symbol a type=VELUseCase box=155,175,30,80\ndock main\n");
+    const Explanation why = Why("a");
+    EXPECT_EQ(why.EndsAtName, "tall");
+    EXPECT_EQ(why.FatherName, "tall");
+    std::vector<std::string> offered;
+    for (const WalkOffer& offer : why.Offers)
+        if (offer.Level == 1)
+            offered.push_back(offer.Name);
+    // tall (area 3675) is the smallest container in the view and takes it at once; wide
+    // (4800), outer and sys (10000) are never reached.
+    EXPECT_EQ(offered, (std::vector<std::string>{"tall"}));
+}
+
 TEST_F(ExplainWalk, StaleDockingIsShownAgainstTheWalk) {
     Run(std::string(Nested) +
         "symbol a type=VELUseCase box=15,35,15,35\ndock main\nset a box=55,85,15,35\n");
