@@ -18,6 +18,12 @@ void AddRunCommand(CLI::App& app, int& exitCode);
 void AddGenCommand(CLI::App& app, int& exitCode);
 void AddImportCommand(CLI::App& app, int& exitCode);
 void AddDockCommand(CLI::App& app, int& exitCode);
+// `explain FILE NAME`: runs the file and prints the docking walk for NAME. 0 when explained,
+// 2 on a usage, file or syntax error or an unknown name.
+void AddExplainCommand(CLI::App& app, int& exitCode);
+// `serve [FILE] [--port N] [--host ADDR]`: the studio, until SIGINT or SIGTERM. 0 when it
+// stopped on a signal, 2 on a usage, file or syntax error or an address it cannot bind.
+void AddServeCommand(CLI::App& app, int& exitCode);
 
 // The bundled tour scenario, built into the console.
 extern const char* const TourScenario;

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "CommandSupport.h"
 #include "Commands.h"
 #include "Input.h"
 #include "RunFile.h"
@@ -43,12 +44,9 @@ int Run(RunOptions options) {
     }
     if (tour && options.SvgPath.empty())
         options.SvgPath = TourSvg;
-    std::string error;
-    const ModuleServices* module = ModuleServices::Load(error);
-    if (!module) {
-        std::cerr << "veldock: " << error << '\n';
+    const ModuleServices* module = LoadModule(std::cerr);
+    if (!module)
         return 2;
-    }
     Progress progress = Progress::ForTerminal();
     FileRunSettings settings;
     settings.Events = options.Events;
@@ -57,6 +55,7 @@ int Run(RunOptions options) {
     settings.Strict = options.Strict;
     settings.Reporter = &progress;
     std::vector<FileSnapshot> snapshots;
+    std::string error;
     int exitCode = 0;
     int expectations = 0;
     int failures = 0;

@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     veldock::AddGenCommand(app, exitCode);
     veldock::AddImportCommand(app, exitCode);
     veldock::AddDockCommand(app, exitCode);
+    veldock::AddExplainCommand(app, exitCode);
+    veldock::AddServeCommand(app, exitCode);
     const auto known = [&](const std::string& name) {
         for (const CLI::App* command : app.get_subcommands({}))
             if (command->check_name(name))

@@ -18,12 +18,16 @@ struct SnapshotSymbol {
     // Index of the father in the view's Symbols; -1 when docked in the view, -2 when not docked.
     int Father = -2;
     int Depth = 0;  // 1 for a child of the view
-    bool Container = false;
+    bool Container = false;  // answers the container interface
+    bool Containee = false;  // answers the containee interface
     std::vector<int> Children;  // docked children, in the order the module lists them
     // From the scenario: the symbol's text and its parent in the diagram file it came from
     // (a symbol or view name; empty when the scenario gives none).
     std::string Label;
     std::string FileParent;
+    // The docked children that answer the container interface, in the order the module
+    // offers them a symbol to dock (smallest area first).
+    std::vector<int> ChildContainers;
 };
 
 struct SnapshotRoute {
@@ -40,6 +44,7 @@ struct SnapshotView {
     // Every symbol lying in the view, in the view's order.
     std::vector<SnapshotSymbol> Symbols;
     std::vector<int> TopLevel;  // docked in the view's container
+    std::vector<int> TopLevelContainers;  // the view's child containers, in offering order
     std::vector<SnapshotRoute> Routes;
 };
 

@@ -204,6 +204,8 @@ FileSnapshot Executor::Snapshot() {
             entry.Position = {symbol->Position().X, symbol->Position().Y};
             entry.Container = static_cast<bool>(
                 VELISchSymbolDockingContainer_var(static_cast<VELIDifSymbol*>(symbol)));
+            entry.Containee = static_cast<bool>(
+                VELISchSymbolDockingContainee_var(static_cast<VELIDifSymbol*>(symbol)));
             index[static_cast<VELIDifSymbol*>(symbol)->GetImpl(0)] =
                 static_cast<int>(view.Symbols.size());
             view.Symbols.push_back(std::move(entry));
@@ -232,6 +234,17 @@ FileSnapshot Executor::Snapshot() {
                 (parent < 0 ? view.TopLevel : view.Symbols[parent].Children)
                     .push_back(found->second);
                 next.emplace_back(VELISchSymbolDockingContainer_var(children[i]), found->second);
+            }
+            // Read after RetrieveAllChildren, which has refreshed stale data already.
+            VELListValVELBaseUnknown_var containers;
+            container->RetrieveFirstLevelContainers(containers);
+            std::vector<int>& offered =
+                parent < 0 ? view.TopLevelContainers : view.Symbols[parent].ChildContainers;
+            for (int i = 1; i <= containers.Size(); ++i) {
+                const auto found = containers[i] ? index.find(containers[i]->GetImpl(0))
+                                                 : index.end();
+                if (found != index.end())
+                    offered.push_back(found->second);
             }
             for (auto it = next.rbegin(); it != next.rend(); ++it)
                 pending.push_back(std::move(*it));

@@ -52,6 +52,8 @@ public:
     int ExpectationCount() const noexcept { return Expectations; }
     int FailedCount() const noexcept { return Failures; }
     int ErrorCount() const noexcept { return Errors; }
+    // The result code of the last module call or undoable edit.
+    HRESULT LastResultCode() const noexcept { return LastResult; }
     // The final docking trees, geometry and event log. Asking the module for the trees may
     // run refreshes that publish events of their own.
     FileSnapshot Snapshot();

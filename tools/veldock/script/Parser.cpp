@@ -258,9 +258,18 @@ std::string FormatSyntaxError(const std::string& file, const SyntaxError& error)
 }
 
 ParseResult ParseScript(std::string_view text) {
+    return ScriptParser().Parse(text);
+}
+
+ScriptParser::ScriptParser() : Core(std::make_unique<internal::ParserCore>()) {}
+
+ScriptParser::~ScriptParser() = default;
+
+ParseResult ScriptParser::Parse(std::string_view text) {
     using namespace internal;
     ParseResult result;
-    ParserCore parser;
+    // Works on a copy, kept only when the whole piece parsed.
+    ParserCore parser = *Core;
     int lineNumber = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -300,6 +309,7 @@ ParseResult ParseScript(std::string_view text) {
             return result;
         }
     }
+    *Core = std::move(parser);
     return result;
 }
 

@@ -9,6 +9,7 @@
 //   if (parsed.Error) std::cerr << FormatSyntaxError(file, *parsed.Error) << '\n';
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -23,5 +24,26 @@ struct ParseResult {
 };
 
 ParseResult ParseScript(std::string_view text);
+
+namespace internal {
+class ParserCore;
+}
+
+// Parses a scenario that arrives in pieces, as the studio receives it: each piece in the
+// context of the pieces accepted before it (the names they declared, the current view), its
+// lines counted from 1. A piece with an error leaves that context as it was. Parsing the
+// pieces one after another gives the statements of ParseScript on their concatenation.
+class ScriptParser {
+public:
+    ScriptParser();
+    ScriptParser(const ScriptParser&) = delete;
+    ScriptParser& operator=(const ScriptParser&) = delete;
+    ~ScriptParser();
+
+    ParseResult Parse(std::string_view text);
+
+private:
+    std::unique_ptr<internal::ParserCore> Core;
+};
 
 }  // namespace veldock

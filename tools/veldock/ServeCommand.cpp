@@ -1,0 +1,114 @@
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "Commands.h"
+#include "CommandSupport.h"
+#include "Input.h"
+#include "serve/StudioServer.h"
+
+namespace veldock {
+namespace {
+
+constexpr int DefaultPort = 8357;
+constexpr const char* DefaultHost = "127.0.0.1";
+// The view an empty studio starts with.
+constexpr const char* EmptyView = "view main\n";
+
+struct ServeArguments {
+    std::string File;
+    std::string Host = DefaultHost;
+    int Port = DefaultPort;
+    import::ContainerRule Rule = import::ContainerRule::Nested;
+};
+
+int Serve(const ServeArguments& arguments) {
+    const std::string& file = arguments.File;
+    const std::string& host = arguments.Host;
+    const int port = arguments.Port;
+    std::string text = EmptyView;
+    if (!file.empty()) {
+        LoadedInput input;
+        std::string error;
+        if (!LoadInput(file, arguments.Rule, input, error)) {
+            std::cerr << "veldock serve: " << error << '\n';
+            return 2;
+        }
+        text = std::move(input.Scenario);
+    }
+    const ModuleServices* module = LoadModule(std::cerr);
+    if (!module)
+        return 2;
+
+    // The signals wait for one thread of their own; every other thread, the server's
+    // included, starts with them blocked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    StudioDocument document(*module);
+    const PostAnswer loaded = document.Post(text);
+    if (!loaded.Error.empty()) {
+        std::cerr << (file.empty() ? "scenario" : file) << ":" << loaded.Error << '\n';
+        return 2;
+    }
+    // What did not hold in the file is reported once, as `veldock run` would.
+    const auto outcome = nlohmann::json::parse(loaded.Json);
+    for (const char* kind : {"failures", "errors"})
+        for (const auto& line : outcome[kind])
+            std::cerr << (file.empty() ? "scenario" : file) << ":" << line.get<std::string>()
+                      << '\n';
+    StudioServer server(document, host);
+    if (server.Bind(port) < 0) {
+        std::cerr << "veldock: cannot listen on " << host << " port " << port << '\n';
+        return 2;
+    }
+    std::cout << "veldock: serving " << server.Url() << std::endl;
+    if (!IsLoopbackAddress(host))
+        std::cerr << "veldock: warning: " << host
+                  << " is not a loopback address; anyone who can reach it can edit the "
+                     "document\n";
+
+    std::atomic<bool> signalled{false};
+    std::thread waiter([&server, &stopSignals, &signalled] {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        signalled = true;
+        server.Stop();
+    });
+    const bool served = server.Listen();
+    if (!signalled)
+        pthread_kill(waiter.native_handle(), SIGTERM);  // the server stopped on its own
+    waiter.join();
+    return signalled || served ? 0 : 2;
+}
+
+}  // namespace
+
+void AddServeCommand(CLI::App& app, int& exitCode) {
+    auto arguments = std::make_shared<ServeArguments>();
+    CLI::App* command = app.add_subcommand(
+        "serve",
+        "The studio: a page to draw, drag and undo in a browser, on FILE (a scenario or diagram "
+        "file) or an empty view. The first line printed is 'veldock: serving URL'; Ctrl-C stops.");
+    command->add_option("file", arguments->File, "a scenario or diagram file")->type_name("FILE");
+    command->add_option("--port", arguments->Port, "the port; 0 picks a free one")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
+    command->add_option("--host", arguments->Host,
+                        "the address to listen on (a non-loopback one prints a warning)")
+        ->capture_default_str();
+    AddContainerRuleOption(*command, arguments->Rule);
+    command->callback([arguments, &exitCode] { exitCode = Serve(*arguments); });
+}
+
+}  // namespace veldock
