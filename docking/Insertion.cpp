@@ -1,5 +1,6 @@
 // Docking an object into the smallest container that strictly encloses it.
 #include "docking/ContainerAdapter.h"
+#include "docking/internal/ChildIndex.h"
 #include "docking/internal/PublisherAccess.h"
 #include "platform/host/Events.h"
 
@@ -82,7 +83,9 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
         return S_FALSE;
 
     HRESULT r = S_FALSE;
-    for (int i = 1; i <= ChildContainers.Size() && r != S_OK; ++i) {
+    // Skips only the children that would refuse the object without changing anything.
+    VELOffers offers = VELChildOffers(ChildIndex, ChildContainers, self, {c1, c2, c3, c4});
+    for (int i = offers.First(); i <= ChildContainers.Size() && r != S_OK; i = offers.Next(i)) {
         VELISchSymbolDockingContainer_var child(ChildContainers[i]);
         if (child)
             r = child->InsertInSmallestContainer(object);

@@ -40,6 +40,7 @@ VELListValVELBaseUnknown_var::operator=(VELListValVELBaseUnknown_var&& other) no
     if (this != &other) {
         Entries = std::move(other.Entries);
         Index = std::move(other.Index);
+        ++Revisions;
     }
     return *this;
 }
@@ -56,11 +57,15 @@ const VELBaseUnknown* VELListValVELBaseUnknown_var::HostOf(const VELBaseUnknown_
     return handle ? handle->GetImpl(0) : nullptr;
 }
 
-void VELListValVELBaseUnknown_var::Changed() noexcept { Index.reset(); }
+void VELListValVELBaseUnknown_var::Changed() noexcept {
+    Index.reset();
+    ++Revisions;
+}
 
 void VELListValVELBaseUnknown_var::Append(const VELBaseUnknown_var& handle) {
     const VELBaseUnknown* host = HostOf(handle);
     Entries.push_back(Entry{handle, host});
+    ++Revisions;
     if (Index && host)
         Index->FirstPosition.emplace(host, Size() - 1);
 }
@@ -71,6 +76,7 @@ void VELListValVELBaseUnknown_var::Append(const VELListValVELBaseUnknown_var& li
         Append(copy);
         return;
     }
+    ++Revisions;
     for (const Entry& entry : list.Entries) {
         Entries.push_back(entry);
         if (Index && entry.Host)
