@@ -31,6 +31,10 @@ void VELDifDocument::SetAnswersGeometryGenerationByDefault(bool answers) noexcep
     AnswersGenerationByDefault = answers;
 }
 
+bool VELDifDocument::AnswersGeometryGenerationByDefault() noexcept {
+    return AnswersGenerationByDefault;
+}
+
 VELDifDocument::VELDifDocument()
     : VELDifHostClass("VELDifDocument"), AnswersGeneration(AnswersGenerationByDefault) {}
 

@@ -64,6 +64,7 @@ public:
     void SetAnswersGeometryGeneration(bool answers) noexcept { AnswersGeneration = answers; }
     // For documents created from then on; true unless set.
     static void SetAnswersGeometryGenerationByDefault(bool answers) noexcept;
+    static bool AnswersGeometryGenerationByDefault() noexcept;
 
 private:
     VELDifDocument();

@@ -11,6 +11,8 @@ struct RunOptions {
     bool Events = false;
     std::string SvgPath;
     std::string JsonPath;
+    // Whether the host's documents answer a geometry generation (the module's indexed walk).
+    bool IndexedWalk = true;
     std::vector<std::string> Files;  // empty: the bundled tour
 };
 

@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "output/Writers.h"
+#include "platform/host/DifDocument.h"
 #include "platform/runtime/Allocator.h"
 #include "run/Executor.h"
 #include "script/Parser.h"
@@ -77,6 +78,7 @@ int RunCommand(const RunOptions& requested) {
         std::cerr << "veldock: " << error << '\n';
         return 2;
     }
+    VELDifDocument::SetAnswersGeometryGenerationByDefault(options.IndexedWalk);
     Progress progress = Progress::ForTerminal();
     std::vector<FileSnapshot> snapshots;
     int exitCode = 0;

@@ -11,7 +11,8 @@ namespace {
 constexpr const char* Version = "0.1.0";
 
 constexpr const char* Usage =
-    "usage: veldock run [--tree] [--events] [--svg OUT.svg] [--json OUT.json] [FILE...]\n"
+    "usage: veldock run [--tree] [--events] [--svg OUT.svg] [--json OUT.json]\n"
+    "                   [--walk strict|indexed] [FILE...]\n"
     "       veldock gen --symbols N [--depth D] [--branching B] [--routes R] [--seed S]\n"
     "                   [--output FILE]\n"
     "       veldock --help | --version\n";
@@ -27,6 +28,10 @@ constexpr const char* Help =
     "    --events       print every notification as it is published\n"
     "    --svg OUT      draw the final diagrams into OUT\n"
     "    --json OUT     write the final docking trees, geometry and event log as JSON\n"
+    "    --walk WALK    indexed (default): the host answers a geometry generation, so the\n"
+    "                   module skips offers that cannot change anything; strict: it does\n"
+    "                   not, and the module makes every offer of the contract's walk. Both\n"
+    "                   give the same trees, events and results\n"
     "  gen              write a random hierarchical diagram as a scenario (stdout, or\n"
     "                   --output FILE); the same seed gives the same file\n"
     "\n"
@@ -49,6 +54,13 @@ int ParseRun(const std::vector<std::string>& arguments) {
             if (i + 1 >= arguments.size())
                 return UsageError(argument + " needs a file name");
             (argument == "--svg" ? options.SvgPath : options.JsonPath) = arguments[++i];
+        } else if (argument == "--walk") {
+            if (i + 1 >= arguments.size())
+                return UsageError("--walk needs strict or indexed");
+            const std::string& walk = arguments[++i];
+            if (walk != "strict" && walk != "indexed")
+                return UsageError("--walk needs strict or indexed, not '" + walk + "'");
+            options.IndexedWalk = walk == "indexed";
         } else if (argument.size() > 1 && argument[0] == '-') {
             return UsageError("unknown option '" + argument + "' for run");
         } else {
