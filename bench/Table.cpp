@@ -68,7 +68,8 @@ void VELBenchTableReporter::PrintTable(std::ostream& out, bool tabSeparated) con
     };
     const std::vector<std::string> header = {
         "W",        "walk",     "workload", "diagram",    "symbols",  "us/symbol", "naive/mod",
-        "mod/rtree", "growth",  "B/sym",    "objs/sym",   "allocs/mv", "offers/sym", "ns/offer"};
+        "mod/rtree", "growth",  "B/sym",    "objs/sym",   "allocs/mv", "offers/sym", "ns/offer",
+        "naive us",  "rtree us"};
     const auto print = [&](const std::vector<std::string>& cells) {
         if (tabSeparated) {
             for (std::size_t i = 0; i < cells.size(); ++i)
@@ -78,11 +79,11 @@ void VELBenchTableReporter::PrintTable(std::ostream& out, bool tabSeparated) con
         }
         char line[512];
         std::snprintf(line, sizeof line,
-                      "%-2s %-7s %-26s %7s %7s %10s %9s %9s %7s %6s %8s %9s %10s %8s\n",
+                      "%-2s %-7s %-26s %7s %7s %10s %9s %9s %7s %6s %8s %9s %10s %8s %9s %9s\n",
                       cells[0].c_str(), cells[1].c_str(), cells[2].c_str(), cells[3].c_str(),
                       cells[4].c_str(), cells[5].c_str(), cells[6].c_str(), cells[7].c_str(),
                       cells[8].c_str(), cells[9].c_str(), cells[10].c_str(), cells[11].c_str(),
-                      cells[12].c_str(), cells[13].c_str());
+                      cells[12].c_str(), cells[13].c_str(), cells[14].c_str(), cells[15].c_str());
         out << line;
     };
     if (!tabSeparated)
@@ -112,7 +113,9 @@ void VELBenchTableReporter::PrintTable(std::ostream& out, bool tabSeparated) con
                        Cell(counter(module, "runtime_objects"), "%.2f"),
                        Cell(counter(module, "allocs_per_moved"), "%.2f"),
                        Cell(offers > 0 ? offers / symbols : nan, "%.1f"),
-                       Cell(offers > 0 ? module->Seconds * 1e9 / offers : nan, "%.1f")});
+                       Cell(offers > 0 ? module->Seconds * 1e9 / offers : nan, "%.1f"),
+                       Cell(naive ? naive->Seconds * 1e6 / symbols : nan, "%.3f"),
+                       Cell(rtree ? rtree->Seconds * 1e6 / symbols : nan, "%.3f")});
             }
         }
     }
