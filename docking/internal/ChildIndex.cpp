@@ -23,9 +23,10 @@ struct StaleRegistry {
     std::uint64_t Version = 0;
 };
 
+// Never destroyed: adapters of objects that outlive static destruction still clear their mark.
 StaleRegistry& Stale() {
-    static StaleRegistry registry;
-    return registry;
+    static StaleRegistry* registry = new StaleRegistry;
+    return *registry;
 }
 
 bool Finite(const VELDockingBox& box) {
