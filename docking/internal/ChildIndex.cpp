@@ -16,6 +16,8 @@ constexpr int End = std::numeric_limits<int>::max();
 // A box over more cells than this is tested on every query instead of filed in its cells.
 constexpr long long MaxCellsPerBox = 16;
 constexpr int MaxCellsPerAxis = 1024;
+// Below this many entries a list is walked through: the few offers cost less than an index.
+constexpr int IndexedFrom = 4;
 
 struct StaleRegistry {
     std::unordered_map<const void*, const VELBaseUnknown*> ByAdapter;
@@ -296,6 +298,8 @@ VELOffers VELChildIndex::Offers(const VELListValVELBaseUnknown_var& children,
 VELOffers VELChildOffers(std::unique_ptr<VELChildIndex>& slot,
                          const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
                          const VELDockingBox& box) {
+    if (children.Size() < IndexedFrom)
+        return VELOffers();
     if (!slot)
         slot.reset(new (std::nothrow) VELChildIndex);
     if (!slot)
@@ -307,6 +311,8 @@ VELCandidateIndex::VELCandidateIndex(std::unique_ptr<VELChildIndex>& slot,
                                      const VELListValVELBaseUnknown_var& candidates,
                                      VELBaseUnknown* host)
     : Host(host) {
+    if (candidates.Size() < IndexedFrom)
+        return;
     if (!slot)
         slot.reset(new (std::nothrow) VELChildIndex);
     if (!slot)

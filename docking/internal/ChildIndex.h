@@ -142,7 +142,8 @@ private:
 // The walk over a container's children from host, for an object whose box (as each child
 // reads it: an object's box is the same through both docking interfaces, since only a view's
 // container answers a box of its own and a view is no containee) is box. slot is the
-// container's, made at first use; every position is offered when it cannot be made.
+// container's, made at first use; every position is offered when it cannot be made, and on
+// lists too short to be worth an index.
 VELOffers VELChildOffers(std::unique_ptr<VELChildIndex>& slot,
                          const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
                          const VELDockingBox& box);

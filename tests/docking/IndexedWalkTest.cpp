@@ -12,6 +12,11 @@ public:
         DockingFixture::SetUp();
         VELDifDocument::SetAnswersGeometryGenerationByDefault(true);
     }
+    // Containers far from everything, so that a list is long enough to be indexed.
+    void AddFarContainers() {
+        for (int i = 0; i < 4; ++i)
+            System({1000.0 + 400 * i, 1300.0 + 400 * i, 1000, 1300});
+    }
 };
 
 // Moves a symbol when a container's children update begins: a host listener that changes
@@ -36,6 +41,7 @@ TEST_P(BothWalks, ContainerMovedByAListenerDuringTheWalkIsOfferedTheObject) {
     VELDifSymbol* stale = System({0, 50, 0, 50});
     VELDifSymbol* away = System({300, 400, 0, 100});
     VELDifSymbol* object = UseCase({110, 120, 10, 20});
+    AddFarContainers();
     DockAll();
     ASSERT_EQ(FatherOf(object), Host(View));
 
