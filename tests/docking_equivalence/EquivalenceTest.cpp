@@ -41,7 +41,7 @@ constexpr bool Optimised = false;
 
 const EquivalenceCase Cases[] = {
     {"Nested1000", VELBenchShape::Nested, 1000, true},
-    {"Nested10000", VELBenchShape::Nested, 10000, true},
+    {"Nested10000", VELBenchShape::Nested, 10000, Optimised},
 #ifdef NDEBUG
     {"Nested100000", VELBenchShape::Nested, 100000, false},
 #endif
