@@ -1,8 +1,12 @@
 // The benchmark executable: loads the docking module the way the host does, runs the workloads
-// and prints the table of figures after Google Benchmark's own report.
+// and prints the table of figures after Google Benchmark's own report. With --tsv the table is
+// printed as tab-separated values and the report goes to standard error. Colours only on a
+// terminal.
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 
 #include "bench/DeepChains.h"
 #include "bench/Table.h"
@@ -16,14 +20,25 @@ int main(int argc, char** argv) {
         std::cerr << "cannot load the docking module: " << error << "\n";
         return 2;
     }
+    bool tabSeparated = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tsv") == 0)
+            tabSeparated = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
     VELBenchRegisterWorkloads();
     VELBenchRegisterDeepChains();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
-    VELBenchTableReporter reporter;
+    VELBenchTableReporter reporter(!tabSeparated && isatty(STDOUT_FILENO));
+    if (tabSeparated)
+        reporter.SetOutputStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintTable(std::cout);
+    reporter.PrintTable(std::cout, tabSeparated);
     benchmark::Shutdown();
     return 0;
 }

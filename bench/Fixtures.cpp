@@ -4,32 +4,7 @@
 #include <utility>
 
 #include "support/reference/RTreeDocking.h"
-#include "support/generator/ShapedDiagrams.h"
 #include "services/DockingServices.h"
-
-namespace {
-
-constexpr std::uint64_t Seed = 20240607;
-
-veldock::GeneratedDiagram Generate(VELBenchShape shape, int symbols) {
-    switch (shape) {
-    case VELBenchShape::Flat:
-        return veldock::GenerateFlatDiagram(
-            {.Symbols = symbols, .Containers = symbols / 10, .Seed = Seed});
-    case VELBenchShape::Nested:
-        return veldock::GenerateHeavyContainerDiagram(
-            {.Symbols = symbols, .Depth = 5, .Branching = 8, .Share = 0.1, .Seed = Seed});
-    case VELBenchShape::HundredHeld:
-        return veldock::GenerateHeavyContainerDiagram(
-            {.Symbols = symbols, .Depth = 5, .Branching = 8, .Held = 100, .Seed = Seed});
-    case VELBenchShape::Mixed:
-        break;
-    }
-    return veldock::GenerateDiagram(
-        {.Symbols = symbols, .Depth = 5, .Branching = 8, .Routes = -1, .Seed = Seed});
-}
-
-}  // namespace
 
 const VELBenchFixture& VELBenchGetFixture(VELBenchShape shape, int symbols) {
     static std::map<std::pair<VELBenchShape, int>, std::unique_ptr<VELBenchFixture>> cache;
@@ -37,7 +12,7 @@ const VELBenchFixture& VELBenchGetFixture(VELBenchShape shape, int symbols) {
     if (slot)
         return *slot;
     slot = std::make_unique<VELBenchFixture>();
-    slot->Generated = Generate(shape, symbols);
+    slot->Generated = VELBenchGenerate(shape, symbols);
     {
         VELBenchHostDiagram host(slot->Generated);
         slot->Plain = VELBenchExtract(*host.View);

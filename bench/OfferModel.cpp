@@ -9,8 +9,8 @@ constexpr double ViewBound = 1073741824.0;
 
 class TreeModel {
 public:
-    explicit TreeModel(const VELBenchPlainDiagram& plain)
-        : Plain(plain), Children(plain.Symbols.size() + 1) {}
+    TreeModel(const VELBenchPlainDiagram& plain, bool indexed)
+        : Plain(plain), Indexed(indexed), Children(plain.Symbols.size() + 1) {}
 
     // The view is node 0, symbol i is node i + 1.
     static int NodeOf(int father) { return father == VELBenchViewFather ? 0 : father + 1; }
@@ -35,6 +35,8 @@ public:
             return 1;
         std::uint64_t offers = 1;
         for (const int child : Children[static_cast<std::size_t>(node)]) {
+            if (SkipsOffer(child, object.Box))
+                continue;
             int below = -1;
             offers += Walk(child, symbol, below);
             if (below >= 0) {
@@ -53,9 +55,15 @@ public:
     const VELDifBox& BoxOf(int node) const {
         return Plain.Symbols[static_cast<std::size_t>(node - 1)].Box;
     }
+    // Whether the indexed walk offers an object with that box to node: the view always.
+    bool Encloses(int node, const VELDifBox& box) const {
+        return node == 0 || VELBenchStrictlyInside(box, BoxOf(node));
+    }
+    bool SkipsOffer(int node, const VELDifBox& box) const { return Indexed && !Encloses(node, box); }
 
 private:
     const VELBenchPlainDiagram& Plain;
+    const bool Indexed;
     std::vector<std::vector<int>> Children;
 };
 
@@ -66,8 +74,8 @@ bool InsideOrOn(const VELDifBox& inner, const VELDifBox& outer) {
 
 }  // namespace
 
-std::uint64_t VELBenchInitializeOffers(const VELBenchPlainDiagram& plain) {
-    TreeModel tree(plain);
+std::uint64_t VELBenchInitializeOffers(const VELBenchPlainDiagram& plain, bool indexed) {
+    TreeModel tree(plain, indexed);
     std::vector<int> containers;
     std::vector<int> containees;
     for (std::size_t i = 0; i < plain.Symbols.size(); ++i) {
@@ -91,8 +99,9 @@ std::uint64_t VELBenchInitializeOffers(const VELBenchPlainDiagram& plain) {
 }
 
 std::uint64_t VELBenchUpdateChildrenOffers(const VELBenchPlainDiagram& plain,
-                                           const std::vector<int>& fathers, int container) {
-    TreeModel tree(plain);
+                                           const std::vector<int>& fathers, int container,
+                                           bool indexed) {
+    TreeModel tree(plain, indexed);
     std::vector<int> order(plain.Symbols.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
@@ -142,6 +151,8 @@ std::uint64_t VELBenchUpdateChildrenOffers(const VELBenchPlainDiagram& plain,
     }
     for (const int symbol : inside)
         for (const int candidate : candidates) {
+            if (tree.SkipsOffer(candidate, plain.Symbols[static_cast<std::size_t>(symbol)].Box))
+                continue;
             int docked = -1;
             offers += tree.Walk(candidate, symbol, docked);
             if (docked >= 0)

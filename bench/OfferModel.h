@@ -14,9 +14,13 @@
 
 #include "support/reference/PlainDiagram.h"
 
+// The indexed walk (indexed true) offers an object only to the containers that strictly
+// enclose it, and to the view.
+//
 // Offers made by InitializeDockingData on the diagram's view.
-std::uint64_t VELBenchInitializeOffers(const VELBenchPlainDiagram& plain);
+std::uint64_t VELBenchInitializeOffers(const VELBenchPlainDiagram& plain, bool indexed);
 // Offers made by UpdateChildren of a container (a symbol index, or VELBenchViewFather), the
 // docking tree being fathers (as the references give it) before the update.
 std::uint64_t VELBenchUpdateChildrenOffers(const VELBenchPlainDiagram& plain,
-                                           const std::vector<int>& fathers, int container);
+                                           const std::vector<int>& fathers, int container,
+                                           bool indexed);

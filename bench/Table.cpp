@@ -1,7 +1,9 @@
 #include "bench/Table.h"
 
 #include <cstdio>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -52,7 +54,7 @@ void VELBenchTableReporter::ReportRuns(const std::vector<Run>& runs) {
     }
 }
 
-void VELBenchTableReporter::PrintTable(std::ostream& out) const {
+void VELBenchTableReporter::PrintTable(std::ostream& out, bool tabSeparated) const {
     const double nan = 0.0 / 0.0;
     const auto find = [&](const std::string& key) -> const Figures* {
         const auto found = Kept.find(key);
@@ -64,39 +66,61 @@ void VELBenchTableReporter::PrintTable(std::ostream& out) const {
         const auto found = figures->Counters.find(name);
         return found == figures->Counters.end() ? nan : found->second;
     };
-    out << "\nDocking module against the references, same run ("
-        << std::thread::hardware_concurrency() << " cores seen)\n";
-    char line[512];
-    std::snprintf(line, sizeof line, "%-2s %-27s %7s %10s %9s %9s %7s %8s %8s %8s %9s %8s\n", "W",
-                  "workload", "symbols", "us/symbol", "naive/mod", "mod/rtree", "growth",
-                  "rt B/sym", "heap B/s", "objs/sym", "allocs/mv", "ns/offer");
-    out << line;
+    const std::vector<std::string> header = {
+        "W",        "walk",     "workload", "diagram",    "symbols",  "us/symbol", "naive/mod",
+        "mod/rtree", "growth",  "B/sym",    "objs/sym",   "allocs/mv", "offers/sym", "ns/offer",
+        "naive us",  "rtree us"};
+    const auto print = [&](const std::vector<std::string>& cells) {
+        if (tabSeparated) {
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                out << (i ? "\t" : "") << cells[i];
+            out << "\n";
+            return;
+        }
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "%-2s %-7s %-26s %7s %7s %10s %9s %9s %7s %6s %8s %9s %10s %8s %9s %9s\n",
+                      cells[0].c_str(), cells[1].c_str(), cells[2].c_str(), cells[3].c_str(),
+                      cells[4].c_str(), cells[5].c_str(), cells[6].c_str(), cells[7].c_str(),
+                      cells[8].c_str(), cells[9].c_str(), cells[10].c_str(), cells[11].c_str(),
+                      cells[12].c_str(), cells[13].c_str(), cells[14].c_str(), cells[15].c_str());
+        out << line;
+    };
+    if (!tabSeparated)
+        out << "\nDocking module against the references, same run ("
+            << std::thread::hardware_concurrency() << " cores seen)\n";
+    print(header);
     for (const Row& row : Rows) {
-        for (const int size : Sizes) {
-            const Figures* module = find(Key(row.Module, "", size));
-            if (!module)
-                continue;
-            const Figures* naive = find(Key(row.Reference, "/naive", size));
-            const Figures* rtree = find(Key(row.Reference, "/rtree", size));
-            const double symbols = counter(module, "symbols");
-            const Figures* smaller = size == 100000 ? find(Key(row.Module, "", 10000)) : nullptr;
-            const double growth = smaller ? module->Seconds / smaller->Seconds : nan;
-            const double offers = counter(module, "offers");
-            std::snprintf(line, sizeof line,
-                          "%-2s %-27s %7d %10s %9s %9s %7s %8s %8s %8s %9s %8s\n", row.Workload,
-                          row.Title, static_cast<int>(symbols),
-                          Cell(module->Seconds * 1e6 / symbols, "%.3f").c_str(),
-                          Cell(naive ? naive->Seconds / module->Seconds : nan, "%.1f").c_str(),
-                          Cell(rtree ? module->Seconds / rtree->Seconds : nan, "%.2f").c_str(),
-                          Cell(growth, "%.1f").c_str(),
-                          Cell(counter(module, "runtime_bytes"), "%.0f").c_str(),
-                          Cell(counter(module, "heap_bytes"), "%.0f").c_str(),
-                          Cell(counter(module, "runtime_objects"), "%.2f").c_str(),
-                          Cell(counter(module, "allocs_per_moved"), "%.2f").c_str(),
-                          Cell(offers > 0 ? module->Seconds * 1e9 / offers : nan, "%.1f").c_str());
-            out << line;
+        for (const char* walk : {"strict", "indexed"}) {
+            const std::string variant = std::string("/") + walk;
+            for (const int size : Sizes) {
+                const Figures* module = find(Key(row.Module, variant.c_str(), size));
+                if (!module)
+                    continue;
+                const Figures* naive = find(Key(row.Reference, "/naive", size));
+                const Figures* rtree = find(Key(row.Reference, "/rtree", size));
+                const double symbols = counter(module, "symbols");
+                const Figures* smaller =
+                    size == 100000 ? find(Key(row.Module, variant.c_str(), 10000)) : nullptr;
+                const double growth = smaller ? module->Seconds / smaller->Seconds : nan;
+                const double offers = counter(module, "offers");
+                print({row.Workload, walk, row.Title, std::to_string(size),
+                       std::to_string(static_cast<int>(symbols)),
+                       Cell(module->Seconds * 1e6 / symbols, "%.3f"),
+                       Cell(naive ? naive->Seconds / module->Seconds : nan, "%.1f"),
+                       Cell(rtree ? module->Seconds / rtree->Seconds : nan, "%.2f"),
+                       Cell(growth, "%.1f"), Cell(counter(module, "spent_bytes"), "%.0f"),
+                       Cell(counter(module, "runtime_objects"), "%.2f"),
+                       Cell(counter(module, "allocs_per_moved"), "%.2f"),
+                       Cell(offers > 0 ? offers / symbols : nan, "%.1f"),
+                       Cell(offers > 0 ? module->Seconds * 1e9 / offers : nan, "%.1f"),
+                       Cell(naive ? naive->Seconds * 1e6 / symbols : nan, "%.3f"),
+                       Cell(rtree ? rtree->Seconds * 1e6 / symbols : nan, "%.3f")});
+            }
         }
     }
+    if (tabSeparated)
+        return;
     const Figures* offer = find("Offer/refused/0");
     const Figures* cast = find("Cast/answered/0");
     if (offer)

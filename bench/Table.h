@@ -14,10 +14,15 @@ public:
         std::map<std::string, double> Counters;
     };
 
+    explicit VELBenchTableReporter(bool color)
+        : benchmark::ConsoleReporter(color ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override;
-    void PrintTable(std::ostream& out) const;
+    // One row per workload, walk and size; tab-separated values under a header row when
+    // tabSeparated is true.
+    void PrintTable(std::ostream& out, bool tabSeparated) const;
 
 private:
-    // "W1/module/1000" -> figures.
+    // "W1/module/indexed/1000", "W1/rtree/1000" -> figures.
     std::map<std::string, Figures> Kept;
 };

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 
 #include "bench/Fixtures.h"
@@ -29,6 +30,11 @@ int IterationsFor(int symbols, bool slow) {
     return slow ? 10 : 50;
 }
 
+// Whether the module benchmark being run uses the indexed walk.
+bool Indexed() {
+    return VELDifDocument::AnswersGeometryGenerationByDefault();
+}
+
 VELISchSymbolDockingContainer_var ContainerOf(VELDifSymbol* symbol) {
     return VELISchSymbolDockingContainer_var(symbol);
 }
@@ -42,13 +48,41 @@ std::string Named(const char* prefix, int symbols) {
     return name;
 }
 
-void Register(const std::string& name, int symbols, bool slow,
-              void (*body)(benchmark::State&, VELBenchShape, int), VELBenchShape shape) {
+using Body = void (*)(benchmark::State&, VELBenchShape, int);
+
+void Register(const std::string& name, int symbols, bool slow, Body body, VELBenchShape shape) {
     benchmark::RegisterBenchmark(name.c_str(),
                                  [=](benchmark::State& state) { body(state, shape, symbols); })
         ->Iterations(IterationsFor(symbols, slow))
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+}
+
+// The module's benchmark twice: "<prefix>/strict/<n>" on documents that answer no geometry
+// generation (the contract's walk), "<prefix>/indexed/<n>" on documents that do.
+void RegisterWalks(const char* prefix, int symbols, bool slow, Body body, VELBenchShape shape) {
+    for (const bool indexed : {false, true}) {
+        const std::string name =
+            Named((std::string(prefix) + (indexed ? "/indexed" : "/strict")).c_str(), symbols);
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [=](benchmark::State& state) {
+                                         VELDifDocument::SetAnswersGeometryGenerationByDefault(
+                                             indexed);
+                                         body(state, shape, symbols);
+                                         VELDifDocument::SetAnswersGeometryGenerationByDefault(
+                                             true);
+                                     })
+            ->Iterations(IterationsFor(symbols, slow))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
+
+// Bytes the C allocator has handed out, chunk sizes and mapped blocks included: what the
+// process really spends, whatever size each object asked for.
+std::int64_t SpentBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
 }
 
 // Workloads 1 and 2: the whole view docked on a fresh diagram each iteration.
@@ -57,6 +91,7 @@ void DockView(benchmark::State& state, VELBenchShape shape, int symbols) {
     std::int64_t bytes = 0;
     std::int64_t objects = 0;
     std::int64_t heap = 0;
+    std::int64_t spent = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto host = VELBenchMakeHost(shape, symbols, false);
@@ -64,12 +99,14 @@ void DockView(benchmark::State& state, VELBenchShape shape, int symbols) {
         bytes = VELAllocator::LiveBytes();
         objects = VELAllocator::LiveObjects();
         heap = VELBenchHeap::LiveBytes();
+        spent = SpentBytes();
         state.ResumeTiming();
         VELSchDockingServices::InitializeDockingData(view);
         state.PauseTiming();
         bytes = VELAllocator::LiveBytes() - bytes;
         objects = VELAllocator::LiveObjects() - objects;
         heap = VELBenchHeap::LiveBytes() - heap;
+        spent = SpentBytes() - spent;
         host.reset();
         state.ResumeTiming();
     }
@@ -78,7 +115,8 @@ void DockView(benchmark::State& state, VELBenchShape shape, int symbols) {
     state.counters["runtime_bytes"] = static_cast<double>(bytes) / n;
     state.counters["runtime_objects"] = static_cast<double>(objects) / n;
     state.counters["heap_bytes"] = static_cast<double>(heap) / n;
-    state.counters["offers"] = static_cast<double>(VELBenchInitializeOffers(fixture.Plain));
+    state.counters["spent_bytes"] = static_cast<double>(spent) / n;
+    state.counters["offers"] = static_cast<double>(VELBenchInitializeOffers(fixture.Plain, Indexed()));
 }
 
 void DockViewNaive(benchmark::State& state, VELBenchShape shape, int symbols) {
@@ -127,7 +165,7 @@ void EndMoveOf(benchmark::State& state, int symbols, VELBoolean update) {
         static_cast<double>(VELSchHostEventPublisher::Instance().PublishedCount() - published) / n;
     if (update)
         state.counters["offers"] =
-            static_cast<double>(VELBenchUpdateChildrenOffers(fixture.Plain, fixture.Fathers, 0));
+            static_cast<double>(VELBenchUpdateChildrenOffers(fixture.Plain, fixture.Fathers, 0, Indexed()));
 }
 void EndMoveUpdate(benchmark::State& state, VELBenchShape, int symbols) {
     EndMoveOf(state, symbols, VELTrue);
@@ -198,7 +236,8 @@ void UpdateView(benchmark::State& state, VELBenchShape shape, int symbols) {
     }
     state.counters["symbols"] = symbols;
     state.counters["offers"] = static_cast<double>(
-        VELBenchUpdateChildrenOffers(fixture.Plain, fixture.Fathers, VELBenchViewFather));
+        VELBenchUpdateChildrenOffers(fixture.Plain, fixture.Fathers, VELBenchViewFather,
+                                     Indexed()));
 }
 
 void UpdateViewNaive(benchmark::State& state, VELBenchShape shape, int symbols) {
@@ -331,23 +370,23 @@ void RepeatedCast(benchmark::State& state, VELBenchShape, int) {
 void VELBenchRegisterWorkloads() {
     using Shape = VELBenchShape;
     for (const int n : Sizes) {
-        Register(Named("W1/module", n), n, false, DockView, Shape::Nested);
+        RegisterWalks("W1/module", n, false, DockView, Shape::Nested);
         Register(Named("W1/naive", n), n, true, DockViewNaive, Shape::Nested);
         Register(Named("W1/rtree", n), n, false, DockViewRTree, Shape::Nested);
-        Register(Named("W1mixed/module", n), n, true, DockView, Shape::Mixed);
+        RegisterWalks("W1mixed/module", n, true, DockView, Shape::Mixed);
         Register(Named("W1mixed/naive", n), n, true, DockViewNaive, Shape::Mixed);
         Register(Named("W1mixed/rtree", n), n, false, DockViewRTree, Shape::Mixed);
-        Register(Named("W2/module", n), n, true, DockView, Shape::Flat);
+        RegisterWalks("W2/module", n, true, DockView, Shape::Flat);
         Register(Named("W2/naive", n), n, true, DockViewNaive, Shape::Flat);
         Register(Named("W2/rtree", n), n, false, DockViewRTree, Shape::Flat);
-        Register(Named("W3false/module", n), n, false, EndMoveNoUpdate, Shape::Nested);
-        Register(Named("W3true/module", n), n, true, EndMoveUpdate, Shape::Nested);
+        RegisterWalks("W3false/module", n, false, EndMoveNoUpdate, Shape::Nested);
+        RegisterWalks("W3true/module", n, true, EndMoveUpdate, Shape::Nested);
         Register(Named("W3/naive", n), n, true, EndMoveNaive, Shape::Nested);
         Register(Named("W3/rtree", n), n, false, EndMoveRTree, Shape::Nested);
-        Register(Named("W4/module", n), n, true, UpdateView, Shape::Mixed);
+        RegisterWalks("W4/module", n, true, UpdateView, Shape::Mixed);
         Register(Named("W4/naive", n), n, true, UpdateViewNaive, Shape::Mixed);
         Register(Named("W4/rtree", n), n, false, UpdateViewRTree, Shape::Mixed);
-        Register(Named("W5/module", n), n, false, UndoRedoDeletion, Shape::HundredHeld);
+        RegisterWalks("W5/module", n, false, UndoRedoDeletion, Shape::HundredHeld);
         Register(Named("W5/naive", n), n, false, UndoRedoReference<false>, Shape::HundredHeld);
         Register(Named("W5/rtree", n), n, false, UndoRedoReference<true>, Shape::HundredHeld);
     }

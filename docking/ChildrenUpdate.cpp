@@ -1,4 +1,5 @@
 // Re-collecting a container's children from the geometry of its view.
+#include "docking/internal/ChildIndex.h"
 #include "docking/internal/ContainerAdapterSteps.h"
 #include "platform/host/SymbolEventPublisherAccess.h"
 #include "platform/host/DiagramModel.h"
@@ -41,6 +42,7 @@ void VELContainerAdapterSteps::RetrieveObjectsInsideBoundingBox(
 
 HRESULT VELISchSymbolDockingContainerAdapter::UpdateChildren() {
     DockingDataInvalid = VELFalse;
+    VELStaleContainers::Clear(this);
 
     // The begin needs a successful request; the end needs only the pointer, so a publisher
     // handed out along with a failure still hears the end.
@@ -75,9 +77,12 @@ HRESULT VELISchSymbolDockingContainerAdapter::UpdateChildren() {
         candidates.Append(VELBaseUnknown_var(view->GetImpl(0)));
     candidates.QuickSort(&CompareByIncreasingArea);
 
+    // Skips only the candidates that would refuse a containee without changing anything.
+    VELCandidateIndex candidateIndex(ChildIndex, candidates, self.GetPointer());
     for (int i = 1; i <= containeesInside.Size(); ++i) {
         const VELBaseUnknown_var& containee = containeesInside[i];
-        for (int j = 1; j <= candidates.Size(); ++j) {
+        VELOffers offers = candidateIndex.Offers(containee);
+        for (int j = offers.First(); j <= candidates.Size(); j = offers.Next(j)) {
             VELISchSymbolDockingContainer_var candidate(candidates[j]);
             if (candidate && candidate->InsertInSmallestContainer(containee) == S_OK)
                 break;

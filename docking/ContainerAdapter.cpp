@@ -1,11 +1,13 @@
 #include "docking/ContainerAdapter.h"
 
+#include "docking/internal/ChildIndex.h"
 #include "docking/internal/RouteRecord.h"
 #include "docking/internal/Walk.h"
 
 VELISchSymbolDockingContainerAdapter::VELISchSymbolDockingContainerAdapter() = default;
 
 VELISchSymbolDockingContainerAdapter::~VELISchSymbolDockingContainerAdapter() {
+    VELStaleContainers::Clear(this);
     // Records are left here only when the container dies between the two route steps.
     for (int i = 1; i <= RouteRecords.Size(); ++i) {
         if (auto* record = static_cast<VELSchDockingRouteRecord*>(RouteRecords[i])) {
@@ -13,6 +15,12 @@ VELISchSymbolDockingContainerAdapter::~VELISchSymbolDockingContainerAdapter() {
             record->Release();
         }
     }
+}
+
+void VELISchSymbolDockingContainerAdapter::InvalidDockingData() {
+    VELISchSymbolDockingAdapter::InvalidDockingData();
+    // An indexed walk offers a stale container whatever its box: its refresh may change things.
+    VELStaleContainers::Mark(this, GetImpl(0));
 }
 
 HRESULT VELISchSymbolDockingContainerAdapter::Remove(VELBaseUnknown_var object) {

@@ -7,10 +7,14 @@
 // each child holds only a weak link back, so no cycle forms.
 #pragma once
 
+#include <memory>
+
 #include "docking/Export.h"
 #include "docking/SymbolDockingAdapter.h"
 #include "platform/runtime/List.h"
 #include "platform/runtime/RawCollections.h"
+
+class VELChildIndex;
 
 class VEL_DOCKING_API VELISchSymbolDockingContainerAdapter : public VELISchSymbolDockingAdapter {
 public:
@@ -22,6 +26,7 @@ public:
     HRESULT BeginMove() override;
     // Marks the container as leaving and re-docks its containee children elsewhere.
     void OnRemove() override;
+    void InvalidDockingData() override;
 
     // Docks the object here or in the smallest docked child container that strictly encloses
     // it. 0 docked (or already docked here), 1 not enclosed (or either box cannot be read),
@@ -57,4 +62,6 @@ private:
 
     // For each kind of walk down the tree, the walk this container is on (see Walk.h).
     const void* OnWalk[4] = {};
+    // Which children an offer has to reach (docking/internal/ChildIndex.h); made at first use.
+    std::unique_ptr<VELChildIndex> ChildIndex;
 };

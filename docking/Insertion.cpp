@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "docking/ContainerAdapter.h"
+#include "docking/internal/ChildIndex.h"
 #include "docking/internal/Walk.h"
 #include "platform/host/DiagramModel.h"
 #include "platform/host/SymbolEventPublisherAccess.h"
@@ -136,7 +137,10 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
         return S_FALSE;
 
     HRESULT r = S_FALSE;
-    for (int i = 1; i <= ChildContainers.Size() && r != S_OK && !step.Refused(); ++i) {
+    // Skips only the children that would refuse the object without changing anything.
+    VELOffers offers = VELChildOffers(ChildIndex, ChildContainers, self, {c1, c2, c3, c4});
+    for (int i = offers.First(); i <= ChildContainers.Size() && r != S_OK && !step.Refused();
+         i = offers.Next(i)) {
         VELISchSymbolDockingContainer_var child(ChildContainers[i]);
         if (child)
             r = step.HandDown(child->GetImpl(0),

@@ -6,6 +6,8 @@
 // are still honest: 0 on success, E_FAIL when the value could not be had.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/List.h"
 #include "platform/runtime/MetaClass.h"
@@ -49,6 +51,20 @@ public:
     virtual const char* GetViewName() const = 0;
 };
 using VELIDifView_var = VELHandle<VELIDifView>;
+
+// Optional, answered through a cast of a view: a geometry generation, a counter that changes
+// whenever a symbol of the view's document changes box or position, enters or leaves a view,
+// or changes the traits that decide which docking interfaces it answers. What a caller derived
+// from geometry at one generation still holds while the counter keeps that value. A host that
+// cannot tell does not answer the interface.
+class VELIDifGeometryGeneration : public VELBaseUnknown {
+public:
+    static constexpr IID Iid{0x56454C4469660000ull, 0x0000000000000008ull};
+    static VELMetaClass* MetaObject();
+
+    virtual std::uint64_t GetGeometryGeneration() = 0;
+};
+using VELIDifGeometryGeneration_var = VELHandle<VELIDifGeometryGeneration>;
 
 class VELIDifPort : public VELBaseUnknown {
 public:

@@ -23,7 +23,20 @@ bool InDocument(const VELDifRouteEndpoint& endpoint, const VELDifDocument* docum
     return !endpoint.Route || endpoint.Route->GetDocument() == document;
 }
 
+bool AnswersGenerationByDefault = true;
+
 }  // namespace
+
+void VELDifDocument::SetAnswersGeometryGenerationByDefault(bool answers) noexcept {
+    AnswersGenerationByDefault = answers;
+}
+
+bool VELDifDocument::AnswersGeometryGenerationByDefault() noexcept {
+    return AnswersGenerationByDefault;
+}
+
+VELDifDocument::VELDifDocument()
+    : VELDifHostClass("VELDifDocument"), AnswersGeneration(AnswersGenerationByDefault) {}
 
 VELDifDocument* VELDifDocument::Create() {
     return new VELDifDocument;

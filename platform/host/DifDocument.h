@@ -53,14 +53,29 @@ public:
 
     VELOmbUndoSession& GetUndoSession() noexcept { return Session; }
 
+    // The geometry generation its views answer (VELIDifGeometryGeneration): it changes with
+    // every change of a symbol's box, position, view or traits. With the answer switched off
+    // (before anything is docked) the views do not answer the interface, so the docking module
+    // walks every container it is offered; the default comes from
+    // SetAnswersGeometryGenerationByDefault.
+    std::uint64_t GeometryGeneration() const noexcept { return Generation; }
+    void NoteGeometryChange() noexcept { ++Generation; }
+    bool AnswersGeometryGeneration() const noexcept { return AnswersGeneration; }
+    void SetAnswersGeometryGeneration(bool answers) noexcept { AnswersGeneration = answers; }
+    // For documents created from then on; true unless set.
+    static void SetAnswersGeometryGenerationByDefault(bool answers) noexcept;
+    static bool AnswersGeometryGenerationByDefault() noexcept;
+
 private:
-    VELDifDocument() : VELDifHostClass("VELDifDocument") {}
+    VELDifDocument();
     ~VELDifDocument() override;
 
     VELOmbUndoSession Session;
     VELListValVELBaseUnknown_var Views;
     VELListValVELBaseUnknown_var Symbols;
     VELListValVELBaseUnknown_var Routes;
+    std::uint64_t Generation = 0;
+    bool AnswersGeneration;
 };
 
 using VELDifDocument_var = VELHandle<VELDifDocument>;

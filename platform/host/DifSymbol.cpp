@@ -165,11 +165,13 @@ void VELDifSymbol::SetBox(const VELDifBox& box) {
     const double offsetY = PositionValue.Y - BoxValue.Min2;
     BoxValue = box;
     PositionValue = {box.Min1 + offsetX, box.Min2 + offsetY};
+    NoteGeometryChange();
 }
 
 void VELDifSymbol::SetGeometry(const VELDifBox& box, const VELMathPoint2D& position) {
     BoxValue = box;
     PositionValue = position;
+    NoteGeometryChange();
 }
 
 void VELDifSymbol::Translate(double dx, double dy) {
@@ -179,6 +181,7 @@ void VELDifSymbol::Translate(double dx, double dy) {
     BoxValue.Max2 += dy;
     PositionValue.X += dx;
     PositionValue.Y += dy;
+    NoteGeometryChange();
 }
 
 VELDifPort* VELDifSymbol::AddPort() {
@@ -233,6 +236,7 @@ HRESULT VELDifSymbol::SetTraits(const VELSchTraits& traits) {
     if (Component2D && !needsPLM)
         Component2D->SetPLM(nullptr);
     Traits = traits;
+    NoteGeometryChange();
     return S_OK;
 }
 
@@ -241,11 +245,17 @@ VELSchPLMComponent* VELDifSymbol::GetPLMComponent() const noexcept {
 }
 
 void VELDifSymbol::SetView(VELDifView* view) {
+    NoteGeometryChange();
     View = view;
     if (view)
         ViewLink = static_cast<VELIDifView*>(view);
     else
         ViewLink = static_cast<VELBaseUnknown*>(nullptr);
+}
+
+void VELDifSymbol::NoteGeometryChange() const noexcept {
+    if (VELDifDocument* document = GetDocument())
+        document->NoteGeometryChange();
 }
 
 void VELDifSymbol::Orphan() {

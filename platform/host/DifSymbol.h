@@ -152,6 +152,8 @@ private:
     void SetView(VELDifView* view);
     void Orphan();
     void Ask(VELSchTraitQuestion question);
+    // Tells the document that the geometry generation moves on.
+    void NoteGeometryChange() const noexcept;
 
     VELDifBox BoxValue;
     VELMathPoint2D PositionValue;

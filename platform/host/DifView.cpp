@@ -62,6 +62,20 @@ HRESULT VELDifView::InsertSymbol(VELDifSymbol* symbol, int position) {
     return S_OK;
 }
 
+std::uint64_t VELDifView::GetGeometryGeneration() {
+    const VELDifDocument* document = GetDocument();
+    return document ? document->GeometryGeneration() : 0;
+}
+
+void* VELDifView::FindOwnInterface(const IID& iid) noexcept {
+    if (iid == VELIDifGeometryGeneration::Iid) {
+        const VELDifDocument* document = GetDocument();
+        if (!document || !document->AnswersGeometryGeneration())
+            return nullptr;
+    }
+    return VELDifHostClass::FindOwnInterface(iid);
+}
+
 VELDifDocument* VELDifView::GetDocument() const noexcept {
     return DocumentLink.IsEmpty() ? nullptr : Document;
 }

@@ -5,7 +5,8 @@
 // Made by VELDifDocument::CreateView; the document keeps it. A view answers VELIDifView,
 // VELIDifSymbolContainer (ListSymbols: every symbol lying in the view, containers and plain
 // symbols alike, in the order they were added) and VELISpecObject (its document). A view is
-// not itself a VELIDifSymbol.
+// not itself a VELIDifSymbol. It answers VELIDifGeometryGeneration (its document's counter)
+// while its document answers it.
 //
 // RemoveSymbol is the host's delete: the symbol stays alive (its document keeps it) but lies in
 // no view from then on. InsertSymbol puts it back, at its former place when given that place.
@@ -23,7 +24,8 @@ class VELDifDocument;
 class VELDifSymbol;
 
 class VELDifView final
-    : public VELDifHostClass<VELDifView, VELIDifView, VELIDifSymbolContainer, VELISpecObject> {
+    : public VELDifHostClass<VELDifView, VELIDifView, VELIDifSymbolContainer, VELISpecObject,
+                             VELIDifGeometryGeneration> {
 public:
     static constexpr IID Iid{VELDifHostIidHigh, 0x0000000000000002ull};
 
@@ -33,6 +35,8 @@ public:
     HRESULT ListSymbols(VELListValVELBaseUnknown_var& symbols) override;
     // VELISpecObject
     VELBaseUnknown_var GetOwnerContainer() override;
+    // VELIDifGeometryGeneration, answered while the document answers it
+    std::uint64_t GetGeometryGeneration() override;
 
     int SymbolCount() const noexcept { return Symbols.Size(); }
     // 1-based; null outside 1..SymbolCount.
@@ -55,6 +59,7 @@ private:
 
     VELDifView(const char* lateType, VELDifDocument* document, const char* name);
     ~VELDifView() override = default;
+    void* FindOwnInterface(const IID& iid) noexcept override;
     void Orphan();
 
     std::string Name;

@@ -26,6 +26,9 @@ VELMetaClass* VELIDifSymbolContainer::MetaObject() {
 VELMetaClass* VELIDifView::MetaObject() {
     return InterfaceMeta<VELIDifView>("VELIDifView");
 }
+VELMetaClass* VELIDifGeometryGeneration::MetaObject() {
+    return InterfaceMeta<VELIDifGeometryGeneration>("VELIDifGeometryGeneration");
+}
 VELMetaClass* VELIDifPort::MetaObject() {
     return InterfaceMeta<VELIDifPort>("VELIDifPort");
 }

@@ -45,6 +45,7 @@ VELListValVELBaseUnknown_var::operator=(VELListValVELBaseUnknown_var&& other) no
     if (this != &other) {
         Entries = std::move(other.Entries);
         Index = std::move(other.Index);
+        ++Revisions;
     }
     return *this;
 }
@@ -61,7 +62,10 @@ const VELBaseUnknown* VELListValVELBaseUnknown_var::HostOf(const VELBaseUnknown_
     return handle ? handle->GetImpl(0) : nullptr;
 }
 
-void VELListValVELBaseUnknown_var::Changed() noexcept { Index.reset(); }
+void VELListValVELBaseUnknown_var::Changed() noexcept {
+    Index.reset();
+    ++Revisions;
+}
 
 // Keeps the index up to date with an appended entry; an index that cannot grow is dropped.
 void VELListValVELBaseUnknown_var::Indexed(const VELBaseUnknown* host, int position) const noexcept {
@@ -90,6 +94,7 @@ HRESULT VELListValVELBaseUnknown_var::Append(const VELBaseUnknown_var& handle) n
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
+    ++Revisions;
     Indexed(host, Size() - 1);
     return S_OK;
 }
@@ -97,12 +102,16 @@ HRESULT VELListValVELBaseUnknown_var::Append(const VELBaseUnknown_var& handle) n
 HRESULT VELListValVELBaseUnknown_var::Append(const VELListValVELBaseUnknown_var& list) noexcept {
     // The room is made first, so that the copies below cannot fail half-way; a list appended
     // to itself is read within its old size.
+    // The room grows geometrically: lists built by many small appends stay linear.
     const std::size_t added = list.Entries.size();
+    const std::size_t needed = Entries.size() + added;
     try {
-        Entries.reserve(Entries.size() + added);
+        if (Entries.capacity() < needed)
+            Entries.reserve(std::max(needed, 2 * Entries.capacity()));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
+    ++Revisions;
     for (std::size_t i = 0; i < added; ++i) {
         Entries.push_back(list.Entries[i]);
         Indexed(Entries.back().Host, Size() - 1);

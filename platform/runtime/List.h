@@ -55,6 +55,9 @@ public:
     // leaves the order as it was.
     HRESULT QuickSort(Comparison comparison);
     void RemoveAll() noexcept;
+    // Changes with every change of the entries or their order (appends included), so that a
+    // caller can tell whether what it derived from the list still holds.
+    std::uint64_t Revision() const noexcept { return Revisions; }
 
 private:
     struct Entry {
@@ -71,4 +74,5 @@ private:
     VELStorageVector<Entry> Entries;
     // Built on demand for Locate on long lists; dropped by any change but an append.
     mutable std::unique_ptr<HostIndex> Index;
+    std::uint64_t Revisions = 0;
 };

@@ -66,3 +66,29 @@ endif()
 if(problems)
   message(FATAL_ERROR "${name}:\n${problems}--- console output ---\n${output}")
 endif()
+
+# Both walks give the same answers: the trees, every notification with its arguments, the
+# results and the final geometry, as the console prints and writes them.
+if(DEFINED WORK)
+  file(MAKE_DIRECTORY "${WORK}")
+  foreach(walk strict indexed)
+    execute_process(
+      COMMAND "${VELDOCK}" run --walk ${walk} --tree --events --json "${WORK}/${walk}.json"
+              "${name}"
+      WORKING_DIRECTORY "${folder}"
+      RESULT_VARIABLE ${walk}_exit
+      OUTPUT_VARIABLE ${walk}_out
+      ERROR_VARIABLE ${walk}_err)
+    if(EXISTS "${WORK}/${walk}.json")
+      file(READ "${WORK}/${walk}.json" ${walk}_json)
+    else()
+      set(${walk}_json "")
+    endif()
+  endforeach()
+  foreach(part exit out err json)
+    if(NOT "${strict_${part}}" STREQUAL "${indexed_${part}}")
+      message(FATAL_ERROR "${name}: the strict and the indexed walk differ (${part}):\n"
+                          "--- strict ---\n${strict_${part}}\n--- indexed ---\n${indexed_${part}}")
+    endif()
+  endforeach()
+endif()

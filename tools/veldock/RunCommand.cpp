@@ -8,6 +8,7 @@
 #include "Input.h"
 #include "RunFile.h"
 #include "output/Writers.h"
+#include "platform/host/DifDocument.h"
 
 namespace veldock {
 namespace {
@@ -26,6 +27,8 @@ struct RunOptions {
     bool JsonGiven = false;
     SvgOptions Svg;
     import::ContainerRule Rule = import::ContainerRule::Nested;
+    // Whether the host's documents answer a geometry generation (the module's indexed walk).
+    bool IndexedWalk = true;
     std::vector<std::string> Files;  // empty: the bundled tour
 };
 
@@ -47,6 +50,7 @@ int Run(RunOptions options) {
     const ModuleServices* module = LoadModule(std::cerr);
     if (!module)
         return 2;
+    VELDifDocument::SetAnswersGeometryGenerationByDefault(options.IndexedWalk);
     Progress progress = Progress::ForTerminal();
     FileRunSettings settings;
     settings.Events = options.Events;
@@ -151,6 +155,14 @@ void AddRunCommand(CLI::App& app, int& exitCode) {
         ->default_str("0");
     run->add_flag("--all-symbols", options->Svg.AllSymbols,
                   "draw every symbol even above 20000 a view (else containers and counts)");
+    const std::map<std::string, bool> walks{{"indexed", true}, {"strict", false}};
+    run->add_option("--walk", options->IndexedWalk,
+                    "indexed: the host answers a geometry generation, so the module skips offers "
+                    "that cannot change anything; strict: it does not, and the module makes every "
+                    "offer of the full walk. Both give the same trees, events and results")
+        ->transform(CLI::CheckedTransformer(walks).description(""))
+        ->type_name("WALK")
+        ->default_str("indexed");
     AddContainerRuleOption(*run, options->Rule);
     run->add_option("files", options->Files, "scenario or diagram files")->type_name("FILE");
     run->callback([options, svg, json, &exitCode] {

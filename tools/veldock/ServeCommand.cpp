@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -79,13 +80,22 @@ int Serve(const ServeArguments& arguments) {
                      "document\n";
 
     std::atomic<bool> signalled{false};
-    std::thread waiter([&server, &stopSignals, &signalled] {
+    std::atomic<bool> listened{false};
+    std::thread waiter([&server, &stopSignals, &signalled, &listened] {
         int received = 0;
         sigwait(&stopSignals, &received);
+        if (listened)
+            return;
         signalled = true;
-        server.Stop();
+        // A stop that arrives before the server has begun to listen is lost: repeat it until
+        // the server is done.
+        while (!listened) {
+            server.Stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     });
     const bool served = server.Listen();
+    listened = true;
     if (!signalled)
         pthread_kill(waiter.native_handle(), SIGTERM);  // the server stopped on its own
     waiter.join();

@@ -1,0 +1,342 @@
+#include "docking/internal/ChildIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <unordered_map>
+
+#include "docking/SymbolDocking.h"
+#include "platform/host/DiagramModel.h"
+
+namespace {
+
+// Past every position: ends a walk whose loop runs while the position is within the list.
+constexpr int End = std::numeric_limits<int>::max();
+// A box over more cells than this is tested on every query instead of filed in its cells.
+constexpr long long MaxCellsPerBox = 16;
+constexpr int MaxCellsPerAxis = 1024;
+// Below this many entries a list is walked through: the few offers cost less than an index.
+constexpr int IndexedFrom = 4;
+
+struct StaleRegistry {
+    std::unordered_map<const void*, const VELBaseUnknown*> ByAdapter;
+    std::unordered_map<const VELBaseUnknown*, int> Hosts;
+    std::uint64_t Version = 0;
+};
+
+// Never destroyed: adapters of objects that outlive static destruction still clear their mark.
+StaleRegistry& Stale() {
+    static StaleRegistry* registry = new StaleRegistry;
+    return *registry;
+}
+
+bool Finite(const VELDockingBox& box) {
+    return std::isfinite(box.Min1) && std::isfinite(box.Max1) && std::isfinite(box.Min2) &&
+           std::isfinite(box.Max2);
+}
+
+}  // namespace
+
+void VELStaleContainers::Mark(const void* adapter, const VELBaseUnknown* host) {
+    StaleRegistry& registry = Stale();
+    ++registry.Version;
+    auto [at, added] = registry.ByAdapter.emplace(adapter, host);
+    if (!added)
+        return;
+    ++registry.Hosts[host];
+}
+
+void VELStaleContainers::Clear(const void* adapter) {
+    StaleRegistry& registry = Stale();
+    auto at = registry.ByAdapter.find(adapter);
+    if (at == registry.ByAdapter.end())
+        return;
+    auto host = registry.Hosts.find(at->second);
+    if (host != registry.Hosts.end() && --host->second == 0)
+        registry.Hosts.erase(host);
+    registry.ByAdapter.erase(at);
+}
+
+std::uint64_t VELStaleContainers::Version() noexcept {
+    return Stale().Version;
+}
+
+bool VELStaleContainers::Any() noexcept {
+    return !Stale().Hosts.empty();
+}
+
+bool VELStaleContainers::Holds(const VELBaseUnknown* host) {
+    return Stale().Hosts.count(host) != 0;
+}
+
+bool VELGenerationSource::Read(VELBaseUnknown* host, std::uint64_t& generation) {
+    if (Unanswered)
+        return false;
+    if (Source.IsEmpty()) {
+        VELIDifView_var view;
+        VELSchDifModelServices::GetDifViewFromFeature(VELBaseUnknown_var(host), view);
+        if (!view)
+            return false;
+        VELIDifGeometryGeneration_var answer(view);
+        if (!answer) {
+            Unanswered = true;
+            return false;
+        }
+        Source = answer.GetPointer();
+        generation = answer->GetGeometryGeneration();
+        return true;
+    }
+    const VELBaseUnknown_var alive = Source.Get();
+    if (!alive)
+        return false;
+    // The reference holds the interface pointer it was given.
+    generation = static_cast<VELIDifGeometryGeneration*>(alive.GetPointer())->GetGeometryGeneration();
+    return true;
+}
+
+void VELPositions::push_back(int position) {
+    if (Used < Inline.size()) {
+        Inline[Used++] = position;
+        return;
+    }
+    if (More.empty())
+        More.assign(Inline.begin(), Inline.end());
+    More.push_back(position);
+    ++Used;
+}
+
+int VELPositions::At(int i) const noexcept {
+    return More.empty() ? Inline[static_cast<std::size_t>(i)] : More[static_cast<std::size_t>(i)];
+}
+
+void VELPositions::SortUnique() {
+    int* begin = More.empty() ? Inline.data() : More.data();
+    int* end = begin + Used;
+    std::sort(begin, end);
+    Used = static_cast<std::size_t>(std::unique(begin, end) - begin);
+    if (!More.empty())
+        More.resize(Used);
+}
+
+int VELBoxIndex::CellOf(double value, double low, double scale, int limit) noexcept {
+    // Monotonic in value, so a box that encloses a point covers the point's cell.
+    const double at = (value - low) * scale;
+    if (!(at > 0.0))
+        return 0;
+    if (at >= static_cast<double>(limit))
+        return limit;
+    return static_cast<int>(at);
+}
+
+void VELBoxIndex::Build(const VELListValVELBaseUnknown_var& list) {
+    const int size = list.Size();
+    Hosts.assign(static_cast<std::size_t>(size), nullptr);
+    Boxes.assign(static_cast<std::size_t>(size), VELDockingBox{});
+    Always.clear();
+    Large.clear();
+    std::vector<int> filed;
+    double low1 = 0.0, high1 = 0.0, low2 = 0.0, high2 = 0.0;
+    for (int i = 0; i < size; ++i) {
+        VELISchSymbolDockingContainer_var container(list[i + 1]);
+        if (!container)
+            continue;
+        Hosts[static_cast<std::size_t>(i)] = container->GetImpl(0);
+        VELDockingBox& box = Boxes[static_cast<std::size_t>(i)];
+        if (container->GetBoundingBox(box.Min1, box.Max1, box.Min2, box.Max2) == E_FAIL ||
+            container->IsSuperContainer()) {
+            Always.push_back(i);
+            continue;
+        }
+        if (!Finite(box)) {
+            Large.push_back(i);
+            continue;
+        }
+        if (filed.empty()) {
+            low1 = box.Min1, high1 = box.Max1, low2 = box.Min2, high2 = box.Max2;
+        } else {
+            low1 = std::min(low1, box.Min1), high1 = std::max(high1, box.Max1);
+            low2 = std::min(low2, box.Min2), high2 = std::max(high2, box.Max2);
+        }
+        filed.push_back(i);
+    }
+
+    const int side = std::clamp(static_cast<int>(std::ceil(std::sqrt(filed.size()))), 1,
+                                MaxCellsPerAxis);
+    Columns = side;
+    Rows = side;
+    Low1 = low1;
+    Low2 = low2;
+    Scale1 = high1 > low1 ? side / (high1 - low1) : 0.0;
+    Scale2 = high2 > low2 ? side / (high2 - low2) : 0.0;
+    Cells.assign(static_cast<std::size_t>(Columns) * Rows, Cell{});
+
+    // Two passes: count per cell, then fill, so that each cell's entries stay in list order.
+    auto rangeOf = [this](const VELDockingBox& box, int& c0, int& c1, int& r0, int& r1) {
+        c0 = CellOf(box.Min1, Low1, Scale1, Columns - 1);
+        c1 = CellOf(box.Max1, Low1, Scale1, Columns - 1);
+        r0 = CellOf(box.Min2, Low2, Scale2, Rows - 1);
+        r1 = CellOf(box.Max2, Low2, Scale2, Rows - 1);
+    };
+    std::vector<int> counts(Cells.size() + 1, 0);
+    std::vector<int> gridded;
+    gridded.reserve(filed.size());
+    for (int i : filed) {
+        int c0, c1, r0, r1;
+        rangeOf(Boxes[static_cast<std::size_t>(i)], c0, c1, r0, r1);
+        if (static_cast<long long>(c1 - c0 + 1) * (r1 - r0 + 1) > MaxCellsPerBox) {
+            Large.push_back(i);
+            continue;
+        }
+        gridded.push_back(i);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                ++counts[static_cast<std::size_t>(r) * Columns + c + 1];
+    }
+    std::sort(Large.begin(), Large.end());
+    for (std::size_t k = 1; k < counts.size(); ++k)
+        counts[k] += counts[k - 1];
+    CellEntries.assign(static_cast<std::size_t>(counts.back()), 0);
+    for (std::size_t k = 0; k < Cells.size(); ++k)
+        Cells[k] = Cell{counts[k], counts[k]};
+    for (int i : gridded) {
+        int c0, c1, r0, r1;
+        rangeOf(Boxes[static_cast<std::size_t>(i)], c0, c1, r0, r1);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                CellEntries[static_cast<std::size_t>(
+                    Cells[static_cast<std::size_t>(r) * Columns + c].End++)] = i;
+    }
+}
+
+bool VELBoxIndex::Encloses(int entry, const VELDockingBox& box) const noexcept {
+    const VELDockingBox& own = Boxes[static_cast<std::size_t>(entry)];
+    // The test of the offer itself, so that a NaN on either side fails it.
+    return box.Min1 > own.Min1 && own.Max1 > box.Max1 && box.Min2 > own.Min2 &&
+           own.Max2 > box.Max2;
+}
+
+void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) const {
+    for (int i : Always)
+        positions.push_back(i + 1);
+    for (int i : Large)
+        if (Encloses(i, box))
+            positions.push_back(i + 1);
+    if (!Cells.empty()) {
+        const int row = CellOf(box.Min2, Low2, Scale2, Rows - 1);
+        const int column = CellOf(box.Min1, Low1, Scale1, Columns - 1);
+        const Cell& cell = Cells[static_cast<std::size_t>(row) * Columns + column];
+        for (int k = cell.Begin; k < cell.End; ++k) {
+            const int i = CellEntries[static_cast<std::size_t>(k)];
+            if (Encloses(i, box))
+                positions.push_back(i + 1);
+        }
+    }
+    if (VELStaleContainers::Any()) {
+        for (std::size_t i = 0; i < Hosts.size(); ++i)
+            if (Hosts[i] && VELStaleContainers::Holds(Hosts[i]))
+                positions.push_back(static_cast<int>(i) + 1);
+    }
+    positions.SortUnique();
+}
+
+VELOffers::VELOffers(const VELBoxIndex& index, const VELDockingBox& box,
+                     VELGenerationSource& source, VELBaseUnknown* host, std::uint64_t generation,
+                     const VELListValVELBaseUnknown_var* list)
+    : Indexed(true), Source(&source), Host(host), Generation(generation),
+      StaleVersion(VELStaleContainers::Version()), List(list),
+      Revision(list ? list->Revision() : 0) {
+    index.MayTake(box, Positions);
+}
+
+int VELOffers::First() const noexcept {
+    if (!Indexed)
+        return 1;
+    return Positions.Count() > 0 ? Positions.At(0) : End;
+}
+
+bool VELOffers::StillHolds() {
+    std::uint64_t now = 0;
+    return Source->Read(Host, now) && now == Generation &&
+           VELStaleContainers::Version() == StaleVersion && (!List || List->Revision() == Revision);
+}
+
+int VELOffers::Next(int position) {
+    if (!Indexed)
+        return position + 1;
+    // Whatever the offer at position changed, the walk goes on from the next position; once
+    // what the index rests on has changed, it goes on through every position.
+    if (!StillHolds()) {
+        Indexed = false;
+        return position + 1;
+    }
+    while (Cursor < Positions.Count() && Positions.At(Cursor) <= position)
+        ++Cursor;
+    return Cursor < Positions.Count() ? Positions.At(Cursor) : End;
+}
+
+VELOffers VELChildIndex::Offers(const VELListValVELBaseUnknown_var& children,
+                                VELBaseUnknown* host, const VELDockingBox& box) {
+    std::uint64_t generation = 0;
+    if (!Source.Read(host, generation))
+        return VELOffers();
+    if (!Built || generation != BuiltGeneration || children.Revision() != BuiltRevision) {
+        BuiltGeneration = generation;
+        BuiltRevision = children.Revision();
+        Children.Build(children);
+        // Reading the boxes changes nothing; should a host still move something meanwhile,
+        // the index is not used and is built again next time.
+        std::uint64_t after = 0;
+        Built = Source.Read(host, after) && after == generation &&
+                children.Revision() == BuiltRevision;
+        if (!Built)
+            return VELOffers();
+    }
+    return VELOffers(Children, box, Source, host, generation, &children);
+}
+
+VELOffers VELChildOffers(std::unique_ptr<VELChildIndex>& slot,
+                         const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
+                         const VELDockingBox& box) {
+    if (children.Size() < IndexedFrom)
+        return VELOffers();
+    if (!slot)
+        slot.reset(new (std::nothrow) VELChildIndex);
+    if (!slot)
+        return VELOffers();
+    return slot->Offers(children, host, box);
+}
+
+VELCandidateIndex::VELCandidateIndex(std::unique_ptr<VELChildIndex>& slot,
+                                     const VELListValVELBaseUnknown_var& candidates,
+                                     VELBaseUnknown* host)
+    : Host(host) {
+    if (candidates.Size() < IndexedFrom)
+        return;
+    if (!slot)
+        slot.reset(new (std::nothrow) VELChildIndex);
+    if (!slot)
+        return;
+    Source = &slot->Generation();
+    if (!Source->Read(host, Generation))
+        return;
+    Candidates.Build(candidates);
+    std::uint64_t after = 0;
+    Indexed = Source->Read(host, after) && after == Generation;
+}
+
+VELOffers VELCandidateIndex::Offers(const VELBaseUnknown_var& containee) {
+    if (!Indexed)
+        return VELOffers();
+    std::uint64_t now = 0;
+    if (!Source->Read(Host, now) || now != Generation) {
+        Indexed = false;
+        return VELOffers();
+    }
+    VELISchSymbolDockingContainee_var docked(containee);
+    if (!docked)
+        return VELOffers();
+    VELDockingBox box;
+    docked->GetBoundingBox(box.Min1, box.Max1, box.Min2, box.Max2);
+    return VELOffers(Candidates, box, *Source, Host, Generation, nullptr);
+}

@@ -1,0 +1,166 @@
+// The indexed walk: which entries of a list of containers an offer of an object has to reach.
+//
+// An offer (InsertInSmallestContainer) to a container that does not strictly enclose the
+// object, whose docking data is not stale and that is no super container returns 1 and changes
+// nothing. When the host answers a geometry generation (VELIDifGeometryGeneration on the view),
+// the boxes of a list's containers stay what they were while the generation and the list stay
+// the same, so such offers can be skipped: VELOffers gives, in list order, only the positions
+// that may take the object, and every position once anything that the index rests on changes
+// (the generation, the list, or a container marked stale since the walk began). Without a
+// generation every position is offered, exactly as the contract's walk does.
+//
+//   VELOffers offers = index.Offers(ChildContainers, self, box);
+//   for (int i = offers.First(); i <= ChildContainers.Size() && r != S_OK; i = offers.Next(i))
+//       ...offer entry i...
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/runtime/List.h"
+#include "platform/runtime/WeakRef.h"
+
+struct VELDockingBox {
+    double Min1 = 0.0;
+    double Max1 = 0.0;
+    double Min2 = 0.0;
+    double Max2 = 0.0;
+};
+
+// The containers whose docking data is marked stale, by host object. Container adapters
+// report their marks here; an index offers a listed container whatever its box.
+class VELStaleContainers {
+public:
+    static void Mark(const void* adapter, const VELBaseUnknown* host);
+    static void Clear(const void* adapter);
+    // Changes whenever a container is marked.
+    static std::uint64_t Version() noexcept;
+    static bool Any() noexcept;
+    static bool Holds(const VELBaseUnknown* host);
+};
+
+// The geometry generation of the view a container lies in, when its host answers one.
+class VELGenerationSource {
+public:
+    // False when there is none to be had now (no view, or a host that answers none).
+    bool Read(VELBaseUnknown* host, std::uint64_t& generation);
+
+private:
+    VELBaseUnknown_WR Source;
+    // A view that does not answer the interface is not asked again.
+    bool Unanswered = false;
+};
+
+// Positions in ascending order, kept inline while they are few.
+class VELPositions {
+public:
+    void push_back(int position);
+    int Count() const noexcept { return static_cast<int>(Used); }
+    int At(int i) const noexcept;
+    void SortUnique();
+
+private:
+    std::array<int, 8> Inline{};
+    std::vector<int> More;
+    std::size_t Used = 0;
+};
+
+// The boxes of one list of containers, by position, and the positions an offer may reach.
+class VELBoxIndex {
+public:
+    // Reads the box and the kind of every entry.
+    void Build(const VELListValVELBaseUnknown_var& list);
+    // The positions whose container may take an object with this box, in ascending order:
+    // strictly enclosing it, stale, a super container, or one whose box cannot be read.
+    void MayTake(const VELDockingBox& box, VELPositions& positions) const;
+    int Size() const noexcept { return static_cast<int>(Hosts.size()); }
+
+private:
+    struct Cell {
+        int Begin = 0;
+        int End = 0;
+    };
+    static int CellOf(double value, double low, double scale, int limit) noexcept;
+    bool Encloses(int entry, const VELDockingBox& box) const noexcept;
+
+    std::vector<const VELBaseUnknown*> Hosts;  // by position - 1; null when it casts to no container
+    std::vector<VELDockingBox> Boxes;
+    std::vector<int> Always;  // positions - 1 offered whatever their box
+    std::vector<int> Large;   // positions - 1 of boxes over many cells or not finite
+    std::vector<Cell> Cells;  // Columns x Rows, row-major
+    std::vector<int> CellEntries;
+    int Columns = 0;
+    int Rows = 0;
+    double Low1 = 0.0, Low2 = 0.0, Scale1 = 0.0, Scale2 = 0.0;
+};
+
+// The positions of one walk over a list: First, then Next after each position reached.
+class VELOffers {
+public:
+    // Every position, in order.
+    VELOffers() = default;
+    // The positions the index gives for the box, while generation, list and stale marks hold.
+    VELOffers(const VELBoxIndex& index, const VELDockingBox& box, VELGenerationSource& source,
+              VELBaseUnknown* host, std::uint64_t generation,
+              const VELListValVELBaseUnknown_var* list);
+
+    int First() const noexcept;
+    int Next(int position);
+
+private:
+    bool StillHolds();
+
+    bool Indexed = false;
+    VELPositions Positions;
+    int Cursor = 0;
+    VELGenerationSource* Source = nullptr;
+    VELBaseUnknown* Host = nullptr;
+    std::uint64_t Generation = 0;
+    std::uint64_t StaleVersion = 0;
+    const VELListValVELBaseUnknown_var* List = nullptr;
+    std::uint64_t Revision = 0;
+};
+
+// The index of one container's ChildContainers, rebuilt when the generation or the list
+// changed, and the generation source of the container.
+class VELChildIndex {
+public:
+    VELOffers Offers(const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
+                     const VELDockingBox& box);
+    VELGenerationSource& Generation() noexcept { return Source; }
+
+private:
+    VELGenerationSource Source;
+    VELBoxIndex Children;
+    bool Built = false;
+    std::uint64_t BuiltGeneration = 0;
+    std::uint64_t BuiltRevision = 0;
+};
+
+// The walk over a container's children from host, for an object whose box (as each child
+// reads it: an object's box is the same through both docking interfaces, since only a view's
+// container answers a box of its own and a view is no containee) is box. slot is the
+// container's, made at first use; every position is offered when it cannot be made, and on
+// lists too short to be worth an index.
+VELOffers VELChildOffers(std::unique_ptr<VELChildIndex>& slot,
+                         const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
+                         const VELDockingBox& box);
+
+// The candidates of one children update: indexed once, when the generation can be had, and
+// used for every containee while it holds.
+class VELCandidateIndex {
+public:
+    VELCandidateIndex(std::unique_ptr<VELChildIndex>& slot,
+                      const VELListValVELBaseUnknown_var& candidates, VELBaseUnknown* host);
+    // The walk over the candidates for one containee (a handle to its containee interface).
+    VELOffers Offers(const VELBaseUnknown_var& containee);
+
+private:
+    VELGenerationSource* Source = nullptr;
+    VELBaseUnknown* Host = nullptr;
+    bool Indexed = false;
+    std::uint64_t Generation = 0;
+    VELBoxIndex Candidates;
+};

@@ -1,0 +1,85 @@
+// The indexed walk against the contract's: cases where skipping an offer by the index alone
+// would give another answer, run with both walks and checked against the contract's outcome.
+#include "tests/docking/DockingFixture.h"
+
+namespace {
+
+// A fixture whose document answers a geometry generation (indexed walk) or not (strict walk).
+class BothWalks : public DockingFixture, public testing::WithParamInterface<bool> {
+public:
+    void SetUp() override {
+        VELDifDocument::SetAnswersGeometryGenerationByDefault(GetParam());
+        DockingFixture::SetUp();
+        VELDifDocument::SetAnswersGeometryGenerationByDefault(true);
+    }
+    // Containers far from everything, so that a list is long enough to be indexed.
+    void AddFarContainers() {
+        for (int i = 0; i < 4; ++i)
+            System({1000.0 + 400 * i, 1300.0 + 400 * i, 1000, 1300});
+    }
+};
+
+// Moves a symbol when a container's children update begins: a host listener that changes
+// geometry in the middle of a walk.
+class MoveOnUpdate final : public VELSchSymbolEventListener {
+public:
+    MoveOnUpdate(VELBaseUnknown* container, VELDifSymbol* moved, const VELDifBox& to)
+        : Container(container), Moved(moved), To(to) {}
+    void OnSchSymbolEvent(VELSchSymbolNotif& notification) override {
+        auto* update = dynamic_cast<VELSchBeginDockingUpdateChildrenNotif*>(&notification);
+        if (update && Host(update->GetContainer()) == Container)
+            Moved->SetBox(To);
+    }
+
+private:
+    VELBaseUnknown* Container;
+    VELDifSymbol* Moved;
+    VELDifBox To;
+};
+
+TEST_P(BothWalks, ContainerMovedByAListenerDuringTheWalkIsOfferedTheObject) {
+    VELDifSymbol* stale = System({0, 50, 0, 50});
+    VELDifSymbol* away = System({300, 400, 0, 100});
+    VELDifSymbol* object = UseCase({110, 120, 10, 20});
+    AddFarContainers();
+    DockAll();
+    ASSERT_EQ(FatherOf(object), Host(View));
+
+    // The smaller container is asked first; its refresh moves the other one over the object.
+    auto* listener = new MoveOnUpdate(Host(stale), away, {100, 200, 0, 100});
+    Publisher().Subscribe(listener);
+    Container(stale)->InvalidDockingData();
+    Containee(object)->UpdateFather();
+    Publisher().Unsubscribe(listener);
+    listener->Release();
+
+    EXPECT_EQ(FatherOf(object), Host(away));
+    EXPECT_EQ(Containees(Container(away)), std::vector<VELBaseUnknown*>{Host(object)});
+}
+
+TEST_P(BothWalks, StaleCandidateOfAChildrenUpdateIsRefreshedFirst) {
+    VELDifSymbol* outer = System({0, 300, 0, 300});
+    VELDifSymbol* inner = System({10, 100, 10, 100});
+    VELDifSymbol* elsewhere = System({150, 200, 150, 200});
+    VELDifSymbol* object = UseCase({20, 30, 20, 30});
+    DockAll();
+    ASSERT_EQ(FatherOf(object), Host(inner));
+    Recorder->Clear();
+
+    // A stale candidate that does not enclose the object still refreshes when it is passed.
+    Container(elsewhere)->InvalidDockingData();
+    Container(outer)->UpdateChildren();
+    const std::vector<Kind> expected = {Kind::BeginDockingUpdateChildren,
+                                        Kind::BeginDockingUpdateChildren,
+                                        Kind::EndDockingUpdateChildren,
+                                        Kind::EndDockingUpdateChildren};
+    EXPECT_EQ(Kinds(), expected);
+    EXPECT_EQ(FatherOf(object), Host(inner));
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, BothWalks, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Indexed" : "Strict");
+                         });
+
+}  // namespace
