@@ -4,9 +4,9 @@
 #include "docking/SymbolDocking.h"
 #include "platform/host/DifPort.h"
 #include "platform/host/SymbolEventPublisher.h"
-#include "platform/host/HostEdits.h"
 #include "services/DockingServices.h"
 #include "tests/reliability/HostRun.h"
+#include "tests/support/HostProtocol.h"
 
 namespace {
 
@@ -280,20 +280,13 @@ HostRunOutcome HostRunExecutor::Run(const HostRunStep& step) {
         if (HostOf(step.Created.Name) || !CurrentView)
             return HostRunOutcome::Skipped;
         const int before = session.UndoStepCount();
-        session.BeginEdit();
         VELDifSymbol* symbol =
-            VELHostEdit::CreateSymbol(*Document, CurrentView, step.Created.LateType.c_str(),
-                                      step.Created.Box, OptionsOf(step.Created));
+            VELTestHost().Create(*Document, CurrentView, step.Created.LateType.c_str(),
+                                 step.Created.Box, OptionsOf(step.Created));
         if (symbol) {
             Remember(step.Created.Name, symbol->GetImpl(0));
             SymbolNames.push_back(step.Created.Name);
-            const VELISchSymbolDockingContainer_var view(CurrentView);
-            if (view)
-                view->InsertInSmallestContainer(VELBaseUnknown_var(symbol));
-            VELSchDockingServices::CreateDockingMemento(VELBaseUnknown_var(symbol),
-                                                        VELSchDockingServices::CreationMemento);
         }
-        session.EndEdit();
         Recorded(before, symbol ? symbol->GetImpl(0) : nullptr, 0);
         break;
     }
@@ -302,16 +295,9 @@ HostRunOutcome HostRunExecutor::Run(const HostRunStep& step) {
         if (!symbol || !symbol->GetView())
             return HostRunOutcome::Skipped;
         const int before = session.UndoStepCount();
-        session.BeginEdit();
-        if (container) {
-            container->OnRemove();
+        if (container)
             Destroyed.insert(object);
-        }
-        if (containee)
-            containee->OnRemove();
-        VELSchDockingServices::CreateDockingMemento(handle, VELSchDockingServices::DeletionMemento);
-        VELHostEdit::DeleteSymbol(symbol);
-        session.EndEdit();
+        VELTestHost().Delete(symbol);
         Recorded(before, object, 1);
         break;
     }
@@ -321,14 +307,10 @@ HostRunOutcome HostRunExecutor::Run(const HostRunStep& step) {
         if (!symbol)
             return HostRunOutcome::Skipped;
         const int before = session.UndoStepCount();
-        session.BeginEdit();
         if (step.Op == HostRunOp::ModifyBox)
-            VELHostEdit::Reshape(symbol, step.Box);
+            VELTestHost().Reshape(symbol, step.Box);
         else
-            VELHostEdit::Move(symbol, step.Dx, step.Dy);
-        VELSchDockingServices::CreateDockingMemento(handle,
-                                                    VELSchDockingServices::ModificationMemento);
-        session.EndEdit();
+            VELTestHost().UserMove(symbol, step.Dx, step.Dy);
         Recorded(before, object, 2);
         break;
     }

@@ -292,7 +292,7 @@ TEST_F(AllocationFailure, EditsWithUndoAndRedo) {
         step("undo of create");
         session.Redo();
         step("redo of create");
-        VELDockingEdit::Delete(n.InSystem);
+        VELTestHost().Delete(n.InSystem);
         step("delete");
         session.Undo();
         step("undo of delete");

@@ -10,7 +10,7 @@
 namespace veldock {
 
 Executor::Executor(const ModuleServices& module, std::string file, const RunSettings& settings)
-    : Module(module), File(std::move(file)), Settings(settings) {
+    : Module(module), Protocol(module.CreateMemento), File(std::move(file)), Settings(settings) {
     VELSchHostEventPublisher::Instance().Reset();
     std::function<void(const std::string&)> printer;
     if (Settings.EventOutput || Settings.Reporter)

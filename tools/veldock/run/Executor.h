@@ -24,6 +24,7 @@
 #include "run/ModuleServices.h"
 #include "run/Progress.h"
 #include "script/Ast.h"
+#include "support/protocol/HostProtocol.h"
 
 namespace veldock {
 
@@ -81,6 +82,7 @@ private:
     void Dock(const Statement& statement);
 
     const ModuleServices& Module;
+    VELHostProtocol Protocol;
     std::string File;
     RunSettings Settings;
     HostWorld World;
