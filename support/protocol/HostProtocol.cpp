@@ -15,13 +15,25 @@ VELISchSymbolDockingContainer_var ViewContainerOf(VELDifSymbol* symbol) {
                 : VELISchSymbolDockingContainer_var();
 }
 
-// The docking of a symbol whose geometry is new: its place as a containee, its children as a
-// container.
+// The docking of a symbol whose geometry is new. A container is taken out of its father and
+// docked again from the view, so that its new area decides where it lies and the order of its
+// father's containers, then it collects the symbols now inside it; a containee only is
+// re-docked where it lies.
 void Redock(VELDifSymbol* symbol) {
-    if (const VELISchSymbolDockingContainee_var containee(HostOf(symbol)); containee)
-        containee->UpdateFather();
-    if (const VELISchSymbolDockingContainer_var container(HostOf(symbol)); container)
-        container->UpdateChildren();
+    const VELISchSymbolDockingContainer_var container(HostOf(symbol));
+    const VELISchSymbolDockingContainee_var containee(HostOf(symbol));
+    if (!container) {
+        if (containee)
+            containee->UpdateFather();
+        return;
+    }
+    const VELISchSymbolDockingContainer_var root = ViewContainerOf(symbol);
+    const VELISchSymbolDockingContainer_var father = containee ? containee->GetFather() : root;
+    if (father)
+        father->Remove(HostOf(symbol));
+    if (root)
+        root->InsertInSmallestContainer(HostOf(symbol));
+    container->UpdateChildren();
 }
 
 // The deletion's docking calls: the children of a container are docked again around it, a
@@ -124,6 +136,9 @@ HRESULT VELHostProtocol::UserMove(VELDifSymbol* symbol, double dx, double dy) co
         container->BeginMove();
         const HRESULT rc = VELHostEdit::Move(symbol, dx, dy);
         container->EndMove(VELTrue);
+        // A container that is a containee too is docked where it now lies, with what it holds.
+        if (const VELISchSymbolDockingContainee_var containee(HostOf(symbol)); containee)
+            containee->UpdateFather();
         return rc;
     });
 }
