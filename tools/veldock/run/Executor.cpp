@@ -43,15 +43,25 @@ int Executor::Run(const Script& script) {
     for (std::size_t i = 0; i < statements.size(); ++i) {
         if (Settings.Reporter)
             Settings.Reporter->Update(File + ": statements", i, statements.size());
-        try {
-            Execute(statements[i]);
-        } catch (const std::exception& thrown) {
-            Error(statements[i], std::string("the statement threw: ") + thrown.what());
-        }
+        RunStatement(statements[i]);
     }
     if (Settings.Reporter)
         Settings.Reporter->Finish();
     return Failures + Errors;
+}
+
+Executor::Outcome Executor::RunStatement(const Statement& statement) {
+    const int failures = Failures;
+    const int errors = Errors;
+    try {
+        Execute(statement);
+    } catch (const std::exception& thrown) {
+        Error(statement, std::string("the statement threw: ") + thrown.what());
+        return Outcome::Threw;
+    }
+    if (Errors != errors)
+        return Outcome::Error;
+    return Failures != failures ? Outcome::Failed : Outcome::Done;
 }
 
 void Executor::Execute(const Statement& statement) {

@@ -41,8 +41,16 @@ public:
     Executor& operator=(const Executor&) = delete;
     ~Executor();
 
+    // What one statement did: ran (Done), failed its expectation, could not run (Error), or
+    // let an exception out of the host or the module (Threw, reported as an error too).
+    enum class Outcome { Done, Failed, Error, Threw };
+
     // The number of failed expectations and statements that could not run.
     int Run(const Script& script);
+    // One statement of a program that makes its statements as it goes (the random host runs).
+    Outcome RunStatement(const Statement& statement);
+    // The host's objects of the run, by the names the statements gave them.
+    const HostWorld& Host() const noexcept { return World; }
     int ExpectationCount() const noexcept { return Expectations; }
     int FailedCount() const noexcept { return Failures; }
     int ErrorCount() const noexcept { return Errors; }
