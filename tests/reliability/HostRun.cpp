@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "docking/SymbolDocking.h"
@@ -31,8 +32,38 @@ Statement Expectation(Op kind, std::string name) {
 
 }  // namespace
 
-HostRun::HostRun(HostRunPlant plant)
-    : Planted(plant),
+HostRunSwitches HostRunSwitches::FromEnvironment() {
+    HostRunSwitches switches;
+    const char* text = std::getenv("VEL_RELIABILITY_SWITCHES");
+    const std::string list = text ? text : "";
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        const std::string name = list.substr(start, end - start);
+        if (name == "reshape-around-father")
+            switches.ReshapeAroundFather = true;
+        else if (name == "other-view")
+            switches.OtherView = true;
+        else if (!name.empty())
+            throw std::invalid_argument("VEL_RELIABILITY_SWITCHES: unknown switch '" + name + "'");
+        start = end + 1;
+    }
+    return switches;
+}
+
+std::string HostRunSwitches::Names() const {
+    std::string names;
+    if (ReshapeAroundFather)
+        names += "reshape-around-father,";
+    if (OtherView)
+        names += "other-view,";
+    if (!names.empty())
+        names.pop_back();
+    return names;
+}
+
+HostRun::HostRun(HostRunPlant plant, HostRunSwitches switches)
+    : Planted(plant), Switches(switches),
       Checker(VELInvariantChecker::Hooks{
           [this](const VELBaseUnknown* host) { return NameOf(host); },
           [this](const VELBaseUnknown* host) {
@@ -220,6 +251,9 @@ HostRunOutcome HostRun::Execute(const Statement& statement) {
                              statement.Kind == Op::DeclareRoute || statement.Kind == Op::Attach;
     VELBaseUnknown* object = HostOf(statement.Name);
     const int undoBefore = World().Doc().GetUndoSession().UndoStepCount();
+    const VELBaseUnknown* fatherBefore =
+        statement.Kind == Op::Insert ? FatherOf(statement.Name) : nullptr;
+    const std::uint64_t published = VELSchHostEventPublisher::Instance().PublishedCount();
     Diagnostics.str("");
     switch (Console->RunStatement(statement)) {
     case veldock::Executor::Outcome::Threw:
@@ -234,7 +268,10 @@ HostRunOutcome HostRun::Execute(const Statement& statement) {
         return HostRunOutcome::Held;
     Track(statement, object, undoBefore);
     try {
+        CheckQuietInsertion(statement, fatherBefore, published);
         Check(statement);
+        if (Found.empty() && Switches.OtherView)
+            CheckSameView();
     } catch (const std::exception& error) {
         ProblemText = std::string("exception: ") + error.what();
         return HostRunOutcome::Threw;
@@ -277,6 +314,67 @@ void HostRun::Check(const Statement& statement) {
     }
     for (const VELInvariantChecker::Read& read : Checker.Reads())
         MaybeInvalid.erase(HostOfHandle(read.Object));
+}
+
+// The father of a containee whose links are fresh (reading a stale one would refresh it, a
+// call that a replay does not make); null otherwise.
+VELBaseUnknown* HostRun::FatherOf(const std::string& name) const {
+    VELBaseUnknown* object = HostOf(name);
+    const VELISchSymbolDockingContainee_var containee(object);
+    if (!containee || MaybeInvalid.count(object))
+        return nullptr;
+    VELBaseUnknown* father = HostOfHandle(VELBaseUnknown_var(containee->GetFather().GetPointer()));
+    return father && !MaybeInvalid.count(father) ? father : nullptr;
+}
+
+// A containee offered to the father that lists it, and that stays there, changes nothing and
+// publishes nothing.
+void HostRun::CheckQuietInsertion(const Statement& statement, const VELBaseUnknown* before,
+                                  std::uint64_t published) {
+    if (!before || before != HostOf(statement.Other) || FatherOf(statement.Name) != before)
+        return;
+    const std::uint64_t now = VELSchHostEventPublisher::Instance().PublishedCount();
+    if (now == published)
+        return;
+    VELInvariantChecker::Violation quiet;
+    quiet.Kind = VELInvariantChecker::Rule::Unstable;
+    quiet.Object = VELBaseUnknown_var(HostOf(statement.Name));
+    quiet.Container = VELBaseUnknown_var(HostOf(statement.Other));
+    quiet.Message = statement.Name + ", inserted into its own father " + statement.Other +
+                    ", published " + std::to_string(now - published) + " notification(s)";
+    Found.push_back(quiet);
+}
+
+// No container that lies in a view lists an object that lies in another view.
+void HostRun::CheckSameView() {
+    const auto viewOf = [](VELBaseUnknown* host) -> VELBaseUnknown* {
+        VELIDifView_var view;
+        VELSchDifModelServices::GetDifViewFromFeature(VELBaseUnknown_var(host), view);
+        return view ? view->GetImpl(0) : nullptr;
+    };
+    for (const veldock::NamedObject* object : World().Objects()) {
+        VELBaseUnknown* host = object->Host()->GetImpl(0);
+        const VELISchSymbolDockingContainer_var container(host);
+        VELBaseUnknown* view = container ? viewOf(host) : nullptr;
+        if (!view)
+            continue;
+        VELListValVELBaseUnknown_var children;
+        container->RetrieveAllChildren(children, VELFalse);
+        for (int i = 1; i <= children.Size(); ++i) {
+            VELBaseUnknown* child = HostOfHandle(children[i]);
+            VELBaseUnknown* childView = viewOf(child);
+            if (!childView || childView == view)
+                continue;
+            VELInvariantChecker::Violation other;
+            other.Kind = VELInvariantChecker::Rule::NotInView;
+            other.Object = VELBaseUnknown_var(child);
+            other.Container = VELBaseUnknown_var(host);
+            other.Message = object->Name + " lists " + NameOf(child) + ", which lies in view " +
+                            NameOf(childView);
+            Found.push_back(other);
+            return;
+        }
+    }
 }
 
 void HostRun::Plant() {

@@ -31,14 +31,34 @@ using HostRunProgram = std::vector<veldock::Statement>;
 
 HostRunProgram GenerateHostRunDiagram(std::mt19937_64& rng);
 
+// Actions and checks that find faults not fixed yet; off by default, each turned on by its
+// name in VEL_RELIABILITY_SWITCHES (a comma-separated list), for example
+// VEL_RELIABILITY_SWITCHES=reshape-around-father,other-view.
+struct HostRunSwitches {
+    // A container set (behind the module's back) to a box around a container that encloses
+    // it, then inserted from its view.
+    bool ReshapeAroundFather = false;
+    // Insertions of objects of one view into a container of another, and the check that no
+    // container lists an object of another view.
+    bool OtherView = false;
+
+    static HostRunSwitches FromEnvironment();
+    std::string Names() const;
+};
+
 class HostRunGenerator {
 public:
+    explicit HostRunGenerator(HostRunSwitches switches = {}) : Switches(switches) {}
+
     veldock::Statement Next(std::mt19937_64& rng, const veldock::HostWorld& world);
 
 private:
     veldock::Statement Choose(std::mt19937_64& rng, const veldock::HostWorld& world);
+    // The statements of a switched-on action, or none when the state offers no occasion.
+    HostRunProgram Switched(std::mt19937_64& rng, const veldock::HostWorld& world);
 
-    HostRunProgram Pending;  // the rest of a begin / drag / end of move
+    HostRunSwitches Switches;
+    HostRunProgram Pending;  // the rest of a begin / drag / end of move, or of an action
     int Created = 0;
 };
 
@@ -53,7 +73,7 @@ struct HostRunPlant {
 
 class HostRun {
 public:
-    explicit HostRun(HostRunPlant plant = {});
+    explicit HostRun(HostRunPlant plant = {}, HostRunSwitches switches = {});
     HostRun(const HostRun&) = delete;
     HostRun& operator=(const HostRun&) = delete;
     ~HostRun();
@@ -90,10 +110,16 @@ private:
     void Replayed(const UndoStep& step, bool undo);
     void Check(const veldock::Statement& statement);
     void Plant();
+    // The checks of the event stream and of views that the invariants cannot see.
+    void CheckQuietInsertion(const veldock::Statement& statement, const VELBaseUnknown* before,
+                             std::uint64_t published);
+    void CheckSameView();
+    VELBaseUnknown* FatherOf(const std::string& name) const;
     std::string NameOf(const VELBaseUnknown* host) const;
     std::vector<std::string> Names(const std::vector<VELBaseUnknown_var>& objects) const;
 
     HostRunPlant Planted;
+    HostRunSwitches Switches;
     std::ostringstream Diagnostics;
     std::unique_ptr<veldock::Executor> Console;
     std::vector<UndoStep> History;

@@ -224,7 +224,69 @@ Statement HostRunGenerator::Next(std::mt19937_64& rng, const veldock::HostWorld&
         Pending.erase(Pending.begin());
         return next;
     }
+    const bool switched = Switches.ReshapeAroundFather || Switches.OtherView;
+    if (switched && Chance(rng, 0.08)) {
+        HostRunProgram action = Switched(rng, world);
+        if (!action.empty()) {
+            Pending.assign(action.begin() + 1, action.end());
+            return action.front();
+        }
+    }
     return Choose(rng, world);
+}
+
+HostRunProgram HostRunGenerator::Switched(std::mt19937_64& rng, const veldock::HostWorld& world) {
+    std::vector<const veldock::NamedObject*> containers;
+    std::vector<const veldock::NamedObject*> placed;
+    for (const veldock::NamedObject* object : world.Objects()) {
+        if (!object->Symbol || !object->Symbol->GetView())
+            continue;
+        placed.push_back(object);
+        if (VELISchSymbolDockingContainer_var(object->Host()))
+            containers.push_back(object);
+    }
+    const auto viewName = [&](const veldock::NamedObject* object) {
+        return world.NameOf(object->Symbol->GetView()->GetImpl(0));
+    };
+    HostRunProgram action;
+    if (Switches.ReshapeAroundFather && !containers.empty() && Chance(rng, 0.5)) {
+        const veldock::NamedObject* child = PickOf(rng, containers);
+        const Box inner = BoxOf(child->Symbol->Box());
+        std::vector<Box> around;
+        for (const veldock::NamedObject* other : containers) {
+            const Box outer = BoxOf(other->Symbol->Box());
+            if (other != child && other->Symbol->GetView() == child->Symbol->GetView() &&
+                Finite(outer) && inner.Min1 > outer.Min1 && inner.Max1 < outer.Max1 &&
+                inner.Min2 > outer.Min2 && inner.Max2 < outer.Max2)
+                around.push_back(outer);
+        }
+        if (around.empty())
+            return action;
+        const Box father = PickOf(rng, around);
+        Statement reshape = Named(Op::SetBox, child->Name);
+        reshape.Bounds = {father.Min1 - 5, father.Max1 + 5, father.Min2 - 5, father.Max2 + 5};
+        Statement insert = Named(Op::Insert, child->Name);
+        insert.Other = viewName(child);
+        return {reshape, insert};
+    }
+    if (Switches.OtherView && !placed.empty()) {
+        const veldock::NamedObject* moved = PickOf(rng, placed);
+        std::vector<std::string> elsewhere;
+        for (const veldock::NamedObject* object : world.Objects()) {
+            const bool otherView = object->View && object->View != moved->Symbol->GetView();
+            const bool inOtherView = object->Symbol && object->Symbol->GetView() &&
+                                     object->Symbol->GetView() != moved->Symbol->GetView() &&
+                                     VELISchSymbolDockingContainer_var(object->Host());
+            if (otherView || inOtherView)
+                elsewhere.push_back(object->Name);
+        }
+        if (elsewhere.empty())
+            return action;
+        Statement insert = Named(Op::Insert, moved->Name);
+        insert.Other = PickOf(rng, elsewhere);
+        action.push_back(insert);
+    }
+    return action;
 }
 
 Statement HostRunGenerator::Choose(std::mt19937_64& rng, const veldock::HostWorld& world) {
@@ -234,6 +296,21 @@ Statement HostRunGenerator::Choose(std::mt19937_64& rng, const veldock::HostWorl
         return names.Containers.empty() ? names.Views.front() : PickOf(rng, names.Containers);
     };
     const auto placed = [&] { return names.InView.empty() ? any() : PickOf(rng, names.InView); };
+    // The symbols in a view that a container may be offered: those of its own view (objects
+    // of another view go to it only with the other-view switch).
+    const auto sameView = [&](const std::string& containerName) {
+        if (Switches.OtherView)
+            return names.InView;
+        const veldock::NamedObject* target = world.Find(containerName);
+        VELDifView* view = !target ? nullptr : target->View ? target->View
+                                             : target->Symbol ? target->Symbol->GetView()
+                                                              : nullptr;
+        std::vector<std::string> offered;
+        for (const std::string& name : names.InView)
+            if (world.Find(name)->Symbol->GetView() == view)
+                offered.push_back(name);
+        return offered;
+    };
     const auto isContainer = [&](const std::string& name) {
         return std::find(names.Containers.begin(), names.Containers.end(), name) !=
                names.Containers.end();
@@ -290,16 +367,19 @@ Statement HostRunGenerator::Choose(std::mt19937_64& rng, const veldock::HostWorl
         break;
     case Op::DockList: {
         step.Name = container();
+        const auto offered = sameView(step.Name);
         const int count = 1 + Pick(rng, 5);
-        for (int i = 0; i < count && !names.InView.empty(); ++i)
-            step.Names.push_back(placed());
+        for (int i = 0; i < count && !offered.empty(); ++i)
+            step.Names.push_back(PickOf(rng, offered));
         break;
     }
     case Op::Insert:
-    case Op::Remove:
-        step.Name = step.Kind == Op::Insert ? placed() : any();
+    case Op::Remove: {
         step.Other = Chance(rng, 0.5) ? names.Views.front() : container();
+        const auto offered = sameView(step.Other);
+        step.Name = step.Kind == Op::Remove || offered.empty() ? any() : PickOf(rng, offered);
         break;
+    }
     case Op::UpdateChildren:
     case Op::EndMoveBy:
     case Op::SetDestroyed:

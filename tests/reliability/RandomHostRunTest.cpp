@@ -76,6 +76,16 @@ void InstallCrashReport() {
 #endif
 }
 
+struct RandomRuns {
+    long Runs = DefaultRuns;
+    long StepsPerRun = 40;
+    std::uint64_t FirstSeed = 1;
+    std::string OutDir = ".";
+    HostRunPlant Plant;
+    HostRunSwitches Switches = HostRunSwitches::FromEnvironment();
+    int MaxFailures = 3;
+};
+
 struct Replay {
     HostRunOutcome Outcome = HostRunOutcome::Held;
     bool Leaked = false;
@@ -98,11 +108,12 @@ void Declare(HostRun& run, const HostRunProgram& diagram) {
         run.Execute(declaration);
 }
 
-Replay RunSteps(const HostRunProgram& diagram, const HostRunProgram& steps, HostRunPlant plant) {
+Replay RunSteps(const HostRunProgram& diagram, const HostRunProgram& steps,
+                const RandomRuns& config) {
     Replay replay;
     const std::int64_t live = VELAllocator::LiveObjects();
     {
-        HostRun run(plant);
+        HostRun run(config.Plant, config.Switches);
         Declare(run, diagram);
         for (std::size_t i = 0; i < steps.size(); ++i) {
             const HostRunOutcome outcome = run.Execute(steps[i]);
@@ -131,7 +142,7 @@ Replay RunSteps(const HostRunProgram& diagram, const HostRunProgram& steps, Host
 // The shortest sequence found that fails the same way: drop chunks, then single steps, while
 // the failure stays; then drop the steps that the shorter sequence skips.
 HostRunProgram Shrink(const HostRunProgram& diagram, HostRunProgram steps, const Replay& failure,
-                      HostRunPlant plant) {
+                      const RandomRuns& config) {
     steps.resize(failure.At + 1);
     for (std::size_t chunk = steps.size() / 2; chunk >= 1; chunk /= 2) {
         bool removed = true;
@@ -141,7 +152,7 @@ HostRunProgram Shrink(const HostRunProgram& diagram, HostRunProgram steps, const
                 HostRunProgram shorter = steps;
                 shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(start),
                               shorter.begin() + static_cast<std::ptrdiff_t>(start + chunk));
-                const Replay again = RunSteps(diagram, shorter, plant);
+                const Replay again = RunSteps(diagram, shorter, config);
                 if (again.SameFailure(failure)) {
                     shorter.resize(again.At + 1);
                     steps = std::move(shorter);
@@ -154,12 +165,12 @@ HostRunProgram Shrink(const HostRunProgram& diagram, HostRunProgram steps, const
         if (chunk == 1)
             break;
     }
-    const Replay last = RunSteps(diagram, steps, plant);
+    const Replay last = RunSteps(diagram, steps, config);
     HostRunProgram kept;
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (i >= last.Skipped.size() || !last.Skipped[i])
             kept.push_back(steps[i]);
-    return RunSteps(diagram, kept, plant).SameFailure(failure) ? kept : steps;
+    return RunSteps(diagram, kept, config).SameFailure(failure) ? kept : steps;
 }
 
 std::string Comment(const std::string& text) {
@@ -176,28 +187,32 @@ std::string Comment(const std::string& text) {
 // nothing) with the reads that a replay must make to run the same refreshes, then
 // expectations that fail on what was found.
 std::string Scenario(std::uint64_t seed, const HostRunProgram& diagram,
-                     const HostRunProgram& steps, const Replay& failure, HostRunPlant plant) {
+                     const HostRunProgram& steps, const Replay& failure,
+                     const RandomRuns& config) {
     std::string text = "# Found by the random host runs, seed " + std::to_string(seed) + ".\n";
-    text += "# Reproduce: VEL_RELIABILITY_SEED=" + std::to_string(seed) +
+    const std::string switches = config.Switches.Names();
+    text += "# Reproduce: " +
+            (switches.empty() ? "" : "VEL_RELIABILITY_SWITCHES=" + switches + " ") +
+            "VEL_RELIABILITY_SEED=" + std::to_string(seed) +
             " VEL_RELIABILITY_RUNS=1 vel_reliability_tests --gtest_filter='*RandomHostRuns.*/0'\n";
     text += Comment(failure.What);
     for (const veldock::Statement& declaration : diagram)
         text += veldock::WriteStatement(declaration) + "\n";
-    HostRun run(plant);
+    HostRun run(config.Plant, config.Switches);
     Declare(run, diagram);
     for (const veldock::Statement& step : steps) {
         const HostRunOutcome outcome = run.Execute(step);
         if (outcome == HostRunOutcome::Skipped)
             continue;
         text += veldock::WriteStatement(step) + "\n";
+        for (const veldock::Statement& read : run.RefreshReads())
+            text += veldock::WriteStatement(read) + "\n";
         if (outcome == HostRunOutcome::Violated) {
             text += Comment("invariant: " + VELInvariantChecker::Format(run.Violations()));
             for (const veldock::Statement& expect : run.FailingExpectations())
                 text += veldock::WriteStatement(expect) + "\n";
             break;
         }
-        for (const veldock::Statement& read : run.RefreshReads())
-            text += veldock::WriteStatement(read) + "\n";
     }
     return text;
 }
@@ -216,14 +231,6 @@ std::string RoundTripError(const HostRunProgram& program) {
     return again == written ? "" : "written:\n" + written + "read back:\n" + again;
 }
 
-struct RandomRuns {
-    long Runs = DefaultRuns;
-    long StepsPerRun = 40;
-    std::uint64_t FirstSeed = 1;
-    std::string OutDir = ".";
-    HostRunPlant Plant;
-    int MaxFailures = 3;
-};
 
 struct RandomRunFailure {
     std::uint64_t Seed = 0;
@@ -254,9 +261,9 @@ RandomRunSummary RunRandomHostRuns(const RandomRuns& config) {
         Replay failure;
         const std::int64_t live = VELAllocator::LiveObjects();
         {
-            HostRun run(config.Plant);
+            HostRun run(config.Plant, config.Switches);
             Declare(run, diagram);
-            HostRunGenerator generator;
+            HostRunGenerator generator(config.Switches);
             for (long i = 0; i < config.StepsPerRun; ++i) {
                 sequence.push_back(generator.Next(rng, run.World()));
                 const HostRunOutcome outcome = run.Execute(sequence.back());
@@ -265,21 +272,21 @@ RandomRunSummary RunRandomHostRuns(const RandomRuns& config) {
                 if (outcome != HostRunOutcome::Skipped)
                     executed.push_back(sequence.back());
                 if (outcome == HostRunOutcome::Violated || outcome == HostRunOutcome::Threw) {
-                    failure = RunSteps(diagram, sequence, config.Plant);
+                    failure = RunSteps(diagram, sequence, config);
                     break;
                 }
             }
         }
         if (!failure.Failed() && VELAllocator::LiveObjects() != live)
-            failure = RunSteps(diagram, sequence, config.Plant);
+            failure = RunSteps(diagram, sequence, config);
         if (k % 10 == 0) {
             EXPECT_EQ(RoundTripError(executed), "") << "seed " << seed;
         }
         if (!failure.Failed())
             continue;
-        const HostRunProgram shortest = Shrink(diagram, sequence, failure, config.Plant);
-        const Replay shortFailure = RunSteps(diagram, shortest, config.Plant);
-        const std::string scenario = Scenario(seed, diagram, shortest, shortFailure, config.Plant);
+        const HostRunProgram shortest = Shrink(diagram, sequence, failure, config);
+        const Replay shortFailure = RunSteps(diagram, shortest, config);
+        const std::string scenario = Scenario(seed, diagram, shortest, shortFailure, config);
         RandomRunFailure found;
         found.Seed = seed;
         found.Path = config.OutDir + "/host-run-" + std::to_string(seed) + ".dock";
@@ -305,9 +312,10 @@ void ExpectNoFailure(const RandomRuns& config) {
     for (const RandomRunFailure& failure : summary.Failures)
         ADD_FAILURE() << failure.Report;
     std::printf("VEL-RELIABILITY random-host-runs: runs=%ld steps=%ld skipped=%ld "
-                "first-seed=%llu failures=%zu\n",
+                "first-seed=%llu failures=%zu switches=%s\n",
                 summary.Runs, summary.Steps, summary.Skipped,
-                static_cast<unsigned long long>(config.FirstSeed), summary.Failures.size());
+                static_cast<unsigned long long>(config.FirstSeed), summary.Failures.size(),
+                config.Switches.Names().empty() ? "-" : config.Switches.Names().c_str());
 }
 
 // The runs of VEL_RELIABILITY_RUNS from VEL_RELIABILITY_SEED, in shards that ctest runs side by
@@ -329,6 +337,24 @@ TEST_P(RandomHostRuns, CheckerHoldsAfterEveryStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomHostRuns, testing::Range(0, Shards));
+
+// A range of seeds of its own on every run, besides the fixed one, so that each CI run tries
+// diagrams that no run tried before. The first seed is printed; VEL_RELIABILITY_FRESH_SEED
+// runs the same range again (and a failure's scenario names its own seed).
+TEST(RandomHostRunsFresh, CheckerHoldsAfterEveryStep) {
+    RandomRuns config;
+    config.Runs = EnvNumber("VEL_RELIABILITY_FRESH_RUNS", DefaultRuns / 4);
+    config.StepsPerRun = EnvNumber("VEL_RELIABILITY_STEPS", 40);
+    const long given = EnvNumber("VEL_RELIABILITY_FRESH_SEED", 0);
+    config.FirstSeed = given > 0 ? static_cast<std::uint64_t>(given)
+                                 : 1'000'000 + (std::uint64_t{std::random_device{}()} << 8);
+    config.OutDir = OutDir();
+    std::printf("VEL-RELIABILITY fresh seeds from %llu (VEL_RELIABILITY_FRESH_SEED=%llu runs "
+                "them again)\n",
+                static_cast<unsigned long long>(config.FirstSeed),
+                static_cast<unsigned long long>(config.FirstSeed));
+    ExpectNoFailure(config);
+}
 
 // A fault planted in the runs (a symbol two levels below a symbol counts as misplaced) is
 // found, and the scenario written for it fails in `veldock run` on the same object, docked in
