@@ -44,6 +44,12 @@ HostRunSwitches HostRunSwitches::FromEnvironment() {
             switches.ReshapeAroundFather = true;
         else if (name == "other-view")
             switches.OtherView = true;
+        else if (name == "cut-father")
+            switches.CutFather = true;
+        else if (name == "allocation-failures")
+            switches.AllocationFailures = true;
+        else if (name == "reentrant-listener")
+            switches.ReentrantListener = true;
         else if (!name.empty())
             throw std::invalid_argument("VEL_RELIABILITY_SWITCHES: unknown switch '" + name + "'");
         start = end + 1;
@@ -57,6 +63,12 @@ std::string HostRunSwitches::Names() const {
         names += "reshape-around-father,";
     if (OtherView)
         names += "other-view,";
+    if (CutFather)
+        names += "cut-father,";
+    if (AllocationFailures)
+        names += "allocation-failures,";
+    if (ReentrantListener)
+        names += "reentrant-listener,";
     if (!names.empty())
         names.pop_back();
     return names;
@@ -121,6 +133,7 @@ bool HostRun::Admissible(const Statement& s) const {
     case Op::Redo:
     case Op::Publisher:
     case Op::Listener:
+    case Op::FailAllocations:
         return true;
     default:
         break;
@@ -142,6 +155,7 @@ bool HostRun::Admissible(const Statement& s) const {
     case Op::EndMoveBy:
         return isContainer(s.Name);
     case Op::UpdateFather:
+    case Op::CutFather:
         return isContainee(s.Name);
     case Op::Invalidate:
     case Op::OnRemove:
@@ -196,6 +210,21 @@ void HostRun::Track(const Statement& s, VELBaseUnknown* object, int undoBefore) 
     switch (s.Kind) {
     case Op::Invalidate:
         MaybeInvalid.insert(object);
+        return;
+    case Op::CutFather:
+        Cut.insert(object);
+        return;
+    case Op::BeginMove:
+        MoveOpen = s.Name;
+        return;
+    case Op::EndMoveUpdate:
+    case Op::EndMoveBy:
+        MoveOpen.clear();
+        return;
+    case Op::SetBox:
+    case Op::Drag:
+        if (container && !(s.Kind == Op::Drag && s.Name == MoveOpen))
+            ReshapedBehind = true;
         return;
     case Op::OnRemove:
         if (container)
@@ -264,9 +293,13 @@ HostRunOutcome HostRun::Execute(const Statement& statement) {
     default:
         break;
     }
+    if (statement.Kind == Op::FailAllocations)
+        FailingAllocations = statement.Flag;
     if (declaration)
         return HostRunOutcome::Held;
     Track(statement, object, undoBefore);
+    if (FailingAllocations)
+        return HostRunOutcome::Held;
     try {
         CheckQuietInsertion(statement, fatherBefore, published);
         Check(statement);
@@ -297,6 +330,13 @@ void HostRun::Check(const Statement& statement) {
         Found = Checker.CheckViewUpdate(document, view);
     else
         Found = Checker.Check(document);
+    // A child whose link the host cut is listed by a father it does not answer: the host's
+    // doing, not the module's. What the module does with such a tree is what counts.
+    std::erase_if(Found, [this](const VELInvariantChecker::Violation& violation) {
+        return (violation.Kind == VELInvariantChecker::Rule::ListedByOther &&
+                !violation.Expected && Cut.count(HostOfHandle(violation.Object)) > 0) ||
+               (violation.Kind == VELInvariantChecker::Rule::Misplaced && ReshapedBehind);
+    });
     if (Found.empty() && Planted.MisplaceGrandchildren)
         Plant();
 

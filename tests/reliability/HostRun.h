@@ -41,6 +41,12 @@ struct HostRunSwitches {
     // Insertions of objects of one view into a container of another, and the check that no
     // container lists an object of another view.
     bool OtherView = false;
+    // The host cuts a father link (SetFather with null) while the father still lists the child.
+    bool CutFather = false;
+    // One statement with the allocator failing from a point on, then the failure cleared.
+    bool AllocationFailures = false;
+    // A listener that docks every view again from inside each notification, on and off.
+    bool ReentrantListener = false;
 
     static HostRunSwitches FromEnvironment();
     std::string Names() const;
@@ -126,8 +132,15 @@ private:
     std::size_t Done = 0;
     std::set<const VELBaseUnknown*> MaybeInvalid;
     std::set<const VELBaseUnknown*> Destroyed;
+    std::set<const VELBaseUnknown*> Cut;  // father links the host cut
+    // A container whose geometry the host changed behind the module's back (`set`, or a drag
+    // outside a move): its father's containers keep the order of the old areas, as the
+    // contract has it, so placement is no longer checked.
+    bool ReshapedBehind = false;
+    std::string MoveOpen;  // the container between its begin-move and end-move
     VELInvariantChecker Checker;
     std::vector<VELInvariantChecker::Violation> Found;
     HostRunProgram Reads;
     std::string ProblemText;
+    bool FailingAllocations = false;  // no check runs until the failure is cleared
 };

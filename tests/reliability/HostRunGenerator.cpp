@@ -224,7 +224,9 @@ Statement HostRunGenerator::Next(std::mt19937_64& rng, const veldock::HostWorld&
         Pending.erase(Pending.begin());
         return next;
     }
-    const bool switched = Switches.ReshapeAroundFather || Switches.OtherView;
+    const bool switched = Switches.ReshapeAroundFather || Switches.OtherView ||
+                          Switches.CutFather || Switches.AllocationFailures ||
+                          Switches.ReentrantListener;
     if (switched && Chance(rng, 0.08)) {
         HostRunProgram action = Switched(rng, world);
         if (!action.empty()) {
@@ -268,6 +270,28 @@ HostRunProgram HostRunGenerator::Switched(std::mt19937_64& rng, const veldock::H
         Statement insert = Named(Op::Insert, child->Name);
         insert.Other = viewName(child);
         return {reshape, insert};
+    }
+    if (Switches.ReentrantListener && Chance(rng, 0.3)) {
+        Statement listener = Named(Op::Listener, "");
+        listener.Integer = 1;
+        listener.Flag = Chance(rng, 0.7);
+        return {listener};
+    }
+    if (Switches.CutFather && !placed.empty() && Chance(rng, 0.5)) {
+        const veldock::NamedObject* child = PickOf(rng, placed);
+        if (VELISchSymbolDockingContainee_var(child->Host()))
+            return {Named(Op::CutFather, child->Name)};
+    }
+    if (Switches.AllocationFailures && Chance(rng, 0.5)) {
+        Statement fail = Named(Op::FailAllocations, "");
+        fail.Flag = true;
+        fail.Integer = Pick(rng, 24);
+        const Statement step = Choose(rng, world);
+        if (step.Kind == Op::BeginMove) {
+            Pending.clear();
+            return action;
+        }
+        return {fail, step, Named(Op::FailAllocations, "")};
     }
     if (Switches.OtherView && !placed.empty()) {
         const veldock::NamedObject* moved = PickOf(rng, placed);

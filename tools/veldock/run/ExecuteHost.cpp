@@ -1,5 +1,6 @@
 // Declarations, host actions and the undoable host edits.
 #include "platform/host/SymbolEventPublisher.h"
+#include "platform/runtime/Allocator.h"
 #include "run/Executor.h"
 
 namespace veldock {
@@ -72,7 +73,37 @@ void Executor::HostAction(const Statement& statement) {
                               ? VELSchHostEventPublisher::Mode::Fail
                               : VELSchHostEventPublisher::Mode::Null);
         return;
+    case Op::FailAllocations:
+        if (!statement.Flag) {
+            VELAllocator::ClearFailure();
+            return;
+        }
+        // Every object answers its docking interfaces first, so that the failure falls on what
+        // the next statements allocate, whatever casts the host made before.
+        for (const NamedObject* object : World.Objects()) {
+            const VELISchSymbolDockingContainer_var container(object->Host());
+            const VELISchSymbolDockingContainee_var containee(object->Host());
+        }
+        VELAllocator::FailAfter(static_cast<std::uint64_t>(statement.Integer),
+                                VELAllocator::FailFromThenOn);
+        return;
+    case Op::CutFather:
+        // A host that cuts the link on its own, while the father still lists the child.
+        if (const auto containee = ContaineeOf(statement.Name))
+            containee->SetFather(nullptr);
+        else
+            Error(statement, "'" + statement.Name + "' answers no docking containee interface");
+        return;
     case Op::Listener:
+        if (statement.Integer == 1) {
+            if (!Reentrant)
+                return;
+            if (statement.Flag)
+                publisher.Subscribe(Reentrant);
+            else
+                publisher.Unsubscribe(Reentrant);
+            return;
+        }
         if (statement.Flag)
             publisher.Subscribe(&VELSchDefaultMoveListener::Instance());
         else

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/host/SymbolEventPublisher.h"
+#include "platform/runtime/Allocator.h"
 
 namespace veldock {
 
@@ -24,12 +25,18 @@ Executor::Executor(const ModuleServices& module, std::string file, const RunSett
     Log = new EventLog(World, std::move(printer));
     if (Log)
         VELSchHostEventPublisher::Instance().Subscribe(Log);
+    Reentrant = new ReentrantListener(World, Module);
 }
 
 Executor::~Executor() {
+    VELAllocator::ClearFailure();
     if (Log) {
         VELSchHostEventPublisher::Instance().Unsubscribe(Log);
         Log->Release();
+    }
+    if (Reentrant) {
+        VELSchHostEventPublisher::Instance().Unsubscribe(Reentrant);
+        Reentrant->Release();
     }
     VELSchHostEventPublisher::Instance().Reset();
 }
@@ -94,6 +101,8 @@ void Executor::Execute(const Statement& statement) {
     case Op::SetBox:
     case Op::Publisher:
     case Op::Listener:
+    case Op::FailAllocations:
+    case Op::CutFather:
         HostAction(statement);
         return;
     case Op::Create:

@@ -23,6 +23,7 @@
 #include "run/HostWorld.h"
 #include "run/ModuleServices.h"
 #include "run/Progress.h"
+#include "run/ReentrantListener.h"
 #include "script/Ast.h"
 #include "support/protocol/HostProtocol.h"
 
@@ -95,6 +96,7 @@ private:
     RunSettings Settings;
     HostWorld World;
     EventLog* Log = nullptr;
+    ReentrantListener* Reentrant = nullptr;
     HRESULT LastResult = 0;
     int Failures = 0;
     int Errors = 0;

@@ -83,7 +83,13 @@ std::string WriteStatement(const Statement& s) {
                                             : s.Mode == PublisherMode::Off ? "off"
                                                                            : "null");
     case Op::Listener:
-        return std::string("listener ") + (s.Flag ? "on" : "off");
+        return std::string("listener ") + (s.Integer == 1 ? "reentrant " : "") +
+               (s.Flag ? "on" : "off");
+    case Op::FailAllocations:
+        return s.Flag ? "fail-allocations after " + std::to_string(s.Integer)
+                      : std::string("fail-allocations off");
+    case Op::CutFather:
+        return "cut-father " + s.Name;
     case Op::Dock:
         return "dock " + s.Name;
     case Op::DockList:
