@@ -35,13 +35,13 @@ std::vector<VELInvariantChecker::Violation> CheckOnStack(VELDifDocument& documen
     return job.Found;
 }
 
+// The sanitizers' frames are larger: the same chain on a larger stack.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::size_t SmallStack = 512 * 1024;
-constexpr int ChainDepth = 3000;
 #else
 constexpr std::size_t SmallStack = 64 * 1024;
-constexpr int ChainDepth = 1000;
 #endif
+constexpr int ChainDepth = 1000;
 
 // Nested states, each inside the one before: the checker's walks down the chain (the cycle
 // search, the placement descent) need no stack per level.

@@ -228,12 +228,6 @@ Statement ParseDeclarationOrAction(ParserCore& parser, const Token& word, bool& 
         parser.ExpectEnd();
         return statement;
     }
-    if (name == "cut-father") {
-        Statement statement = Make(Op::CutFather, word);
-        statement.Name = parser.DeclaredName(SymbolKind);
-        parser.ExpectEnd();
-        return statement;
-    }
     if (name == "listener") {
         Statement statement = Make(Op::Listener, word);
         const int choice = parser.ExpectChoice({"on", "off", "reentrant"});
