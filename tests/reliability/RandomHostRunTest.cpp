@@ -356,6 +356,24 @@ TEST(RandomHostRunsFresh, CheckerHoldsAfterEveryStep) {
     ExpectNoFailure(config);
 }
 
+// The statements that only the switched actions make are written as they were read.
+TEST(RandomHostRunReplay, SwitchedStatementsReadBack) {
+    const std::string source = "view v type=ZULMemDIFView\n"
+                               "symbol a type=VELSMState box=0,1,0,1 view=v\n"
+                               "cut-father a\n"
+                               "fail-allocations after 7\n"
+                               "fail-allocations off\n"
+                               "listener reentrant on\n"
+                               "listener reentrant off\n"
+                               "listener on\n";
+    const veldock::ParseResult parsed = veldock::ParseScript(source);
+    ASSERT_FALSE(parsed.Error);
+    std::string written;
+    for (const veldock::Statement& statement : parsed.Program.Statements)
+        written += veldock::WriteStatement(statement) + "\n";
+    EXPECT_EQ(written, source);
+}
+
 // A fault planted in the runs (a symbol two levels below a symbol counts as misplaced) is
 // found, and the scenario written for it fails in `veldock run` on the same object, docked in
 // the same container, as in the run.
