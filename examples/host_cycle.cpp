@@ -1,19 +1,17 @@
 // A host's whole cycle with the docking module: load it, dock a view, move a container, then
-// create, delete, undo and redo, each edit one step of the document's undo session. Built with
-// the project and run as a test; docs/host-integration.md walks through it.
+// create, delete, undo and redo, each edit one step of the document's undo session made by the
+// host protocol (support/protocol). Built with the project and run as a test;
+// docs/host-integration.md walks through it.
 #include <cstdio>
 #include <string>
 
 #include "docking/SymbolDocking.h"
 #include "platform/host/DifDocument.h"
-#include "platform/host/HostEdits.h"
 #include "platform/runtime/ModuleLoader.h"
 #include "services/DockingServiceEntryPoints.h"
-#include "services/DockingServices.h"
+#include "support/protocol/HostProtocol.h"
 
 namespace {
-
-using Services = VELSchDockingServices;
 
 VELBaseUnknown_var HostOf(VELDifSymbol* symbol) {
     return VELBaseUnknown_var(symbol->GetImpl(0));
@@ -41,46 +39,9 @@ int FirstLevelContainers(VELDifView* view) {
     return containers.Size();
 }
 
-// Creation: add to the view, dock from the view's container, let a new container collect the
-// symbols already docked in its box, record.
-VELDifSymbol* Create(VELDifDocument& doc, VELDifView* view, const char* lateType,
-                     const VELDifBox& box) {
-    VELOmbUndoSession& session = doc.GetUndoSession();
-    session.BeginEdit();
-    VELDifSymbol* symbol = VELHostEdit::CreateSymbol(doc, view, lateType, box);
-    if (symbol) {
-        const VELISchSymbolDockingContainer_var root(VELIDifView_var(view->GetImpl(0)));
-        if (root)
-            root->InsertInSmallestContainer(HostOf(symbol));
-        if (const VELISchSymbolDockingContainer_var container(HostOf(symbol)); container)
-            container->UpdateChildren();
-        VELSchDockingServices_CreateDockingMemento(symbol->GetImpl(0), Services::CreationMemento);
-    }
-    session.EndEdit();
-    return symbol;
-}
-
-// Deletion: leave the docking tree (a container that is no containee also leaves the view's
-// container), record, then take the symbol out of its view.
-void Delete(VELDifSymbol* symbol) {
-    VELOmbUndoSession& session = symbol->GetDocument()->GetUndoSession();
-    session.BeginEdit();
-    const VELISchSymbolDockingContainer_var container(HostOf(symbol));
-    const VELISchSymbolDockingContainee_var containee(HostOf(symbol));
-    if (container) {
-        container->OnRemove();
-        const VELISchSymbolDockingContainer_var root(VELIDifView_var(symbol->GetView()));
-        if (!containee && root)
-            root->Remove(HostOf(symbol));
-    }
-    if (containee)
-        containee->OnRemove();
-    VELSchDockingServices_CreateDockingMemento(symbol->GetImpl(0), Services::DeletionMemento);
-    VELHostEdit::DeleteSymbol(symbol);
-    session.EndEdit();
-}
-
 int RunCycle(VELDifDocument& doc) {
+    // Every edit follows the host protocol; this host links the module's memento service.
+    const VELHostProtocol protocol(&VELSchDockingServices_CreateDockingMemento);
     VELOmbUndoSession& session = doc.GetUndoSession();
     VELDifView* view = doc.CreateView("ZULMemUseCaseDiagram");
     VELDifSymbol* system = doc.CreateSymbol(view, "VELUseCaseSystem", {0, 100, 0, 100});
@@ -92,18 +53,13 @@ int RunCycle(VELDifDocument& doc) {
     VELSchDockingServices_InitializeDockingData(view);
     int failures = Check(FatherOf(useCase) == system->GetImpl(0), "docked in the system");
 
-    // Move the container: the docked use case follows through the move notifications.
-    const VELISchSymbolDockingContainer_var container(HostOf(system));
-    session.BeginEdit();
-    container->BeginMove();
-    VELHostEdit::Move(system, 50, 0);
-    container->EndMove(VELTrue);
-    VELSchDockingServices_CreateDockingMemento(system->GetImpl(0), Services::ModificationMemento);
-    session.EndEdit();
+    // The user moves the container: the docked use case follows through the move
+    // notifications.
+    protocol.UserMove(system, 50, 0);
     failures += Check(useCase->Box().Min1 == 60, "carried along with the system");
 
     // Create a smaller system around the use case: it takes the use case over.
-    VELDifSymbol* inner = Create(doc, view, "VELUseCaseSystem", {55, 95, 5, 45});
+    VELDifSymbol* inner = protocol.Create(doc, view, "VELUseCaseSystem", {55, 95, 5, 45});
     if (!inner)
         return failures + Check(false, "the host could not make the inner system");
     const auto innerHolds = [&] {
@@ -115,7 +71,7 @@ int RunCycle(VELDifDocument& doc) {
     failures += Check(innerHolds(), "created around the use case");
 
     // Delete it: the use case goes back to the outer system.
-    Delete(inner);
+    protocol.Delete(inner);
     failures += Check(systemHolds() && !inner->GetView(), "deleted");
 
     // Undo the deletion, then the creation; redo both.
@@ -135,7 +91,7 @@ int RunCycle(VELDifDocument& doc) {
 int main() {
     VELLoadedModule module;
     std::string error;
-    if (VEL_FAILED(VELLoadModule(VELDefaultModulePath().c_str(), module, &error)))
+    if (VELLoadModule(VELDefaultModulePath().c_str(), module, &error) < 0)
         return Check(false, error.c_str());
     VELDifDocument* doc = VELDifDocument::Create();
     if (!doc)

@@ -1,132 +1,108 @@
-// A host run: a diagram and a sequence of host actions, as data that the random generator
-// makes, the executor runs against the docking module, and the scenario writer prints in the
-// console's language (`veldock run` replays it).
+// Random host runs: seeded random diagrams and random statements of the console's scenario
+// language, run through the console's own executor with the invariant checker after every
+// statement, so that a failing run is a `.dock` file that `veldock run` replays exactly.
 //
-// Each Step is one statement of that language; the executor runs it the way the console does
-// (the handles it makes, the interfaces it calls, the host protocol of create, delete and
-// modify) and then runs the invariant checker. A step whose preconditions do not hold in the
-// current state (a name not created yet, an object in no view offered for insertion) is
-// skipped and reported as such, so that a shortened sequence never blames the module for a
-// host's misuse.
+// GenerateHostRunDiagram gives the declarations of a diagram; a HostRunGenerator gives one
+// statement at a time that makes sense in the run's current state (names that exist, insertion
+// only of objects that lie in a view), with stale and wrong-container calls among them. A
+// HostRun runs each statement and checks; a statement whose preconditions do not hold in the
+// current state (after a shortening dropped what made them hold) is skipped and reported as
+// such, so that a shortened sequence never blames the module for a host's misuse.
 //
-//   HostRunDiagram diagram = GenerateHostRunDiagram(rng);
-//   HostRunExecutor run(diagram);
-//   for (const HostRunStep& step : steps)
-//       if (run.Execute(step) != HostRunOutcome::Held) break;
+//   HostRun run;
+//   HostRunGenerator generator;
+//   for (const veldock::Statement& s : GenerateHostRunDiagram(rng)) run.Execute(s);
+//   while (run.Execute(generator.Next(rng, run.World())) != HostRunOutcome::Violated) ...
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/host/DifDocument.h"
+#include "run/Executor.h"
+#include "script/Ast.h"
 #include "tests/support/InvariantChecker.h"
 
-struct HostRunSymbol {
-    std::string Name;
-    std::string LateType;
-    VELDifBox Box;
-    std::string View;
-    bool Schematic = false;
-    VELSchTraits Traits;
+using HostRunProgram = std::vector<veldock::Statement>;
+
+HostRunProgram GenerateHostRunDiagram(std::mt19937_64& rng);
+
+// Actions and checks that find faults not fixed yet; off by default, each turned on by its
+// name in VEL_RELIABILITY_SWITCHES (a comma-separated list), for example
+// VEL_RELIABILITY_SWITCHES=reshape-around-father,other-view.
+struct HostRunSwitches {
+    // A container set (behind the module's back) to a box around a container that encloses
+    // it, then inserted from its view.
+    bool ReshapeAroundFather = false;
+    // Insertions of objects of one view into a container of another, and the check that no
+    // container lists an object of another view.
+    bool OtherView = false;
+    // The host cuts a father link (SetFather with null) while the father still lists the child.
+    bool CutFather = false;
+    // One statement with the allocator failing from a point on, then the failure cleared.
+    bool AllocationFailures = false;
+    // A listener that docks every view again from inside each notification, on and off.
+    bool ReentrantListener = false;
+
+    static HostRunSwitches FromEnvironment();
+    std::string Names() const;
 };
 
-struct HostRunRoute {
-    std::string Name;
-    std::string Start;  // a port or a route; empty for none
-    std::string End;
-    std::vector<VELMathPoint2D> Points;
-};
+class HostRunGenerator {
+public:
+    explicit HostRunGenerator(HostRunSwitches switches = {}) : Switches(switches) {}
 
-struct HostRunDiagram {
-    std::vector<std::pair<std::string, std::string>> Views;  // name, late type
-    std::vector<HostRunSymbol> Symbols;
-    std::vector<std::pair<std::string, std::string>> Ports;  // name, symbol
-    std::vector<HostRunRoute> Routes;
-    std::vector<std::pair<std::string, std::string>> Attachments;  // moved one, mover
-};
+    veldock::Statement Next(std::mt19937_64& rng, const veldock::HostWorld& world);
 
-enum class HostRunOp {
-    Dock,
-    DockList,
-    Insert,
-    Remove,
-    UpdateChildren,
-    UpdateFather,
-    Invalidate,
-    OnRemove,
-    SetDestroyed,
-    BeginMove,
-    Move,
-    EndMoveUpdate,
-    EndMoveBy,
-    Memento,
-    Create,
-    Delete,
-    ModifyBox,
-    ModifyBy,
-    Undo,
-    Redo,
-    Publisher,
-    Listener,
-    Drag,
-    SetBox,
-};
+private:
+    veldock::Statement Choose(std::mt19937_64& rng, const veldock::HostWorld& world);
+    // The statements of a switched-on action, or none when the state offers no occasion.
+    HostRunProgram Switched(std::mt19937_64& rng, const veldock::HostWorld& world);
 
-struct HostRunStep {
-    HostRunOp Op = HostRunOp::Undo;
-    std::string Name;   // the object, or the view of a dock
-    std::string Other;  // the container of insert / remove
-    std::vector<std::string> List;
-    double Dx = 0.0;
-    double Dy = 0.0;
-    VELDifBox Box;
-    bool Flag = false;
-    int Integer = 0;        // memento type; publisher 0 on, 1 off, 2 null
-    HostRunSymbol Created;  // for Create
+    HostRunSwitches Switches;
+    HostRunProgram Pending;  // the rest of a begin / drag / end of move, or of an action
+    int Created = 0;
 };
 
 enum class HostRunOutcome { Held, Violated, Threw, Skipped };
 
-// The statement of the step, as `veldock run` reads it.
-std::string HostRunStatement(const HostRunStep& step);
-// The declarations of the diagram, one statement a line.
-std::string HostRunDeclarations(const HostRunDiagram& diagram);
+// Test-only faults that the runs must report, for the test that a failing run replays.
+struct HostRunPlant {
+    // A symbol docked in a container that is itself docked below a symbol counts as misplaced:
+    // it should lie in its grandfather.
+    bool MisplaceGrandchildren = false;
+};
 
-HostRunDiagram GenerateHostRunDiagram(std::mt19937_64& rng);
-
-class HostRunExecutor {
+class HostRun {
 public:
-    explicit HostRunExecutor(const HostRunDiagram& diagram);
-    HostRunExecutor(const HostRunExecutor&) = delete;
-    HostRunExecutor& operator=(const HostRunExecutor&) = delete;
-    ~HostRunExecutor();
+    explicit HostRun(HostRunPlant plant = {}, HostRunSwitches switches = {});
+    HostRun(const HostRun&) = delete;
+    HostRun& operator=(const HostRun&) = delete;
+    ~HostRun();
 
-    // Runs the step, then the checker (with the placement check after a dock of a view or an
-    // update of a view's container). Violations() and Problem() tell what went wrong.
-    HostRunOutcome Execute(const HostRunStep& step);
+    // Runs the statement, then the checker (with the placement check after a dock of a view or
+    // an update of a view's container). Violations() and Problem() tell what went wrong.
+    HostRunOutcome Execute(const veldock::Statement& statement);
 
-    // A random step that makes sense in the current state (names that exist; insertion only
-    // of objects that lie in a view), with stale and wrong-container calls among them.
-    HostRunStep RandomStep(std::mt19937_64& rng);
-
-    const std::vector<VELInvariantChecker::Violation>& Violations() const noexcept { return Found; }
+    const veldock::HostWorld& World() const noexcept { return Console->Host(); }
+    const std::vector<VELInvariantChecker::Violation>& Violations() const noexcept {
+        return Found;
+    }
     const std::string& Problem() const noexcept { return ProblemText; }
-    // After a step: the reads of the checker that may have run a lazy refresh, as `expect`
-    // statements that pass when the replay matches, so that a replay makes the same calls.
-    const std::vector<std::string>& RefreshReads() const noexcept { return Reads; }
-    // `expect` statements that fail on the violations found, with a comment line each.
-    std::vector<std::string> FailingExpectations() const;
-
-    std::string NameOf(const VELBaseUnknown* host) const;
-    bool IsContainer(const std::string& name) const;
+    // After a statement: the reads of the checker that may have run a lazy refresh, as
+    // `expect` statements that pass when the replay matches, so that a replay makes the same
+    // calls.
+    const HostRunProgram& RefreshReads() const noexcept { return Reads; }
+    // `expect` statements that fail on the violations found.
+    HostRunProgram FailingExpectations() const;
 
 private:
-    // What the executor knows of one undo step: the objects it holds and the docking record
-    // it carries (-1 none, else the DockingMementoType), for the checker's hooks.
+    // What the run knows of one undo step: the objects it holds and the docking record it
+    // carries (-1 none, else the DockingMementoType), for the checker's hooks.
     struct UndoStep {
         std::set<const VELBaseUnknown*> Objects;
         int DockingKind = -1;
@@ -134,30 +110,37 @@ private:
     };
 
     VELBaseUnknown* HostOf(const std::string& name) const;
-    VELDifSymbol* SymbolOf(const std::string& name) const;
-    VELDifView* ViewOf(const std::string& name) const;
-    bool LiesInView(const std::string& name) const;
-    void Remember(const std::string& name, VELBaseUnknown* host);
-    HostRunOutcome Run(const HostRunStep& step);
+    bool Admissible(const veldock::Statement& statement) const;
+    void Track(const veldock::Statement& statement, VELBaseUnknown* object, int undoBefore);
     void Recorded(int undoBefore, const VELBaseUnknown* object, int dockingKind);
     void Replayed(const UndoStep& step, bool undo);
-    void Check(const HostRunStep& step);
-    std::string ChildrenNames(const std::vector<VELBaseUnknown_var>& children) const;
+    void Check(const veldock::Statement& statement);
+    void Plant();
+    // The checks of the event stream and of views that the invariants cannot see.
+    void CheckQuietInsertion(const veldock::Statement& statement, const VELBaseUnknown* before,
+                             std::uint64_t published);
+    void CheckSameView();
+    VELBaseUnknown* FatherOf(const std::string& name) const;
+    std::string NameOf(const VELBaseUnknown* host) const;
+    std::vector<std::string> Names(const std::vector<VELBaseUnknown_var>& objects) const;
 
-    VELDifDocument* Document = nullptr;
-    VELDifView* CurrentView = nullptr;
-    std::map<std::string, VELBaseUnknown*> Objects;
-    std::map<const VELBaseUnknown*, std::string> Names;
-    std::vector<std::string> SymbolNames;
-    std::vector<std::string> ViewNames;
+    HostRunPlant Planted;
+    HostRunSwitches Switches;
+    std::ostringstream Diagnostics;
+    std::unique_ptr<veldock::Executor> Console;
     std::vector<UndoStep> History;
     std::size_t Done = 0;
     std::set<const VELBaseUnknown*> MaybeInvalid;
     std::set<const VELBaseUnknown*> Destroyed;
-    int Created = 0;
-    std::vector<HostRunStep> Pending;  // the rest of a begin / drag / end of move
+    std::set<const VELBaseUnknown*> Cut;  // father links the host cut
+    // A container whose geometry the host changed behind the module's back (`set`, or a drag
+    // outside a move): its father's containers keep the order of the old areas, as the
+    // contract has it, so placement is no longer checked.
+    bool ReshapedBehind = false;
+    std::string MoveOpen;  // the container between its begin-move and end-move
     VELInvariantChecker Checker;
     std::vector<VELInvariantChecker::Violation> Found;
-    std::vector<std::string> Reads;
+    HostRunProgram Reads;
     std::string ProblemText;
+    bool FailingAllocations = false;  // no check runs until the failure is cleared
 };

@@ -1,10 +1,14 @@
+#include <algorithm>
 #include <cmath>
-#include <iomanip>
 #include <limits>
-#include <sstream>
 
 #include "docking/SymbolDocking.h"
 #include "tests/reliability/HostRun.h"
+
+using veldock::Box;
+using veldock::Op;
+using veldock::Statement;
+using veldock::SymbolTraits;
 
 namespace {
 
@@ -23,88 +27,74 @@ bool Chance(std::mt19937_64& rng, double p) {
     return Uniform(rng, 0.0, 1.0) < p;
 }
 
+template <class T> const T& PickOf(std::mt19937_64& rng, const std::vector<T>& items) {
+    return items[static_cast<std::size_t>(Pick(rng, static_cast<int>(items.size())))];
+}
+
 // Coordinates on a grid of halves, so that boxes print short and compare exactly.
 double Snap(double value) {
     return std::round(value * 2.0) / 2.0;
 }
 
-std::string Number(double value) {
-    if (std::isnan(value))
-        return "nan";
-    if (std::isinf(value))
-        return value > 0 ? "inf" : "-inf";
-    std::ostringstream text;
-    text << std::setprecision(17) << value;
-    return text.str();
+bool Finite(const Box& box) {
+    return std::isfinite(box.Min1) && std::isfinite(box.Max1) && std::isfinite(box.Min2) &&
+           std::isfinite(box.Max2);
 }
 
-std::string BoxText(const VELDifBox& box) {
-    return Number(box.Min1) + "," + Number(box.Max1) + "," + Number(box.Min2) + "," +
-           Number(box.Max2);
-}
-
-std::string TraitFlags(const HostRunSymbol& symbol) {
-    if (!symbol.Schematic)
-        return "";
-    std::string flags;
-    const VELSchTraits& t = symbol.Traits;
-    if (t.ComponentCandidate)
-        flags += " candidate";
-    if (t.Veto)
-        flags += " veto";
-    if (t.KindA)
-        flags += " kindA";
-    if (t.KindB)
-        flags += " kindB";
-    if (t.HasPLMComponent)
-        flags += " plm";
-    else if (t.Has2DComponent)
-        flags += " 2d";
-    return flags;
+Box BoxOf(const VELDifBox& box) {
+    return {box.Min1, box.Max1, box.Min2, box.Max2};
 }
 
 struct Kind {
     const char* LateType;
-    bool Container;
-    VELSchTraits Traits;
-    bool Schematic;
+    SymbolTraits Traits;
 };
 
 // The kinds of symbols a diagram holds: containers, plain symbols and a foreign late type.
 const Kind ContainerKinds[] = {
-    {"VELUseCaseSystem", true, {}, false},
-    {"VELSMState", true, {}, false},
-    {"VELSMState", true, {}, false},
-    {"VELSMBlankRegion", true, {}, false},
-    {"VELSchSymbolInstance",
-     true,
-     {.KindA = true, .Has2DComponent = true, .HasPLMComponent = true},
-     true},
-    {"VELSchSymbolInstance", true, {.KindB = true}, true},
-    {"VELSchSymbolInstance", true, {.KindA = true, .KindB = true, .Has2DComponent = true}, true},
+    {"VELUseCaseSystem", {}},
+    {"VELSMState", {}},
+    {"VELSMState", {}},
+    {"VELSMBlankRegion", {}},
+    {"VELSchSymbolInstance", {.KindA = true, .Has2D = true, .HasPLM = true}},
+    {"VELSchSymbolInstance", {.KindB = true}},
+    {"VELSchSymbolInstance", {.KindA = true, .KindB = true, .Has2D = true}},
 };
 const Kind PlainKinds[] = {
-    {"VELUseCase", false, {}, false},
-    {"VELUseCase", false, {}, false},
-    {"VELSMInitialState", false, {}, false},
-    {"VELSMFinalState", false, {}, false},
-    {"VELSchSymbolInstance",
-     false,
-     {.ComponentCandidate = true, .Has2DComponent = true, .HasPLMComponent = true},
-     true},
-    {"VELSchSymbolInstance", false, {.ComponentCandidate = true}, true},
-    {"VELSchSymbolInstance", false, {.ComponentCandidate = true, .Veto = true}, true},
-    {"VELForeignShape", false, {}, false},
+    {"VELUseCase", {}},
+    {"VELUseCase", {}},
+    {"VELSMInitialState", {}},
+    {"VELSMFinalState", {}},
+    {"VELSchSymbolInstance", {.Candidate = true, .Has2D = true, .HasPLM = true}},
+    {"VELSchSymbolInstance", {.Candidate = true}},
+    {"VELSchSymbolInstance", {.Candidate = true, .Veto = true}},
+    {"VELForeignShape", {}},
 };
 
-HostRunSymbol MakeSymbol(std::mt19937_64& rng, const std::string& name, bool container,
-                         const VELDifBox& box, const std::string& view) {
-    const Kind& kind = container ? ContainerKinds[Pick(rng, std::size(ContainerKinds))]
-                                 : PlainKinds[Pick(rng, std::size(PlainKinds))];
-    return {name, kind.LateType, box, view, kind.Schematic, kind.Traits};
+const Kind& PickKind(std::mt19937_64& rng, bool container) {
+    return container ? ContainerKinds[Pick(rng, std::size(ContainerKinds))]
+                     : PlainKinds[Pick(rng, std::size(PlainKinds))];
 }
 
-VELDifBox SubBox(std::mt19937_64& rng, const VELDifBox& outer) {
+Statement Named(Op kind, std::string name) {
+    Statement statement;
+    statement.Kind = kind;
+    statement.Name = std::move(name);
+    return statement;
+}
+
+Statement SymbolStatement(Op kind, const std::string& name, const Kind& type, const Box& box,
+                          const std::string& view) {
+    Statement statement = Named(kind, name);
+    statement.Symbol.LateType = type.LateType;
+    statement.Symbol.Bounds = box;
+    statement.Symbol.Position = {box.Min1, box.Min2};
+    statement.Symbol.View = view;
+    statement.Symbol.Traits = type.Traits;
+    return statement;
+}
+
+Box SubBox(std::mt19937_64& rng, const Box& outer) {
     const double w = outer.Max1 - outer.Min1;
     const double h = outer.Max2 - outer.Min2;
     const double a = Snap(outer.Min1 + Uniform(rng, 0.02, 0.6) * w);
@@ -114,185 +104,240 @@ VELDifBox SubBox(std::mt19937_64& rng, const VELDifBox& outer) {
     return {a, std::max(c, a + 0.5), b, std::max(d, b + 0.5)};
 }
 
+// Nested containers and plain symbols in a region, up to 32 symbols in all.
 struct Layout {
     std::mt19937_64& Rng;
-    HostRunDiagram& Diagram;
-    int Count = 0;
+    HostRunProgram& Program;
+    std::vector<Box> Boxes;
 
-    std::string NextName() { return "s" + std::to_string(++Count); }
+    std::string NextName() { return "s" + std::to_string(Boxes.size() + 1); }
 
-    void Region(const VELDifBox& box, int depth, const std::string& view) {
+    void Add(bool container, const Box& box, const std::string& view) {
+        Program.push_back(
+            SymbolStatement(Op::DeclareSymbol, NextName(), PickKind(Rng, container), box, view));
+        Boxes.push_back(box);
+    }
+
+    void Region(const Box& box, int depth, const std::string& view) {
         const int containers = depth < 3 ? Pick(Rng, 3) + (depth == 0 ? 1 : 0) : 0;
         const double w = (box.Max1 - box.Min1) / std::max(containers, 1);
-        for (int i = 0; i < containers && Count < 28; ++i) {
-            VELDifBox cell{box.Min1 + i * w, box.Min1 + (i + 1) * w, box.Min2, box.Max2};
-            VELDifBox inner = SubBox(Rng, cell);
-            if (Chance(Rng, 0.05) && !Diagram.Symbols.empty())
-                inner = Diagram.Symbols.back().Box;  // equal boxes, equal areas
+        for (int i = 0; i < containers && Boxes.size() < 28; ++i) {
+            const Box cell{box.Min1 + i * w, box.Min1 + (i + 1) * w, box.Min2, box.Max2};
+            Box inner = SubBox(Rng, cell);
+            if (Chance(Rng, 0.05) && !Boxes.empty())
+                inner = Boxes.back();  // equal boxes, equal areas
             if (Chance(Rng, 0.05))
                 inner.Min1 = box.Min1;  // touches its enclosing box
-            Diagram.Symbols.push_back(MakeSymbol(Rng, NextName(), true, inner, view));
+            Add(true, inner, view);
             Region(inner, depth + 1, view);
         }
         const int plain = Pick(Rng, 4);
-        for (int i = 0; i < plain && Count < 32; ++i) {
-            VELDifBox inner = SubBox(Rng, box);
+        for (int i = 0; i < plain && Boxes.size() < 32; ++i) {
+            Box inner = SubBox(Rng, box);
             if (Chance(Rng, 0.04))
                 inner.Max2 = box.Max2;
             if (Chance(Rng, 0.02))
                 inner.Min1 = NaN;
             if (Chance(Rng, 0.02))
                 inner = {-Inf, Inf, -Inf, Inf};
-            Diagram.Symbols.push_back(MakeSymbol(Rng, NextName(), false, inner, view));
+            Add(false, inner, view);
+        }
+    }
+};
+
+// What the generator reads of the run's state: the names by role.
+struct Names {
+    std::vector<std::string> Views;
+    std::vector<std::string> Symbols;
+    std::vector<std::string> Containers;  // views and container symbols
+    std::vector<std::string> InView;
+
+    explicit Names(const veldock::HostWorld& world) {
+        for (const veldock::NamedObject* object : world.Objects()) {
+            if (object->View)
+                Views.push_back(object->Name);
+            if (object->Symbol)
+                Symbols.push_back(object->Name);
+            if ((object->View || object->Symbol) &&
+                VELISchSymbolDockingContainer_var(object->Host()))
+                Containers.push_back(object->Name);
+            if (object->Symbol && object->Symbol->GetView())
+                InView.push_back(object->Name);
         }
     }
 };
 
 }  // namespace
 
-std::string HostRunDeclarations(const HostRunDiagram& diagram) {
-    std::string text;
-    for (const auto& [name, type] : diagram.Views)
-        text += "view " + name + " type=" + type + "\n";
-    for (const HostRunSymbol& s : diagram.Symbols)
-        text += "symbol " + s.Name + " type=" + s.LateType + " box=" + BoxText(s.Box) +
-                " view=" + s.View + TraitFlags(s) + "\n";
-    for (const auto& [name, symbol] : diagram.Ports)
-        text += "port " + name + " on " + symbol + "\n";
-    for (const HostRunRoute& r : diagram.Routes) {
-        text += "route " + r.Name + " from " + (r.Start.empty() ? "-" : r.Start) + " to " +
-                (r.End.empty() ? "-" : r.End) + " points=";
-        for (std::size_t i = 0; i < r.Points.size(); ++i)
-            text += (i ? ";" : "") + Number(r.Points[i].X) + "," + Number(r.Points[i].Y);
-        text += "\n";
-    }
-    for (const auto& [moved, mover] : diagram.Attachments)
-        text += "attach " + moved + " to " + mover + "\n";
-    return text;
-}
-
-std::string HostRunStatement(const HostRunStep& s) {
-    const std::string by = " by " + Number(s.Dx) + "," + Number(s.Dy);
-    switch (s.Op) {
-    case HostRunOp::Dock:
-        return "dock " + s.Name;
-    case HostRunOp::DockList: {
-        std::string text = "dock-list " + s.Name;
-        for (const std::string& name : s.List)
-            text += " " + name;
-        return text;
-    }
-    case HostRunOp::Insert:
-        return "insert " + s.Name + " into " + s.Other;
-    case HostRunOp::Remove:
-        return "remove " + s.Name + " from " + s.Other;
-    case HostRunOp::UpdateChildren:
-        return "update-children " + s.Name;
-    case HostRunOp::UpdateFather:
-        return "update-father " + s.Name;
-    case HostRunOp::Invalidate:
-        return "invalidate " + s.Name;
-    case HostRunOp::OnRemove:
-        return "on-remove " + s.Name;
-    case HostRunOp::SetDestroyed:
-        return "set-destroyed " + s.Name + (s.Flag ? " true" : " false");
-    case HostRunOp::BeginMove:
-        return "begin-move " + s.Name;
-    case HostRunOp::Move:
-        return "move " + s.Name + by;
-    case HostRunOp::EndMoveUpdate:
-        return "end-move " + s.Name + (s.Flag ? " update" : " noupdate");
-    case HostRunOp::EndMoveBy:
-        return "end-move " + s.Name + by;
-    case HostRunOp::Memento: {
-        static const char* const kinds[] = {"creation", "deletion", "modification"};
-        return "memento " + s.Name + " " +
-               (s.Integer >= 0 && s.Integer <= 2 ? kinds[s.Integer] : std::to_string(s.Integer));
-    }
-    case HostRunOp::Create:
-        return "create " + s.Created.Name + " type=" + s.Created.LateType +
-               " box=" + BoxText(s.Created.Box) + TraitFlags(s.Created);
-    case HostRunOp::Delete:
-        return "delete " + s.Name;
-    case HostRunOp::ModifyBox:
-        return "modify " + s.Name + " box=" + BoxText(s.Box);
-    case HostRunOp::ModifyBy:
-        return "modify " + s.Name + by;
-    case HostRunOp::Undo:
-        return "undo";
-    case HostRunOp::Redo:
-        return "redo";
-    case HostRunOp::Publisher:
-        return std::string("publisher ") + (s.Integer == 0   ? "on"
-                                            : s.Integer == 1 ? "off"
-                                                             : "null");
-    case HostRunOp::Listener:
-        return std::string("listener ") + (s.Flag ? "on" : "off");
-    case HostRunOp::Drag:
-        return "drag " + s.Name + by;
-    case HostRunOp::SetBox:
-        return "set " + s.Name + " box=" + BoxText(s.Box);
-    }
-    return "";
-}
-
-HostRunDiagram GenerateHostRunDiagram(std::mt19937_64& rng) {
-    HostRunDiagram diagram;
-    diagram.Views.push_back({"v1", "ZULMemDIFView"});
-    Layout layout{rng, diagram};
+HostRunProgram GenerateHostRunDiagram(std::mt19937_64& rng) {
+    HostRunProgram program;
+    const auto view = [&](const char* name, const char* type) {
+        Statement statement = Named(Op::DeclareView, name);
+        statement.ViewType = type;
+        program.push_back(statement);
+    };
+    view("v1", "ZULMemDIFView");
+    Layout layout{rng, program, {}};
     layout.Region({0, 1000, 0, 1000}, 0, "v1");
     if (Chance(rng, 0.3)) {
         static const char* const types[] = {"ZULMemUseCaseDiagram", "ZULMemStateMachineDiagram",
                                             "ZULMemActivityDiagram", "ZULMemLocationPlanView"};
-        diagram.Views.push_back({"v2", types[Pick(rng, 4)]});
+        view("v2", types[Pick(rng, 4)]);
         layout.Region({0, 600, 0, 600}, 1, "v2");
     }
-    const int symbols = static_cast<int>(diagram.Symbols.size());
-    int ports = 0;
-    for (int i = 0; i < symbols; ++i)
-        if (Chance(rng, 0.35))
-            diagram.Ports.push_back({"p" + std::to_string(++ports), diagram.Symbols[i].Name});
-    const int routes = ports >= 2 ? Pick(rng, ports) : 0;
+    const int symbols = static_cast<int>(layout.Boxes.size());
+    const auto symbol = [](int index) { return "s" + std::to_string(index + 1); };
+    std::vector<std::string> ports;
+    for (int i = 0; i < symbols; ++i) {
+        if (!Chance(rng, 0.35))
+            continue;
+        ports.push_back("p" + std::to_string(ports.size() + 1));
+        Statement port = Named(Op::DeclarePort, ports.back());
+        port.Other = symbol(i);
+        program.push_back(port);
+    }
+    const int routes = ports.size() >= 2 ? Pick(rng, static_cast<int>(ports.size())) : 0;
     for (int i = 0; i < routes; ++i) {
-        HostRunRoute route;
-        route.Name = "r" + std::to_string(i + 1);
-        route.Start = diagram.Ports[Pick(rng, ports)].first;
-        route.End = Chance(rng, 0.15) && i > 0 ? "r" + std::to_string(Pick(rng, i) + 1)
-                    : Chance(rng, 0.1)         ? ""
-                                               : diagram.Ports[Pick(rng, ports)].first;
+        Statement route = Named(Op::DeclareRoute, "r" + std::to_string(i + 1));
+        route.Other = PickOf(rng, ports);
+        route.Third = Chance(rng, 0.15) && i > 0 ? "r" + std::to_string(Pick(rng, i) + 1)
+                      : Chance(rng, 0.1)         ? ""
+                                                 : PickOf(rng, ports);
+        route.Symbol.View = program.front().Name;
         const int points = 2 + Pick(rng, 3);
         for (int p = 0; p < points; ++p)
             route.Points.push_back({Snap(Uniform(rng, 0, 1000)), Snap(Uniform(rng, 0, 1000))});
-        diagram.Routes.push_back(route);
+        program.push_back(route);
     }
     const int attachments = symbols >= 2 ? Pick(rng, 3) : 0;
-    for (int i = 0; i < attachments; ++i)
-        diagram.Attachments.push_back(
-            {diagram.Symbols[Pick(rng, symbols)].Name, diagram.Symbols[Pick(rng, symbols)].Name});
-    return diagram;
+    for (int i = 0; i < attachments; ++i) {
+        Statement attach = Named(Op::Attach, symbol(Pick(rng, symbols)));
+        attach.Other = symbol(Pick(rng, symbols));
+        program.push_back(attach);
+    }
+    return program;
 }
 
-HostRunStep HostRunExecutor::RandomStep(std::mt19937_64& rng) {
+Statement HostRunGenerator::Next(std::mt19937_64& rng, const veldock::HostWorld& world) {
     if (!Pending.empty()) {
-        HostRunStep next = Pending.front();
+        Statement next = Pending.front();
         Pending.erase(Pending.begin());
         return next;
     }
-    std::vector<std::string> containers;
-    std::vector<std::string> inView;
-    for (const auto& [name, host] : Objects)
-        if (VELISchSymbolDockingContainer_var(host))
-            containers.push_back(name);
-    for (const std::string& name : SymbolNames)
-        if (LiesInView(name))
-            inView.push_back(name);
-    const auto any = [&] { return SymbolNames[Pick(rng, static_cast<int>(SymbolNames.size()))]; };
-    const auto container = [&] {
-        return containers.empty() ? ViewNames.front()
-                                  : containers[Pick(rng, static_cast<int>(containers.size()))];
+    const bool switched = Switches.ReshapeAroundFather || Switches.OtherView ||
+                          Switches.CutFather || Switches.AllocationFailures ||
+                          Switches.ReentrantListener;
+    if (switched && Chance(rng, 0.08)) {
+        HostRunProgram action = Switched(rng, world);
+        if (!action.empty()) {
+            Pending.assign(action.begin() + 1, action.end());
+            return action.front();
+        }
+    }
+    return Choose(rng, world);
+}
+
+HostRunProgram HostRunGenerator::Switched(std::mt19937_64& rng, const veldock::HostWorld& world) {
+    std::vector<const veldock::NamedObject*> containers;
+    std::vector<const veldock::NamedObject*> placed;
+    for (const veldock::NamedObject* object : world.Objects()) {
+        if (!object->Symbol || !object->Symbol->GetView())
+            continue;
+        placed.push_back(object);
+        if (VELISchSymbolDockingContainer_var(object->Host()))
+            containers.push_back(object);
+    }
+    const auto viewName = [&](const veldock::NamedObject* object) {
+        return world.NameOf(object->Symbol->GetView()->GetImpl(0));
     };
-    const auto placed = [&] {
-        return inView.empty() ? any() : inView[Pick(rng, static_cast<int>(inView.size()))];
+    HostRunProgram action;
+    if (Switches.ReshapeAroundFather && !containers.empty() && Chance(rng, 0.5)) {
+        const veldock::NamedObject* child = PickOf(rng, containers);
+        const Box inner = BoxOf(child->Symbol->Box());
+        std::vector<Box> around;
+        for (const veldock::NamedObject* other : containers) {
+            const Box outer = BoxOf(other->Symbol->Box());
+            if (other != child && other->Symbol->GetView() == child->Symbol->GetView() &&
+                Finite(outer) && inner.Min1 > outer.Min1 && inner.Max1 < outer.Max1 &&
+                inner.Min2 > outer.Min2 && inner.Max2 < outer.Max2)
+                around.push_back(outer);
+        }
+        if (around.empty())
+            return action;
+        const Box father = PickOf(rng, around);
+        Statement reshape = Named(Op::SetBox, child->Name);
+        reshape.Bounds = {father.Min1 - 5, father.Max1 + 5, father.Min2 - 5, father.Max2 + 5};
+        Statement insert = Named(Op::Insert, child->Name);
+        insert.Other = viewName(child);
+        return {reshape, insert};
+    }
+    if (Switches.ReentrantListener && Chance(rng, 0.3)) {
+        Statement listener = Named(Op::Listener, "");
+        listener.Integer = 1;
+        listener.Flag = Chance(rng, 0.7);
+        return {listener};
+    }
+    if (Switches.CutFather && !placed.empty() && Chance(rng, 0.5)) {
+        const veldock::NamedObject* child = PickOf(rng, placed);
+        if (VELISchSymbolDockingContainee_var(child->Host()))
+            return {Named(Op::CutFather, child->Name)};
+    }
+    if (Switches.AllocationFailures && Chance(rng, 0.5)) {
+        Statement fail = Named(Op::FailAllocations, "");
+        fail.Flag = true;
+        fail.Integer = Pick(rng, 24);
+        const Statement step = Choose(rng, world);
+        if (step.Kind == Op::BeginMove) {
+            Pending.clear();
+            return action;
+        }
+        return {fail, step, Named(Op::FailAllocations, "")};
+    }
+    if (Switches.OtherView && !placed.empty()) {
+        const veldock::NamedObject* moved = PickOf(rng, placed);
+        std::vector<std::string> elsewhere;
+        for (const veldock::NamedObject* object : world.Objects()) {
+            const bool otherView = object->View && object->View != moved->Symbol->GetView();
+            const bool inOtherView = object->Symbol && object->Symbol->GetView() &&
+                                     object->Symbol->GetView() != moved->Symbol->GetView() &&
+                                     VELISchSymbolDockingContainer_var(object->Host());
+            if (otherView || inOtherView)
+                elsewhere.push_back(object->Name);
+        }
+        if (elsewhere.empty())
+            return action;
+        Statement insert = Named(Op::Insert, moved->Name);
+        insert.Other = PickOf(rng, elsewhere);
+        action.push_back(insert);
+    }
+    return action;
+}
+
+Statement HostRunGenerator::Choose(std::mt19937_64& rng, const veldock::HostWorld& world) {
+    const Names names(world);
+    const auto any = [&] { return PickOf(rng, names.Symbols); };
+    const auto container = [&] {
+        return names.Containers.empty() ? names.Views.front() : PickOf(rng, names.Containers);
+    };
+    const auto placed = [&] { return names.InView.empty() ? any() : PickOf(rng, names.InView); };
+    // The symbols in a view that a container may be offered: those of its own view (objects
+    // of another view go to it only with the other-view switch).
+    const auto sameView = [&](const std::string& containerName) {
+        if (Switches.OtherView)
+            return names.InView;
+        const veldock::NamedObject* target = world.Find(containerName);
+        VELDifView* view = !target ? nullptr : target->View ? target->View
+                                             : target->Symbol ? target->Symbol->GetView()
+                                                              : nullptr;
+        std::vector<std::string> offered;
+        for (const std::string& name : names.InView)
+            if (world.Find(name)->Symbol->GetView() == view)
+                offered.push_back(name);
+        return offered;
+    };
+    const auto isContainer = [&](const std::string& name) {
+        return std::find(names.Containers.begin(), names.Containers.end(), name) !=
+               names.Containers.end();
     };
     const auto delta = [&] {
         if (Chance(rng, 0.01))
@@ -301,122 +346,117 @@ HostRunStep HostRunExecutor::RandomStep(std::mt19937_64& rng) {
             return 0.0;
         return Snap(Uniform(rng, -80, 80));
     };
-    const auto box = [&] {
+    const auto vector = [&]() -> veldock::Point { return {delta(), delta()}; };
+    const auto box = [&]() -> Box {
         if (Chance(rng, 0.02))
-            return VELDifBox{NaN, 10, 0, 10};
+            return {NaN, 10, 0, 10};
         if (Chance(rng, 0.01))
-            return VELDifBox{-Inf, Inf, -Inf, Inf};
-        const VELDifSymbol* around = SymbolOf(container());
-        if (Chance(rng, 0.1) && around)
-            return around->Box();
-        if (around && Chance(rng, 0.7) && std::isfinite(around->Box().Min1) &&
-            std::isfinite(around->Box().Max1) && std::isfinite(around->Box().Min2) &&
-            std::isfinite(around->Box().Max2) && around->Box().Max1 - around->Box().Min1 > 2 &&
-            around->Box().Max2 - around->Box().Min2 > 2)
-            return SubBox(rng, around->Box());
-        return SubBox(rng, VELDifBox{0, 1000, 0, 1000});
+            return {-Inf, Inf, -Inf, Inf};
+        const veldock::NamedObject* around = world.Find(container());
+        const Box aroundBox = around && around->Symbol ? BoxOf(around->Symbol->Box()) : Box{};
+        if (Chance(rng, 0.1) && around && around->Symbol)
+            return aroundBox;
+        if (around && around->Symbol && Chance(rng, 0.7) && Finite(aroundBox) &&
+            aroundBox.Max1 - aroundBox.Min1 > 2 && aroundBox.Max2 - aroundBox.Min2 > 2)
+            return SubBox(rng, aroundBox);
+        return SubBox(rng, {0, 1000, 0, 1000});
     };
 
-    HostRunStep step;
-    static const std::pair<HostRunOp, int> weights[] = {
-        {HostRunOp::Dock, 4},       {HostRunOp::DockList, 1},       {HostRunOp::Insert, 8},
-        {HostRunOp::Remove, 4},     {HostRunOp::UpdateChildren, 5}, {HostRunOp::UpdateFather, 5},
-        {HostRunOp::Invalidate, 4}, {HostRunOp::OnRemove, 2},       {HostRunOp::SetDestroyed, 2},
-        {HostRunOp::BeginMove, 8},  {HostRunOp::Move, 2},           {HostRunOp::EndMoveBy, 2},
-        {HostRunOp::Memento, 2},    {HostRunOp::Create, 5},         {HostRunOp::Delete, 4},
-        {HostRunOp::ModifyBox, 3},  {HostRunOp::ModifyBy, 3},       {HostRunOp::Undo, 5},
-        {HostRunOp::Redo, 4},       {HostRunOp::Publisher, 2},      {HostRunOp::Listener, 1},
-        {HostRunOp::Drag, 3},       {HostRunOp::SetBox, 3},
+    static const std::pair<Op, int> weights[] = {
+        {Op::Dock, 4},       {Op::DockList, 1},       {Op::Insert, 8},
+        {Op::Remove, 4},     {Op::UpdateChildren, 5}, {Op::UpdateFather, 5},
+        {Op::Invalidate, 4}, {Op::OnRemove, 2},       {Op::SetDestroyed, 2},
+        {Op::BeginMove, 8},  {Op::Move, 2},           {Op::EndMoveBy, 2},
+        {Op::Memento, 2},    {Op::Create, 5},         {Op::Delete, 4},
+        {Op::ModifyBox, 3},  {Op::ModifyBy, 3},       {Op::Undo, 5},
+        {Op::Redo, 4},       {Op::Publisher, 2},      {Op::Listener, 1},
+        {Op::Drag, 3},       {Op::SetBox, 3},
     };
     int total = 0;
     for (const auto& [op, weight] : weights)
         total += weight;
+    Statement step;
     int ticket = Pick(rng, total);
     for (const auto& [op, weight] : weights) {
         if (ticket < weight) {
-            step.Op = op;
+            step.Kind = op;
             break;
         }
         ticket -= weight;
     }
 
-    switch (step.Op) {
-    case HostRunOp::Dock:
-        step.Name = ViewNames[Pick(rng, static_cast<int>(ViewNames.size()))];
+    switch (step.Kind) {
+    case Op::Dock:
+        step.Name = PickOf(rng, names.Views);
         break;
-    case HostRunOp::DockList: {
+    case Op::DockList: {
         step.Name = container();
+        const auto offered = sameView(step.Name);
         const int count = 1 + Pick(rng, 5);
-        for (int i = 0; i < count && !inView.empty(); ++i)
-            step.List.push_back(placed());
+        for (int i = 0; i < count && !offered.empty(); ++i)
+            step.Names.push_back(PickOf(rng, offered));
         break;
     }
-    case HostRunOp::Insert:
-    case HostRunOp::Remove:
-        step.Name = step.Op == HostRunOp::Insert ? placed() : any();
-        step.Other = Chance(rng, 0.5) ? ViewNames.front() : container();
+    case Op::Insert:
+    case Op::Remove: {
+        step.Other = Chance(rng, 0.5) ? names.Views.front() : container();
+        const auto offered = sameView(step.Other);
+        step.Name = step.Kind == Op::Remove || offered.empty() ? any() : PickOf(rng, offered);
         break;
-    case HostRunOp::UpdateChildren:
-    case HostRunOp::EndMoveBy:
-    case HostRunOp::SetDestroyed:
-        step.Name = Chance(rng, 0.3) ? ViewNames.front() : container();
-        step.Flag = Chance(rng, step.Op == HostRunOp::SetDestroyed ? 0.3 : 0.5);
-        step.Dx = delta();
-        step.Dy = delta();
+    }
+    case Op::UpdateChildren:
+    case Op::EndMoveBy:
+    case Op::SetDestroyed:
+        step.Name = Chance(rng, 0.3) ? names.Views.front() : container();
+        step.Flag = Chance(rng, step.Kind == Op::SetDestroyed ? 0.3 : 0.5);
+        step.Vector = vector();
         break;
-    case HostRunOp::BeginMove: {
+    case Op::BeginMove: {
         // Mostly a whole move of a container: begin, the user's drag, end.
         step.Name = Chance(rng, 0.8) ? container() : any();
-        if (!IsContainer(step.Name) || ViewOf(step.Name))
+        const veldock::NamedObject* moved = world.Find(step.Name);
+        if (!isContainer(step.Name) || !moved || !moved->Symbol)
             break;
-        HostRunStep drag;
-        drag.Op = HostRunOp::Drag;
-        drag.Name = step.Name;
-        drag.Dx = delta();
-        drag.Dy = delta();
-        HostRunStep end;
-        end.Op = HostRunOp::EndMoveUpdate;
-        end.Name = step.Name;
+        Statement drag = Named(Op::Drag, step.Name);
+        drag.Vector = vector();
+        Statement end = Named(Op::EndMoveUpdate, step.Name);
         end.Flag = Chance(rng, 0.6);
         Pending = {drag, end};
         break;
     }
-    case HostRunOp::Memento:
+    case Op::Memento:
         step.Name = any();
         step.Integer = Chance(rng, 0.1) ? 3 : Pick(rng, 3);
         break;
-    case HostRunOp::Create: {
-        const Kind& kind = Chance(rng, 0.4) ? ContainerKinds[Pick(rng, std::size(ContainerKinds))]
-                                            : PlainKinds[Pick(rng, std::size(PlainKinds))];
-        step.Created = {"c" + std::to_string(++Created),
-                        kind.LateType,
-                        box(),
-                        ViewNames.back(),
-                        kind.Schematic,
-                        kind.Traits};
+    case Op::Create: {
+        const Kind& kind = PickKind(rng, Chance(rng, 0.4));
+        step = SymbolStatement(Op::Create, "c" + std::to_string(++Created), kind, box(),
+                               names.Views.back());
         break;
     }
-    case HostRunOp::Delete:
+    case Op::Delete:
         step.Name = placed();
         break;
-    case HostRunOp::ModifyBox:
-    case HostRunOp::SetBox:
+    case Op::ModifyBox:
+    case Op::SetBox:
         step.Name = any();
-        step.Box = box();
+        step.Bounds = box();
         break;
-    case HostRunOp::Publisher:
-        step.Integer = Chance(rng, 0.6) ? 0 : 1 + Pick(rng, 2);
+    case Op::Publisher: {
+        static const veldock::PublisherMode modes[] = {veldock::PublisherMode::Off,
+                                                       veldock::PublisherMode::Null};
+        step.Mode = Chance(rng, 0.6) ? veldock::PublisherMode::On : modes[Pick(rng, 2)];
         break;
-    case HostRunOp::Listener:
+    }
+    case Op::Listener:
         step.Flag = Chance(rng, 0.6);
         break;
-    case HostRunOp::Undo:
-    case HostRunOp::Redo:
+    case Op::Undo:
+    case Op::Redo:
         break;
     default:
         step.Name = Chance(rng, 0.2) ? container() : any();
-        step.Dx = delta();
-        step.Dy = delta();
+        step.Vector = vector();
         break;
     }
     return step;

@@ -60,7 +60,7 @@ std::vector<HostileCase> AllCases() {
 void DeleteThroughProtocol(VELDifSymbol* symbol) {
     if (!symbol || !symbol->GetView() || !symbol->GetDocument())
         return;
-    VELDockingEdit::Delete(symbol);
+    VELTestHost().Delete(symbol);
 }
 
 class HostileListener : public testing::TestWithParam<HostileCase> {

@@ -341,7 +341,7 @@ TEST_P(AllocationFailure, EditsWithUndoAndRedo) {
         step("undo of create");
         session.Redo();
         step("redo of create");
-        VELDockingEdit::Delete(n.InSystem);
+        VELTestHost().Delete(n.InSystem);
         step("delete");
         session.Undo();
         step("undo of delete");

@@ -1,21 +1,27 @@
-// Model-based random testing: seeded random diagrams, then random sequences of host actions,
-// with the invariant checker after every step and a leak check after every run.
+// Model-based random testing: seeded random diagrams, then random sequences of statements of
+// the console's scenario language, run through the console's executor with the invariant
+// checker after every statement and a leak check after every run.
 //
 // A failing run is shortened to a sequence that still fails the same way and written as a
-// scenario that `veldock run` replays; its seed and path are printed. A crash prints the seed
-// of the run in progress. Environment:
+// scenario that `veldock run` replays to the same failure; its seed and path are printed. A
+// crash prints the seed of the run in progress. Environment:
 //   VEL_RELIABILITY_RUNS   host runs (default 2000; 500 under the sanitizers)
 //   VEL_RELIABILITY_STEPS  steps per run (default 40)
 //   VEL_RELIABILITY_SEED   seed of the first run (default 1); run k uses seed + k
 //   VEL_RELIABILITY_OUT    where failing scenarios are written (default: the working directory)
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "platform/runtime/Allocator.h"
+#include "script/Parser.h"
+#include "script/Writer.h"
 #include "tests/reliability/HostRun.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -45,10 +51,10 @@ long EnvNumber(const char* name, long fallback) {
 volatile std::uint64_t CurrentSeed = 0;
 
 void PrintSeed() {
-    char text[96];
+    char text[128];
     const int length = std::snprintf(text, sizeof text,
                                      "\nhost run crashed: seed %llu (VEL_RELIABILITY_SEED=%llu "
-                                     "VEL_RELIABILITY_RUNS=1)\n",
+                                     "VEL_RELIABILITY_RUNS=1, shard 0)\n",
                                      static_cast<unsigned long long>(CurrentSeed),
                                      static_cast<unsigned long long>(CurrentSeed));
     if (length > 0) [[maybe_unused]]
@@ -70,6 +76,16 @@ void InstallCrashReport() {
 #endif
 }
 
+struct RandomRuns {
+    long Runs = DefaultRuns;
+    long StepsPerRun = 40;
+    std::uint64_t FirstSeed = 1;
+    std::string OutDir = ".";
+    HostRunPlant Plant;
+    HostRunSwitches Switches = HostRunSwitches::FromEnvironment();
+    int MaxFailures = 3;
+};
+
 struct Replay {
     HostRunOutcome Outcome = HostRunOutcome::Held;
     bool Leaked = false;
@@ -87,11 +103,18 @@ struct Replay {
     }
 };
 
-Replay RunSteps(const HostRunDiagram& diagram, const std::vector<HostRunStep>& steps) {
+void Declare(HostRun& run, const HostRunProgram& diagram) {
+    for (const veldock::Statement& declaration : diagram)
+        run.Execute(declaration);
+}
+
+Replay RunSteps(const HostRunProgram& diagram, const HostRunProgram& steps,
+                const RandomRuns& config) {
     Replay replay;
     const std::int64_t live = VELAllocator::LiveObjects();
     {
-        HostRunExecutor run(diagram);
+        HostRun run(config.Plant, config.Switches);
+        Declare(run, diagram);
         for (std::size_t i = 0; i < steps.size(); ++i) {
             const HostRunOutcome outcome = run.Execute(steps[i]);
             replay.Skipped.push_back(outcome == HostRunOutcome::Skipped);
@@ -118,18 +141,18 @@ Replay RunSteps(const HostRunDiagram& diagram, const std::vector<HostRunStep>& s
 
 // The shortest sequence found that fails the same way: drop chunks, then single steps, while
 // the failure stays; then drop the steps that the shorter sequence skips.
-std::vector<HostRunStep> Shrink(const HostRunDiagram& diagram, std::vector<HostRunStep> steps,
-                                const Replay& failure) {
+HostRunProgram Shrink(const HostRunProgram& diagram, HostRunProgram steps, const Replay& failure,
+                      const RandomRuns& config) {
     steps.resize(failure.At + 1);
     for (std::size_t chunk = steps.size() / 2; chunk >= 1; chunk /= 2) {
         bool removed = true;
         while (removed) {
             removed = false;
             for (std::size_t start = 0; start + chunk <= steps.size() && steps.size() > 1;) {
-                std::vector<HostRunStep> shorter = steps;
+                HostRunProgram shorter = steps;
                 shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(start),
                               shorter.begin() + static_cast<std::ptrdiff_t>(start + chunk));
-                const Replay again = RunSteps(diagram, shorter);
+                const Replay again = RunSteps(diagram, shorter, config);
                 if (again.SameFailure(failure)) {
                     shorter.resize(again.At + 1);
                     steps = std::move(shorter);
@@ -142,96 +165,250 @@ std::vector<HostRunStep> Shrink(const HostRunDiagram& diagram, std::vector<HostR
         if (chunk == 1)
             break;
     }
-    const Replay last = RunSteps(diagram, steps);
-    std::vector<HostRunStep> kept;
+    const Replay last = RunSteps(diagram, steps, config);
+    HostRunProgram kept;
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (i >= last.Skipped.size() || !last.Skipped[i])
             kept.push_back(steps[i]);
-    return RunSteps(diagram, kept).SameFailure(failure) ? kept : steps;
+    return RunSteps(diagram, kept, config).SameFailure(failure) ? kept : steps;
 }
 
-// The scenario of a failing sequence: declarations, each step with the reads that a replay
-// must make to run the same refreshes, then expectations that fail on what was found.
-std::string Scenario(std::uint64_t seed, const HostRunDiagram& diagram,
-                     const std::vector<HostRunStep>& steps, const Replay& failure) {
-    std::string text = "# Found by the random host runs, seed " + std::to_string(seed) + ".\n";
-    text += "# Reproduce: VEL_RELIABILITY_SEED=" + std::to_string(seed) +
-            " VEL_RELIABILITY_RUNS=1 vel_reliability_tests --gtest_filter=RandomHostRuns.*\n";
-    for (std::size_t line = 0, start = 0; start < failure.What.size(); ++line) {
-        const std::size_t end = failure.What.find('\n', start);
-        text += "# " + failure.What.substr(start, end - start) + "\n";
-        start = end == std::string::npos ? failure.What.size() : end + 1;
+std::string Comment(const std::string& text) {
+    std::string lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines += "# " + text.substr(start, end - start) + "\n";
+        start = end + 1;
     }
-    text += HostRunDeclarations(diagram);
-    HostRunExecutor run(diagram);
-    for (const HostRunStep& step : steps) {
-        text += HostRunStatement(step) + "\n";
+    return lines;
+}
+
+// The scenario of a failing sequence: declarations, each step that ran (a skipped one changed
+// nothing) with the reads that a replay must make to run the same refreshes, then
+// expectations that fail on what was found.
+std::string Scenario(std::uint64_t seed, const HostRunProgram& diagram,
+                     const HostRunProgram& steps, const Replay& failure,
+                     const RandomRuns& config) {
+    std::string text = "# Found by the random host runs, seed " + std::to_string(seed) + ".\n";
+    const std::string switches = config.Switches.Names();
+    text += "# Reproduce: " +
+            (switches.empty() ? "" : "VEL_RELIABILITY_SWITCHES=" + switches + " ") +
+            "VEL_RELIABILITY_SEED=" + std::to_string(seed) +
+            " VEL_RELIABILITY_RUNS=1 vel_reliability_tests --gtest_filter='*RandomHostRuns.*/0'\n";
+    text += Comment(failure.What);
+    for (const veldock::Statement& declaration : diagram)
+        text += veldock::WriteStatement(declaration) + "\n";
+    HostRun run(config.Plant, config.Switches);
+    Declare(run, diagram);
+    for (const veldock::Statement& step : steps) {
         const HostRunOutcome outcome = run.Execute(step);
+        if (outcome == HostRunOutcome::Skipped)
+            continue;
+        text += veldock::WriteStatement(step) + "\n";
+        for (const veldock::Statement& read : run.RefreshReads())
+            text += veldock::WriteStatement(read) + "\n";
         if (outcome == HostRunOutcome::Violated) {
-            for (const std::string& line : run.FailingExpectations())
-                text += line + "\n";
+            text += Comment("invariant: " + VELInvariantChecker::Format(run.Violations()));
+            for (const veldock::Statement& expect : run.FailingExpectations())
+                text += veldock::WriteStatement(expect) + "\n";
             break;
         }
-        for (const std::string& read : run.RefreshReads())
-            text += read + "\n";
     }
     return text;
 }
 
-TEST(RandomHostRuns, CheckerHoldsAfterEveryStep) {
-    InstallCrashReport();
-    const long runs = EnvNumber("VEL_RELIABILITY_RUNS", DefaultRuns);
-    const long stepsPerRun = EnvNumber("VEL_RELIABILITY_STEPS", 40);
-    const auto firstSeed = static_cast<std::uint64_t>(EnvNumber("VEL_RELIABILITY_SEED", 1));
-    const char* outDir = std::getenv("VEL_RELIABILITY_OUT");
+// The statements written and read back give the same text: what a run writes is what replays.
+std::string RoundTripError(const HostRunProgram& program) {
+    std::string written;
+    for (const veldock::Statement& statement : program)
+        written += veldock::WriteStatement(statement) + "\n";
+    const veldock::ParseResult parsed = veldock::ParseScript(written);
+    if (parsed.Error)
+        return veldock::FormatSyntaxError("host-run.dock", *parsed.Error) + "\n" + written;
+    std::string again;
+    for (const veldock::Statement& statement : parsed.Program.Statements)
+        again += veldock::WriteStatement(statement) + "\n";
+    return again == written ? "" : "written:\n" + written + "read back:\n" + again;
+}
 
-    long done = 0;
-    long steps = 0;
-    long skipped = 0;
-    int failures = 0;
-    for (long k = 0; k < runs && failures < 3; ++k) {
-        const std::uint64_t seed = firstSeed + static_cast<std::uint64_t>(k);
+
+struct RandomRunFailure {
+    std::uint64_t Seed = 0;
+    std::string Path;  // the scenario that replays it
+    std::string What;
+    std::string Report;
+};
+
+struct RandomRunSummary {
+    long Runs = 0;
+    long Steps = 0;
+    long Skipped = 0;
+    std::vector<RandomRunFailure> Failures;
+};
+
+RandomRunSummary RunRandomHostRuns(const RandomRuns& config) {
+    InstallCrashReport();
+    RandomRunSummary summary;
+    for (long k = 0; k < config.Runs && static_cast<int>(summary.Failures.size()) < config.MaxFailures;
+         ++k) {
+        const std::uint64_t seed = config.FirstSeed + static_cast<std::uint64_t>(k);
         CurrentSeed = seed;
-        ++done;
+        ++summary.Runs;
         std::mt19937_64 rng(seed);
-        const HostRunDiagram diagram = GenerateHostRunDiagram(rng);
-        std::vector<HostRunStep> sequence;
+        const HostRunProgram diagram = GenerateHostRunDiagram(rng);
+        HostRunProgram sequence;
+        HostRunProgram executed = diagram;
         Replay failure;
         const std::int64_t live = VELAllocator::LiveObjects();
         {
-            HostRunExecutor run(diagram);
-            for (long i = 0; i < stepsPerRun; ++i) {
-                sequence.push_back(run.RandomStep(rng));
+            HostRun run(config.Plant, config.Switches);
+            Declare(run, diagram);
+            HostRunGenerator generator(config.Switches);
+            for (long i = 0; i < config.StepsPerRun; ++i) {
+                sequence.push_back(generator.Next(rng, run.World()));
                 const HostRunOutcome outcome = run.Execute(sequence.back());
-                ++steps;
-                skipped += outcome == HostRunOutcome::Skipped;
+                ++summary.Steps;
+                summary.Skipped += outcome == HostRunOutcome::Skipped;
+                if (outcome != HostRunOutcome::Skipped)
+                    executed.push_back(sequence.back());
                 if (outcome == HostRunOutcome::Violated || outcome == HostRunOutcome::Threw) {
-                    failure = RunSteps(diagram, sequence);
+                    failure = RunSteps(diagram, sequence, config);
                     break;
                 }
             }
         }
         if (!failure.Failed() && VELAllocator::LiveObjects() != live)
-            failure = RunSteps(diagram, sequence);
+            failure = RunSteps(diagram, sequence, config);
+        if (k % 10 == 0) {
+            EXPECT_EQ(RoundTripError(executed), "") << "seed " << seed;
+        }
         if (!failure.Failed())
             continue;
-        ++failures;
-        const std::vector<HostRunStep> shortest = Shrink(diagram, sequence, failure);
-        const Replay shortFailure = RunSteps(diagram, shortest);
-        const std::string scenario = Scenario(seed, diagram, shortest, shortFailure);
-        const std::string path = std::string(outDir && *outDir ? outDir : ".") + "/host-run-" +
-                                 std::to_string(seed) + ".dock";
-        std::ofstream(path) << scenario;
-        ADD_FAILURE() << "host run with seed " << seed << " failed after " << sequence.size()
-                      << " steps; shortest sequence: " << shortest.size() << " steps, written to "
-                      << path << "\n"
-                      << shortFailure.What << "\n"
-                      << scenario;
+        const HostRunProgram shortest = Shrink(diagram, sequence, failure, config);
+        const Replay shortFailure = RunSteps(diagram, shortest, config);
+        const std::string scenario = Scenario(seed, diagram, shortest, shortFailure, config);
+        RandomRunFailure found;
+        found.Seed = seed;
+        found.Path = config.OutDir + "/host-run-" + std::to_string(seed) + ".dock";
+        found.What = shortFailure.What;
+        std::ofstream(found.Path) << scenario;
+        found.Report = "host run with seed " + std::to_string(seed) + " failed after " +
+                       std::to_string(sequence.size()) + " steps; shortest sequence: " +
+                       std::to_string(shortest.size()) + " steps, written to " + found.Path +
+                       "\n" + shortFailure.What + "\n" + scenario;
+        summary.Failures.push_back(std::move(found));
     }
     CurrentSeed = 0;
+    return summary;
+}
+
+std::string OutDir() {
+    const char* dir = std::getenv("VEL_RELIABILITY_OUT");
+    return dir && *dir ? dir : ".";
+}
+
+void ExpectNoFailure(const RandomRuns& config) {
+    const RandomRunSummary summary = RunRandomHostRuns(config);
+    for (const RandomRunFailure& failure : summary.Failures)
+        ADD_FAILURE() << failure.Report;
     std::printf("VEL-RELIABILITY random-host-runs: runs=%ld steps=%ld skipped=%ld "
-                "first-seed=%llu failures=%d\n",
-                done, steps, skipped, static_cast<unsigned long long>(firstSeed), failures);
+                "first-seed=%llu failures=%zu switches=%s\n",
+                summary.Runs, summary.Steps, summary.Skipped,
+                static_cast<unsigned long long>(config.FirstSeed), summary.Failures.size(),
+                config.Switches.Names().empty() ? "-" : config.Switches.Names().c_str());
+}
+
+// The runs of VEL_RELIABILITY_RUNS from VEL_RELIABILITY_SEED, in shards that ctest runs side by
+// side: shard k takes the k-th quarter of the seeds.
+constexpr int Shards = 4;
+
+class RandomHostRuns : public testing::TestWithParam<int> {};
+
+TEST_P(RandomHostRuns, CheckerHoldsAfterEveryStep) {
+    const long runs = EnvNumber("VEL_RELIABILITY_RUNS", DefaultRuns);
+    const long perShard = (runs + Shards - 1) / Shards;
+    const long first = perShard * GetParam();
+    RandomRuns config;
+    config.Runs = std::max(0L, std::min(perShard, runs - first));
+    config.StepsPerRun = EnvNumber("VEL_RELIABILITY_STEPS", 40);
+    config.FirstSeed = static_cast<std::uint64_t>(EnvNumber("VEL_RELIABILITY_SEED", 1) + first);
+    config.OutDir = OutDir();
+    ExpectNoFailure(config);
+}
+
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomHostRuns, testing::Range(0, Shards));
+
+// A range of seeds of its own on every run, besides the fixed one, so that each CI run tries
+// diagrams that no run tried before. The first seed is printed; VEL_RELIABILITY_FRESH_SEED
+// runs the same range again (and a failure's scenario names its own seed).
+TEST(RandomHostRunsFresh, CheckerHoldsAfterEveryStep) {
+    RandomRuns config;
+    config.Runs = EnvNumber("VEL_RELIABILITY_FRESH_RUNS", DefaultRuns / 4);
+    config.StepsPerRun = EnvNumber("VEL_RELIABILITY_STEPS", 40);
+    const long given = EnvNumber("VEL_RELIABILITY_FRESH_SEED", 0);
+    config.FirstSeed = given > 0 ? static_cast<std::uint64_t>(given)
+                                 : 1'000'000 + (std::uint64_t{std::random_device{}()} << 8);
+    config.OutDir = OutDir();
+    std::printf("VEL-RELIABILITY fresh seeds from %llu (VEL_RELIABILITY_FRESH_SEED=%llu runs "
+                "them again)\n",
+                static_cast<unsigned long long>(config.FirstSeed),
+                static_cast<unsigned long long>(config.FirstSeed));
+    ExpectNoFailure(config);
+}
+
+// The statements that only the switched actions make are written as they were read.
+TEST(RandomHostRunReplay, SwitchedStatementsReadBack) {
+    const std::string source = "view v type=ZULMemDIFView\n"
+                               "symbol a type=VELSMState box=0,1,0,1 view=v\n"
+                               "cut-father a\n"
+                               "fail-allocations after 7\n"
+                               "fail-allocations off\n"
+                               "listener reentrant on\n"
+                               "listener reentrant off\n"
+                               "listener on\n";
+    const veldock::ParseResult parsed = veldock::ParseScript(source);
+    ASSERT_FALSE(parsed.Error);
+    std::string written;
+    for (const veldock::Statement& statement : parsed.Program.Statements)
+        written += veldock::WriteStatement(statement) + "\n";
+    EXPECT_EQ(written, source);
+}
+
+// A fault planted in the runs (a symbol two levels below a symbol counts as misplaced) is
+// found, and the scenario written for it fails in `veldock run` on the same object, docked in
+// the same container, as in the run.
+TEST(RandomHostRunReplay, FailingRunReplaysInTheConsole) {
+    RandomRuns config;
+    config.Runs = 100;
+    config.OutDir = testing::TempDir();
+    config.Plant.MisplaceGrandchildren = true;
+    config.MaxFailures = 1;
+    const RandomRunSummary summary = RunRandomHostRuns(config);
+    ASSERT_EQ(summary.Failures.size(), 1u) << "no run met the planted fault";
+    const RandomRunFailure& failure = summary.Failures.front();
+
+    // "planted: OBJECT is docked in FATHER, two levels below GRANDFATHER"
+    std::istringstream words(failure.What);
+    std::string planted, object, is, docked, in, father, two, levels, below, grandfather;
+    words >> planted >> object >> is >> docked >> in >> father >> two >> levels >> below >>
+        grandfather;
+    ASSERT_EQ(planted, "planted:") << failure.What;
+    father.pop_back();  // the comma
+
+    const std::string command = std::string(VELDOCK_PATH) + " run " + failure.Path + " 2>&1";
+    FILE* console = popen(command.c_str(), "r");
+    ASSERT_NE(console, nullptr);
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, console))
+        output += buffer;
+    const int status = pclose(console);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_NE(output.find("expectation failed: father of " + object + ": expected " +
+                          grandfather + ", got " + father),
+              std::string::npos)
+        << output << "\n" << failure.Report;
+    EXPECT_NE(output.find("1 failed"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -89,9 +89,9 @@ std::vector<StorageCase> Cases() {
          }},
         {"EditsUndoAndRedo", true,
          [](Diagram& d) {
-             VELDockingEdit::Create(*d.B.Doc(), d.View, "VELSMState", {280, 350, 280, 350});
-             VELDockingEdit::Move(d.State, 5, 5);
-             VELDockingEdit::Delete(d.System);
+             VELTestHost().Create(*d.B.Doc(), d.View, "VELSMState", {280, 350, 280, 350});
+             VELTestHost().Translate(d.State, 5, 5);
+             VELTestHost().Delete(d.System);
              d.B.Session()->Undo();
              d.B.Session()->Undo();
              d.B.Session()->Redo();

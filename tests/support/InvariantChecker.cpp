@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include <unordered_map>
+#include <vector>
 
 #include "docking/SymbolDocking.h"
 
@@ -56,9 +57,10 @@ int CountOf(const std::vector<Host>& list, Host host) {
     return static_cast<int>(std::count(list.begin(), list.end(), host));
 }
 
-}  // namespace
+using Read = VELInvariantChecker::Read;
 
-struct VELInvariantChecker::Snapshot {
+// The docking links of a document as read through the interfaces.
+struct Snapshot {
     struct Node {
         VELBaseUnknown_var Object;
         VELISchSymbolDockingContainee_var Containee;
@@ -159,6 +161,8 @@ struct VELInvariantChecker::Snapshot {
     bool operator==(const Snapshot& other) const { return Nodes == other.Nodes; }
 };
 
+}  // namespace
+
 VELInvariantChecker::VELInvariantChecker(Hooks hooks) : Names(std::move(hooks)) {}
 
 std::string VELInvariantChecker::NameOf(const VELBaseUnknown* host) const {
@@ -192,14 +196,334 @@ VELInvariantChecker::CheckViewUpdate(VELDifDocument& document, VELDifView* view)
     return Run(document, view, Placement::ViewUpdate);
 }
 
+namespace {
+
+using Rule = VELInvariantChecker::Rule;
+using Violation = VELInvariantChecker::Violation;
+
+// What the rules share: the links as read, which containers list each object in which list,
+// and the report of a broken rule.
+struct Context {
+    const VELInvariantChecker& Checker;
+    const VELInvariantChecker::Hooks& Hooks;
+    const Snapshot& Links;
+    std::vector<Violation>& Out;
+    std::unordered_map<Host, std::vector<Host>> ListingContainees;
+    std::unordered_map<Host, std::vector<Host>> ListingContainers;
+
+    std::string Name(Host host) const { return Checker.NameOf(host); }
+    void Report(Rule rule, Host object, Host container, Host expected, std::string text) {
+        Out.push_back({rule, Hold(object), Hold(container), Hold(expected), std::move(text)});
+    }
+    bool OutOfView(Host child) const {
+        return !LiesInAView(child) &&
+               !(Hooks.HeldByUndo && Hooks.HeldByUndo(child));
+    }
+    bool Refuses(Host host) const {
+        return Hooks.RefusesInsertion ? Hooks.RefusesInsertion(host)
+                                              : !LiesInAView(host);
+    }
+    // Each distinct entry of a list once, in order.
+    static std::vector<Host> Distinct(const std::vector<Host>& list) {
+        std::vector<Host> out;
+        std::set<Host> seen;
+        for (Host entry : list)
+            if (seen.insert(entry).second)
+                out.push_back(entry);
+        return out;
+    }
+};
+
+
+struct Candidate {
+    Host Object;
+    Box Bounds;
+    double Area;
+    bool Own;
+};
+
+// The candidates of the smallest area.
+std::vector<Host> Smallest(const std::vector<Candidate>& candidates) {
+    std::vector<Host> out;
+    if (candidates.empty())
+        return out;
+    double smallest = candidates.front().Area;
+    for (const auto& c : candidates)
+        smallest = std::min(smallest, c.Area);
+    for (const auto& c : candidates)
+        if (c.Area == smallest)
+            out.push_back(c.Object);
+    return out;
+}
+
+void CheckListsAgree(Context& c) {
+    for (const auto& node : c.Links.Nodes) {
+        const Host self = HostOf(node.Object);
+        if (node.Container && !node.ListsAgree)
+            c.Report(Rule::Unstable, self, self, nullptr,
+                     c.Name(self) + ": RetrieveAllChildren does not end with "
+                                    "RetrieveFirstLevelContainers");
+    }
+}
+
+void CheckContaineeEntries(Context& c) {
+    for (const auto& node : c.Links.Nodes) {
+        if (!node.Container)
+            continue;
+        const Host self = HostOf(node.Object);
+        const auto containees = node.Hosts(node.Containees);
+        for (Host child : Context::Distinct(containees)) {
+            c.ListingContainees[child].push_back(self);
+            if (CountOf(containees, child) > 1)
+                c.Report(Rule::ListedTwice, child, self, nullptr,
+                         c.Name(self) + " lists " + c.Name(child) + " twice among its containees");
+            if (c.OutOfView(child))
+                c.Report(Rule::NotInView, child, self, nullptr,
+                         c.Name(self) + " lists " + c.Name(child) +
+                             ", which lies in no view and in no pending undo step");
+            const auto* childNode = c.Links.Find(child);
+            if (!childNode || !childNode->Containee) {
+                c.Report(Rule::NotAContainee, child, self, nullptr,
+                         c.Name(self) + " lists " + c.Name(child) +
+                             " among its containees, which answers no containee interface");
+                continue;
+            }
+            if (HostOf(childNode->Father) != self)
+                c.Report(Rule::ListedByOther, child, self, HostOf(childNode->Father),
+                         c.Name(self) + " lists " + c.Name(child) +
+                             " among its containees, whose father is " +
+                             c.Name(HostOf(childNode->Father)));
+        }
+    }
+}
+
+void CheckContainerEntries(Context& c) {
+    for (const auto& node : c.Links.Nodes) {
+        if (!node.Container)
+            continue;
+        const Host self = HostOf(node.Object);
+        const auto containees = node.Hosts(node.Containees);
+        const auto containers = node.Hosts(node.Containers);
+        for (Host child : Context::Distinct(containers)) {
+            c.ListingContainers[child].push_back(self);
+            if (CountOf(containees, child) == 0 && c.OutOfView(child))
+                c.Report(Rule::NotInView, child, self, nullptr,
+                         c.Name(self) + " lists " + c.Name(child) +
+                             ", which lies in no view and in no pending undo step");
+            const auto* childNode = c.Links.Find(child);
+            if (!childNode || !childNode->Container) {
+                c.Report(Rule::NotAContainer, child, self, nullptr,
+                         c.Name(self) + " lists " + c.Name(child) +
+                             " among its containers, which answers no container interface");
+                continue;
+            }
+            if (!childNode->Containee) {
+                if (!node.Container->IsSuperContainer())
+                    c.Report(Rule::ContainerOnlyDocked, child, self, nullptr,
+                             c.Name(child) +
+                                 " answers only the container interface and is docked in " +
+                                 c.Name(self) + ", which is no view");
+                continue;
+            }
+            if (CountOf(containers, child) > 1)
+                c.Report(Rule::ListedTwice, child, self, nullptr,
+                         c.Name(self) + " lists " + c.Name(child) + " twice among its containers");
+        }
+    }
+}
+
+void CheckListedByFather(Context& c) {
+    for (const auto& node : c.Links.Nodes) {
+        if (!node.Containee)
+            continue;
+        const Host self = HostOf(node.Object);
+        const Host father = HostOf(node.Father);
+        const auto& listing = c.ListingContainees[self];
+        if (father && std::find(listing.begin(), listing.end(), father) == listing.end())
+            c.Report(Rule::NotListedByFather, self, father, nullptr,
+                     c.Name(self) + " answers father " + c.Name(father) +
+                         ", which does not list it among its containees");
+    }
+}
+
+void CheckBothLists(Context& c) {
+    for (const auto& node : c.Links.Nodes) {
+        if (!node.Containee || !node.Container)
+            continue;
+        const Host self = HostOf(node.Object);
+        std::vector<Host> a = c.ListingContainees[self];
+        std::vector<Host> b = c.ListingContainers[self];
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        std::vector<Host> onlyOne;
+        std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(),
+                                      std::back_inserter(onlyOne));
+        for (Host container : onlyOne)
+            c.Report(Rule::OneListOnly, self, container, nullptr,
+                     c.Name(self) + " answers both interfaces but only one list of " +
+                         c.Name(container) + " has it");
+    }
+}
+
+// A container met again on the path of containers below itself. Depth first with a stack of
+// its own, so that a chain of any depth is walked, each container once.
+bool CheckCycles(Context& c) {
+    enum class State { Unvisited, OnPath, Done };
+    std::unordered_map<Host, State> state;
+    std::set<Host> inCycle;
+    struct Frame {
+        Host Object;
+        std::vector<Host> Children;
+        std::size_t Next = 0;
+    };
+    const auto enter = [&](Host host) {
+        state[host] = State::OnPath;
+        const auto* node = c.Links.Find(host);
+        return Frame{host, node ? node->Hosts(node->Containers) : std::vector<Host>{}};
+    };
+    for (const auto& root : c.Links.Nodes) {
+        const Host start = HostOf(root.Object);
+        if (!root.Container || state[start] != State::Unvisited)
+            continue;
+        std::vector<Frame> path{enter(start)};
+        while (!path.empty()) {
+            Frame& top = path.back();
+            if (top.Next == top.Children.size()) {
+                state[top.Object] = State::Done;
+                path.pop_back();
+                continue;
+            }
+            const Host child = top.Children[top.Next++];
+            if (state[child] == State::OnPath && inCycle.insert(child).second)
+                c.Report(Rule::Cycle, child, top.Object, nullptr,
+                         c.Name(child) + " lies in its own docked subtree, below " +
+                             c.Name(top.Object));
+            else if (state[child] == State::Unvisited)
+                path.push_back(enter(child));
+        }
+    }
+    return !inCycle.empty();
+}
+
+// Where the descent from a container ends for a box: at each level the smallest-area child
+// container that strictly encloses it (equal areas either way). Each container is visited once.
+std::set<Host> DescentEnds(const Context& c, std::vector<Host> from, const Box& box) {
+    std::set<Host> ends;
+    std::set<Host> visited;
+    while (!from.empty()) {
+        const Host at = from.back();
+        from.pop_back();
+        if (!visited.insert(at).second)
+            continue;
+        const auto* node = c.Links.Find(at);
+        std::vector<Candidate> enclosing;
+        for (Host child : node ? node->Hosts(node->Containers) : std::vector<Host>{}) {
+            const auto* childNode = c.Links.Find(child);
+            if (!childNode || !childNode->Container || c.Refuses(child))
+                continue;
+            const Box childBox = BoxOf(childNode->Container);
+            if (StrictlyInside(box, childBox))
+                enclosing.push_back({child, childBox, childNode->Container->GetArea(), true});
+        }
+        if (enclosing.empty())
+            ends.insert(at);
+        for (Host next : Smallest(enclosing))
+            from.push_back(next);
+    }
+    return ends;
+}
+
+// Placement of the plain symbols of the view, after a whole-view docking or an update of the
+// view's container.
+// fromCandidates: an update, which starts from its smallest enclosing candidate; a docking
+// starts from the view.
+void CheckPlacement(Context& c, VELDifView* view, bool fromCandidates) {
+    const Host viewHost = view->GetImpl(0);
+    const auto* viewNode = c.Links.Find(viewHost);
+    if (!viewNode || !viewNode->Container)
+        return;
+    const Box viewBox = BoxOf(viewNode->Container);
+
+    // The candidates of a view update: the view's containers within its box. For the
+    // independent check, on plain boxes: those, and every container docked anywhere; a symbol
+    // is checked there only when each container enclosing it is one of the view's own and lies
+    // strictly inside the view's box (a container whose box leaves the view's is never placed
+    // again and keeps whatever place it had).
+    std::vector<Candidate> candidates;
+    std::vector<Candidate> plain;
+    std::set<Host> own;
+    VELListValVELBaseUnknown_var symbols;
+    view->ListSymbols(symbols);
+    for (int i = 1; i <= symbols.Size(); ++i)
+        own.insert(HostOf(symbols[i]));
+    for (const auto& node : c.Links.Nodes) {
+        const Host host = HostOf(node.Object);
+        if (!node.Container || host == viewHost || c.Refuses(host))
+            continue;
+        const Box box = BoxOf(node.Container);
+        const auto listed = c.ListingContainers.find(host);
+        const bool docked = listed != c.ListingContainers.end() && !listed->second.empty();
+        const bool mine = own.count(host) > 0;
+        if (mine && WithinOrOn(box, viewBox))
+            candidates.push_back({host, box, node.Container->GetArea(), true});
+        if (docked || mine)
+            plain.push_back({host, box, box.Area(), mine && StrictlyInside(box, viewBox)});
+    }
+
+    for (int i = 1; i <= symbols.Size(); ++i) {
+        const Host host = HostOf(symbols[i]);
+        const auto* node = c.Links.Find(host);
+        if (!node || !node->Containee || node->Container)
+            continue;
+        const Box box = BoxOf(node->Containee);
+        if (!StrictlyInside(box, viewBox))
+            continue;
+        std::vector<Candidate> enclosing;
+        if (fromCandidates)
+            for (const auto& candidate : candidates)
+                if (StrictlyInside(box, candidate.Bounds))
+                    enclosing.push_back(candidate);
+        const std::vector<Host> starts =
+            enclosing.empty() ? std::vector<Host>{viewHost} : Smallest(enclosing);
+        const std::set<Host> ends = DescentEnds(c, starts, box);
+        const Host father = HostOf(node->Father);
+        if (!ends.count(father)) {
+            c.Report(Rule::Misplaced, host, father, *ends.begin(),
+                     c.Name(host) + " is docked in " + c.Name(father) +
+                         "; the walk from the view ends in " + c.Name(*ends.begin()));
+            continue;
+        }
+
+        // The same on plain boxes, where the enclosing containers are properly nested (each
+        // strictly inside the other: a shared border keeps a state out of a container).
+        std::vector<Candidate> around;
+        for (const auto& candidate : plain)
+            if (StrictlyInside(box, candidate.Bounds))
+                around.push_back(candidate);
+        bool nested = std::all_of(around.begin(), around.end(),
+                                  [](const Candidate& candidate) { return candidate.Own; });
+        for (std::size_t a = 0; a < around.size() && nested; ++a)
+            for (std::size_t b = a + 1; b < around.size() && nested; ++b)
+                nested = StrictlyInside(around[a].Bounds, around[b].Bounds) ||
+                         StrictlyInside(around[b].Bounds, around[a].Bounds);
+        if (!nested)
+            continue;
+        const std::vector<Host> smallest =
+            around.empty() ? std::vector<Host>{viewHost} : Smallest(around);
+        if (std::find(smallest.begin(), smallest.end(), father) == smallest.end())
+            c.Report(Rule::Misplaced, host, father, smallest.front(),
+                     c.Name(host) + " is docked in " + c.Name(father) +
+                         "; the smallest container that strictly encloses it is " +
+                         c.Name(smallest.front()));
+    }
+}
+
+}  // namespace
+
 std::vector<VELInvariantChecker::Violation>
 VELInvariantChecker::Run(VELDifDocument& document, VELDifView* view, Placement placement) {
     FirstPass.clear();
     std::vector<Violation> out;
-    auto report = [&](Rule rule, Host object, Host container, Host expected, std::string text) {
-        out.push_back({rule, Hold(object), Hold(container), Hold(expected), std::move(text)});
-    };
-
     Snapshot snapshot;
     snapshot.Take(document, &FirstPass);
     bool stable = false;
@@ -209,267 +533,17 @@ VELInvariantChecker::Run(VELDifDocument& document, VELDifView* view, Placement p
         stable = again == snapshot;
         snapshot = std::move(again);
     }
+    Context context{*this, Names, snapshot, out, {}, {}};
     if (!stable)
-        report(Rule::Unstable, nullptr, nullptr, nullptr,
-               "reading the docking links keeps changing them");
-
-    const auto name = [&](Host host) { return NameOf(host); };
-    const auto refuses = [&](Host host) {
-        return Names.RefusesInsertion ? Names.RefusesInsertion(host) : !LiesInAView(host);
-    };
-
-    // Which containers list each object, in which list.
-    std::unordered_map<Host, std::vector<Host>> listingContainees;
-    std::unordered_map<Host, std::vector<Host>> listingContainers;
-    for (const auto& node : snapshot.Nodes) {
-        const Host self = HostOf(node.Object);
-        if (!node.Container)
-            continue;
-        if (!node.ListsAgree)
-            report(Rule::Unstable, self, self, nullptr,
-                   name(self) + ": RetrieveAllChildren does not end with "
-                                "RetrieveFirstLevelContainers");
-        const auto containees = node.Hosts(node.Containees);
-        const auto containers = node.Hosts(node.Containers);
-        const auto outOfView = [&](Host child) {
-            return !LiesInAView(child) && !(Names.HeldByUndo && Names.HeldByUndo(child));
-        };
-        std::set<Host> seen;
-        for (Host child : containees) {
-            if (!seen.insert(child).second)
-                continue;
-            listingContainees[child].push_back(self);
-            if (CountOf(containees, child) > 1)
-                report(Rule::ListedTwice, child, self, nullptr,
-                       name(self) + " lists " + name(child) + " twice among its containees");
-            if (outOfView(child))
-                report(Rule::NotInView, child, self, nullptr,
-                       name(self) + " lists " + name(child) +
-                           ", which lies in no view and in no pending undo step");
-            const auto* childNode = snapshot.Find(child);
-            if (!childNode || !childNode->Containee) {
-                report(Rule::NotAContainee, child, self, nullptr,
-                       name(self) + " lists " + name(child) +
-                           " among its containees, which answers no containee interface");
-                continue;
-            }
-            if (HostOf(childNode->Father) != self)
-                report(Rule::ListedByOther, child, self, HostOf(childNode->Father),
-                       name(self) + " lists " + name(child) +
-                           " among its containees, whose father is " +
-                           name(HostOf(childNode->Father)));
-        }
-        std::set<Host> seenContainers;
-        for (Host child : containers) {
-            if (!seenContainers.insert(child).second)
-                continue;
-            listingContainers[child].push_back(self);
-            if (!seen.count(child) && outOfView(child))
-                report(Rule::NotInView, child, self, nullptr,
-                       name(self) + " lists " + name(child) +
-                           ", which lies in no view and in no pending undo step");
-            const auto* childNode = snapshot.Find(child);
-            if (!childNode || !childNode->Container) {
-                report(Rule::NotAContainer, child, self, nullptr,
-                       name(self) + " lists " + name(child) +
-                           " among its containers, which answers no container interface");
-                continue;
-            }
-            if (!childNode->Containee) {
-                if (!node.Container->IsSuperContainer())
-                    report(Rule::ContainerOnlyDocked, child, self, nullptr,
-                           name(child) + " answers only the container interface and is docked in " +
-                               name(self) + ", which is no view");
-                continue;
-            }
-            if (CountOf(containers, child) > 1)
-                report(Rule::ListedTwice, child, self, nullptr,
-                       name(self) + " lists " + name(child) + " twice among its containers");
-        }
-    }
-
-    for (const auto& node : snapshot.Nodes) {
-        const Host self = HostOf(node.Object);
-        if (node.Containee) {
-            const Host father = HostOf(node.Father);
-            const auto& listing = listingContainees[self];
-            if (father && std::find(listing.begin(), listing.end(), father) == listing.end())
-                report(Rule::NotListedByFather, self, father, nullptr,
-                       name(self) + " answers father " + name(father) +
-                           ", which does not list it among its containees");
-        }
-        if (node.Containee && node.Container) {
-            std::vector<Host> a = listingContainees[self];
-            std::vector<Host> b = listingContainers[self];
-            std::sort(a.begin(), a.end());
-            std::sort(b.begin(), b.end());
-            std::vector<Host> onlyOne;
-            std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(),
-                                          std::back_inserter(onlyOne));
-            for (Host container : onlyOne)
-                report(Rule::OneListOnly, self, container, nullptr,
-                       name(self) + " answers both interfaces but only one list of " +
-                           name(container) + " has it");
-        }
-    }
-
-    // A container met again on the path of containers below itself.
-    std::unordered_map<Host, int> state;  // 0 unvisited, 1 on the path, 2 done
-    std::set<Host> inCycle;
-    std::function<void(Host)> visit = [&](Host host) {
-        state[host] = 1;
-        if (const auto* node = snapshot.Find(host)) {
-            for (Host child : node->Hosts(node->Containers)) {
-                if (state[child] == 1 && inCycle.insert(child).second)
-                    report(Rule::Cycle, child, host, nullptr,
-                           name(child) + " lies in its own docked subtree, below " + name(host));
-                else if (state[child] == 0)
-                    visit(child);
-            }
-        }
-        state[host] = 2;
-    };
-    for (const auto& node : snapshot.Nodes)
-        if (node.Container && state[HostOf(node.Object)] == 0)
-            visit(HostOf(node.Object));
-
-    if (placement == Placement::None || !view || !inCycle.empty())
-        return out;
-
-    // Placement of the plain symbols of the view.
-    const Host viewHost = view->GetImpl(0);
-    const auto* viewNode = snapshot.Find(viewHost);
-    if (!viewNode || !viewNode->Container)
-        return out;
-    const Box viewBox = BoxOf(viewNode->Container);
-
-    // The candidates of a view update: the view's containers within its box. For the
-    // independent check, on plain boxes: those, and every container docked anywhere; a symbol
-    // is checked there only when each container enclosing it is one of the view's own and lies
-    // strictly inside the view's box (a container whose box leaves the view's is never placed
-    // again and keeps whatever place it had).
-    struct Candidate {
-        Host Object;
-        Box Bounds;
-        double Area;
-        bool Own;
-    };
-    std::vector<Candidate> candidates;
-    std::vector<Candidate> plain;
-    std::set<Host> own;
-    VELListValVELBaseUnknown_var symbols;
-    view->ListSymbols(symbols);
-    for (int i = 1; i <= symbols.Size(); ++i)
-        own.insert(HostOf(symbols[i]));
-    for (const auto& node : snapshot.Nodes) {
-        const Host host = HostOf(node.Object);
-        if (!node.Container || host == viewHost || refuses(host))
-            continue;
-        const Box box = BoxOf(node.Container);
-        const auto listed = listingContainers.find(host);
-        const bool docked = listed != listingContainers.end() && !listed->second.empty();
-        const bool mine = own.count(host) > 0;
-        if (mine && WithinOrOn(box, viewBox))
-            candidates.push_back({host, box, node.Container->GetArea(), true});
-        if (docked || mine)
-            plain.push_back({host, box, box.Area(), mine && StrictlyInside(box, viewBox)});
-    }
-
-    // Where the descent from a container ends: the smallest-area enclosing child each level.
-    std::function<void(Host, const Box&, std::set<Host>&, int)> walk = [&](Host from,
-                                                                           const Box& box,
-                                                                           std::set<Host>& ends,
-                                                                           int depth) {
-        const auto* node = snapshot.Find(from);
-        std::vector<Candidate> enclosing;
-        if (node && depth < 256) {
-            for (Host child : node->Hosts(node->Containers)) {
-                const auto* childNode = snapshot.Find(child);
-                if (!childNode || !childNode->Container || refuses(child))
-                    continue;
-                const Box childBox = BoxOf(childNode->Container);
-                if (StrictlyInside(box, childBox))
-                    enclosing.push_back({child, childBox, childNode->Container->GetArea(), true});
-            }
-        }
-        if (enclosing.empty()) {
-            ends.insert(from);
-            return;
-        }
-        double smallest = enclosing.front().Area;
-        for (const auto& c : enclosing)
-            smallest = std::min(smallest, c.Area);
-        for (const auto& c : enclosing)
-            if (c.Area == smallest)
-                walk(c.Object, box, ends, depth + 1);
-    };
-
-    for (int i = 1; i <= symbols.Size(); ++i) {
-        const Host host = HostOf(symbols[i]);
-        const auto* node = snapshot.Find(host);
-        if (!node || !node->Containee || node->Container)
-            continue;
-        const Box box = BoxOf(node->Containee);
-        if (!StrictlyInside(box, viewBox))
-            continue;
-        std::set<Host> ends;
-        if (placement == Placement::WholeView) {
-            walk(viewHost, box, ends, 0);
-        } else {
-            // The candidates of the update, smallest area first; the first that encloses takes it.
-            std::vector<Candidate> enclosing;
-            for (const auto& c : candidates)
-                if (StrictlyInside(box, c.Bounds))
-                    enclosing.push_back(c);
-            if (enclosing.empty()) {
-                walk(viewHost, box, ends, 0);
-            } else {
-                double smallest = enclosing.front().Area;
-                for (const auto& c : enclosing)
-                    smallest = std::min(smallest, c.Area);
-                for (const auto& c : enclosing)
-                    if (c.Area == smallest)
-                        walk(c.Object, box, ends, 0);
-            }
-        }
-        const Host father = HostOf(node->Father);
-        if (!ends.count(father)) {
-            report(Rule::Misplaced, host, father, *ends.begin(),
-                   name(host) + " is docked in " + name(father) +
-                       "; the walk from the view ends in " + name(*ends.begin()));
-            continue;
-        }
-
-        // The same on plain boxes, where the enclosing containers are properly nested (each
-        // strictly inside the other: a shared border keeps a state out of a container).
-        std::vector<Candidate> enclosing;
-        for (const auto& c : plain)
-            if (StrictlyInside(box, c.Bounds))
-                enclosing.push_back(c);
-        bool nested = std::all_of(enclosing.begin(), enclosing.end(),
-                                  [](const Candidate& c) { return c.Own; });
-        for (std::size_t a = 0; a < enclosing.size() && nested; ++a)
-            for (std::size_t b = a + 1; b < enclosing.size() && nested; ++b)
-                nested = StrictlyInside(enclosing[a].Bounds, enclosing[b].Bounds) ||
-                         StrictlyInside(enclosing[b].Bounds, enclosing[a].Bounds);
-        if (!nested)
-            continue;
-        std::set<Host> smallestSet;
-        if (enclosing.empty()) {
-            smallestSet.insert(viewHost);
-        } else {
-            double smallest = enclosing.front().Area;
-            for (const auto& c : enclosing)
-                smallest = std::min(smallest, c.Area);
-            for (const auto& c : enclosing)
-                if (c.Area == smallest)
-                    smallestSet.insert(c.Object);
-        }
-        if (!smallestSet.count(father))
-            report(Rule::Misplaced, host, father, *smallestSet.begin(),
-                   name(host) + " is docked in " + name(father) +
-                       "; the smallest container that strictly encloses it is " +
-                       name(*smallestSet.begin()));
-    }
+        context.Report(Rule::Unstable, nullptr, nullptr, nullptr,
+                       "reading the docking links keeps changing them");
+    CheckListsAgree(context);
+    CheckContaineeEntries(context);
+    CheckContainerEntries(context);
+    CheckListedByFather(context);
+    CheckBothLists(context);
+    const bool cycle = CheckCycles(context);
+    if (placement != Placement::None && view && !cycle)
+        CheckPlacement(context, view, placement == Placement::ViewUpdate);
     return out;
 }

@@ -89,7 +89,6 @@ public:
     static std::string Format(const std::vector<Violation>& violations);
 
 private:
-    struct Snapshot;
     enum class Placement { None, WholeView, ViewUpdate };
 
     std::vector<Violation> Run(VELDifDocument& document, VELDifView* view, Placement placement);

@@ -81,7 +81,7 @@ protected:
                 return;
             VELDifSymbol* deleted = Pick(all);
             Log(deleted, "delete");
-            VELDockingEdit::Delete(deleted);
+            VELTestHost().Delete(deleted);
             return;
         }
         case 3: {
@@ -91,7 +91,7 @@ protected:
             VELDifSymbol* useCase = Pick(useCases);
             const double x = Pick(std::vector(std::begin(Spots), std::end(Spots)));
             const double y = Pick(std::vector(std::begin(Spots), std::end(Spots)));
-            VELDockingEdit::Move(useCase, x + RegionX[Below(3)] - useCase->Box().Min1,
+            VELTestHost().Translate(useCase, x + RegionX[Below(3)] - useCase->Box().Min1,
                                  y - useCase->Box().Min2);
             Log(useCase, "move");
             return;
@@ -106,7 +106,7 @@ protected:
             const VELDifBox slot = InRegion(large ? LargeSlot : SmallSlot, region);
             if (!SlotIsFree(slot))
                 return;
-            VELDockingEdit::Move(system, slot.Min1 - system->Box().Min1, 0);
+            VELTestHost().Translate(system, slot.Min1 - system->Box().Min1, 0);
             Log(system, "move");
             return;
         }

@@ -89,7 +89,7 @@ TEST_F(HostProtocol, DeletedUseCaseComesBackIntoItsSmallestContainer) {
     DockView();
     ASSERT_EQ(Probe.FatherName(a), "inner");
 
-    ASSERT_EQ(VELDockingEdit::Delete(a), S_OK);
+    ASSERT_EQ(VELTestHost().Delete(a), S_OK);
     EXPECT_EQ(Probe.FatherName(a), "-");
     EXPECT_EQ(Probe.LinkErrors(*B.Doc()), "");
     for (int round = 0; round < 2; ++round) {
@@ -193,7 +193,7 @@ protected:
         System = Add("system", "VELUseCaseSystem", {0, 100, 0, 100});
         A = Add("a", "VELUseCase", {10, 20, 10, 20});
         DockView();
-        ASSERT_EQ(VELDockingEdit::Move(GetParam().MoveTheSystem ? System : A, 200, 0), S_OK);
+        ASSERT_EQ(VELTestHost().Translate(GetParam().MoveTheSystem ? System : A, 200, 0), S_OK);
         ASSERT_EQ(Probe.FatherName(A), "view");
     }
 
@@ -266,10 +266,10 @@ TEST_F(HostProtocol, MovingAChildOutOfAStaleSystemKeepsOneLink) {
     Add("small", "VELUseCaseSystem", {300, 400, 0, 100});
     VELDifSymbol* a = Add("a", "VELUseCase", {10, 20, 10, 20});
     DockView();
-    ASSERT_EQ(VELDockingEdit::Move(large, 1, 0), S_OK);
+    ASSERT_EQ(VELTestHost().Translate(large, 1, 0), S_OK);
     ASSERT_EQ(Session().Undo(), S_OK);
 
-    ASSERT_EQ(VELDockingEdit::Move(a, 300, 0), S_OK);
+    ASSERT_EQ(VELTestHost().Translate(a, 300, 0), S_OK);
     EXPECT_EQ(Probe.FatherName(a), "small");
     EXPECT_EQ(Probe.LinkErrors(*B.Doc()), "");
 }

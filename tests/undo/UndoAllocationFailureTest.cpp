@@ -54,7 +54,7 @@ const EditCase EditCases[] = {
     {"CreateSystem", "ZULMemUseCaseDiagram", UseCasesAround,
      [](World& w) {
          VELDifSymbol* system =
-             VELDockingEdit::Create(*w.B.Doc(), w.View, "VELUseCaseSystem", {100, 200, 100, 200});
+             VELTestHost().Create(*w.B.Doc(), w.View, "VELUseCaseSystem", {100, 200, 100, 200});
          w.Probe.Name(system ? system->GetImpl(0) : nullptr, "system");
      },
      "view:  | system\nsystem: a b | "},
@@ -63,19 +63,19 @@ const EditCase EditCases[] = {
          w.Add("system", "VELUseCaseSystem", {100, 200, 100, 200});
          UseCasesAround(w);
      },
-     [](World& w) { VELDockingEdit::Delete(w.Find("system")); }, "view: a b | "},
+     [](World& w) { VELTestHost().Delete(w.Find("system")); }, "view: a b | "},
     {"DeleteUseCase", "ZULMemUseCaseDiagram",
      [](World& w) {
          w.Add("system", "VELUseCaseSystem", {100, 200, 100, 200});
          UseCasesAround(w);
      },
-     [](World& w) { VELDockingEdit::Delete(w.Find("a")); }, "view:  | system\nsystem: b | "},
+     [](World& w) { VELTestHost().Delete(w.Find("a")); }, "view:  | system\nsystem: b | "},
     {"MoveUseCase", "ZULMemUseCaseDiagram",
      [](World& w) {
          w.Add("system", "VELUseCaseSystem", {100, 200, 100, 200});
          UseCasesAround(w);
      },
-     [](World& w) { VELDockingEdit::Move(w.Find("a"), 200, 0); }, "view: a | system\nsystem: b | "},
+     [](World& w) { VELTestHost().Translate(w.Find("a"), 200, 0); }, "view: a | system\nsystem: b | "},
     {"CreateState", "ZULMemStateMachineDiagram",
      [](World& w) {
          w.Add("outer", "VELSMState", {0, 400, 0, 400});
@@ -83,7 +83,7 @@ const EditCase EditCases[] = {
      },
      [](World& w) {
          VELDifSymbol* state =
-             VELDockingEdit::Create(*w.B.Doc(), w.View, "VELSMState", {100, 200, 100, 200});
+             VELTestHost().Create(*w.B.Doc(), w.View, "VELSMState", {100, 200, 100, 200});
          w.Probe.Name(state ? state->GetImpl(0) : nullptr, "inner");
      },
      "view: outer | outer\ninner: start | \nouter: inner | inner"},

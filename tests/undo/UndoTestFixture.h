@@ -45,7 +45,7 @@ protected:
     }
     // A symbol made by the host's undoable creation with its docking side.
     VELDifSymbol* Create(const char* name, const char* lateType, const VELDifBox& box) {
-        return Named(name, VELDockingEdit::Create(*B.Doc(), View, lateType, box));
+        return Named(name, VELTestHost().Create(*B.Doc(), View, lateType, box));
     }
     VELDifSymbol* Named(const char* name, VELDifSymbol* symbol) {
         Probe.Name(symbol ? symbol->GetImpl(0) : nullptr, name);

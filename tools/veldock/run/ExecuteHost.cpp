@@ -1,6 +1,6 @@
 // Declarations, host actions and the undoable host edits.
 #include "platform/host/SymbolEventPublisher.h"
-#include "platform/host/HostEdits.h"
+#include "platform/runtime/Allocator.h"
 #include "run/Executor.h"
 
 namespace veldock {
@@ -19,7 +19,7 @@ void Executor::Declare(const Statement& statement) {
             Error(statement, "the host could not make view '" + statement.Name + "'");
         return;
     case Op::DeclareSymbol:
-        if (!World.AddSymbol(statement.Name, statement.Symbol, false))
+        if (!World.AddSymbol(statement.Name, statement.Symbol))
             Error(statement, "the host could not make symbol '" + statement.Name + "'");
         return;
     case Op::DeclarePort:
@@ -73,7 +73,37 @@ void Executor::HostAction(const Statement& statement) {
                               ? VELSchHostEventPublisher::Mode::Fail
                               : VELSchHostEventPublisher::Mode::Null);
         return;
+    case Op::FailAllocations:
+        if (!statement.Flag) {
+            VELAllocator::ClearFailure();
+            return;
+        }
+        // Every object answers its docking interfaces first, so that the failure falls on what
+        // the next statements allocate, whatever casts the host made before.
+        for (const NamedObject* object : World.Objects()) {
+            const VELISchSymbolDockingContainer_var container(object->Host());
+            const VELISchSymbolDockingContainee_var containee(object->Host());
+        }
+        VELAllocator::FailAfter(static_cast<std::uint64_t>(statement.Integer),
+                                VELAllocator::FailFromThenOn);
+        return;
+    case Op::CutFather:
+        // A host that cuts the link on its own, while the father still lists the child.
+        if (const auto containee = ContaineeOf(statement.Name))
+            containee->SetFather(nullptr);
+        else
+            Error(statement, "'" + statement.Name + "' answers no docking containee interface");
+        return;
     case Op::Listener:
+        if (statement.Integer == 1) {
+            if (!Reentrant)
+                return;
+            if (statement.Flag)
+                publisher.Subscribe(Reentrant);
+            else
+                publisher.Unsubscribe(Reentrant);
+            return;
+        }
         if (statement.Flag)
             publisher.Subscribe(&VELSchDefaultMoveListener::Instance());
         else
@@ -94,22 +124,21 @@ void Executor::Edit(const Statement& statement) {
         Record(session.Redo());
         return;
     case Op::Create: {
-        session.BeginEdit();
-        const NamedObject* created = World.AddSymbol(statement.Name, statement.Symbol, true);
-        if (!created) {
-            session.EndEdit();
+        const NamedObject* view = World.Find(statement.Symbol.View);
+        HRESULT insertion = LastResult;
+        const VELHostCreateReport report{
+            &insertion, [&](VELDifSymbol* made) { World.AdoptSymbol(statement.Name, made); }};
+        const VELDifSymbol* symbol =
+            view && view->View
+                ? Protocol.Create(World.Doc(), view->View, statement.Symbol.LateType.c_str(),
+                                  ToBox(statement.Symbol.Bounds),
+                                  HostWorld::OptionsOf(statement.Symbol), report)
+                : nullptr;
+        if (!symbol) {
             Error(statement, "the host could not make symbol '" + statement.Name + "'");
             return;
         }
-        const VELBaseUnknown_var host(created->Host());
-        if (auto view = ContainerOf(statement.Symbol.View))
-            Record(view->InsertInSmallestContainer(host));
-        // Insertion leaves symbols that are docked already where they are: a new container
-        // collects the ones inside its box itself.
-        if (auto container = ContainerOf(statement.Name))
-            container->UpdateChildren();
-        Module.CreateMemento(host, VELSchDockingServices::CreationMemento);
-        session.EndEdit();
+        Record(insertion);
         return;
     }
     case Op::Delete: {
@@ -118,53 +147,16 @@ void Executor::Edit(const Statement& statement) {
             Error(statement, "'" + statement.Name + "' lies in no view");
             return;
         }
-        const VELBaseUnknown_var host(HostOf(statement.Name));
-        session.BeginEdit();
-        // The docking record goes before the host's, so that an undo puts the symbol back in
-        // its view before its docking data is rebuilt there.
-        const auto container = ContainerOf(statement.Name);
-        const auto containee = ContaineeOf(statement.Name);
-        if (container) {
-            container->OnRemove();
-            // Nothing else takes a container that is no containee out of the view's list.
-            const VELISchSymbolDockingContainer_var root(
-                static_cast<VELIDifView*>(symbol->GetView()));
-            if (!containee && root)
-                root->Remove(host);
-        }
-        if (containee)
-            containee->OnRemove();
-        Module.CreateMemento(host, VELSchDockingServices::DeletionMemento);
-        Record(VELHostEdit::DeleteSymbol(symbol));
-        session.EndEdit();
+        Record(Protocol.Delete(symbol));
         return;
     }
     case Op::ModifyBox:
-    case Op::ModifyBy: {
-        VELDifSymbol* symbol = SymbolOf(statement.Name);
-        session.BeginEdit();
-        HRESULT result = S_OK;
-        const auto container = ContainerOf(statement.Name);
-        if (statement.Kind == Op::ModifyBy && container) {
-            // A user's move of a container: its docked symbols follow at the end of the move.
-            container->BeginMove();
-            result = VELHostEdit::Move(symbol, statement.Vector.X, statement.Vector.Y);
-            container->EndMove(VELTrue);
-        } else {
-            result = statement.Kind == Op::ModifyBox
-                         ? VELHostEdit::Reshape(symbol, ToBox(statement.Bounds))
-                         : VELHostEdit::Move(symbol, statement.Vector.X, statement.Vector.Y);
-            // Any other change of geometry re-docks the symbol where it now lies.
-            if (auto containee = ContaineeOf(statement.Name))
-                containee->UpdateFather();
-            if (container)
-                container->UpdateChildren();
-        }
-        Module.CreateMemento(HostOf(statement.Name), VELSchDockingServices::ModificationMemento);
-        session.EndEdit();
-        Record(result);
+        Record(Protocol.Reshape(SymbolOf(statement.Name), ToBox(statement.Bounds)));
         return;
-    }
+    case Op::ModifyBy:
+        Record(Protocol.UserMove(SymbolOf(statement.Name), statement.Vector.X,
+                                 statement.Vector.Y));
+        return;
     default:
         return;
     }

@@ -7,11 +7,12 @@
 
 #include "platform/host/SymbolEventPublisher.h"
 #include "run/NestingLimit.h"
+#include "platform/runtime/Allocator.h"
 
 namespace veldock {
 
 Executor::Executor(const ModuleServices& module, std::string file, const RunSettings& settings)
-    : Module(module), File(std::move(file)), Settings(settings) {
+    : Module(module), Protocol(module.CreateMementoEntry), File(std::move(file)), Settings(settings) {
     VELSchHostEventPublisher::Instance().Reset();
     std::function<void(const std::string&)> printer;
     if (Settings.EventOutput || Settings.Reporter)
@@ -25,12 +26,18 @@ Executor::Executor(const ModuleServices& module, std::string file, const RunSett
     Log = new EventLog(World, std::move(printer));
     if (Log)
         VELSchHostEventPublisher::Instance().Subscribe(Log);
+    Reentrant = new ReentrantListener(World, Module);
 }
 
 Executor::~Executor() {
+    VELAllocator::ClearFailure();
     if (Log) {
         VELSchHostEventPublisher::Instance().Unsubscribe(Log);
         Log->Release();
+    }
+    if (Reentrant) {
+        VELSchHostEventPublisher::Instance().Unsubscribe(Reentrant);
+        Reentrant->Release();
     }
     VELSchHostEventPublisher::Instance().Reset();
 }
@@ -44,23 +51,33 @@ int Executor::Run(const Script& script) {
     for (std::size_t i = 0; i < statements.size(); ++i) {
         if (Settings.Reporter)
             Settings.Reporter->Update(File + ": statements", i, statements.size());
-        if (Settings.LetExceptionsThrough) {
-            Execute(statements[i]);
-        } else {
-            try {
-                Execute(statements[i]);
-            } catch (const std::exception& thrown) {
-                Error(statements[i], std::string("the statement threw: ") + thrown.what());
-            }
-        }
-        if (std::exchange(RefusedTooDeep, false))
-            Error(statements[i], NestingLimitMessage(0));
-        if (Settings.AfterStatement)
-            Settings.AfterStatement(statements[i], World.Doc());
+        RunStatement(statements[i]);
     }
     if (Settings.Reporter)
         Settings.Reporter->Finish();
     return Failures + Errors;
+}
+
+Executor::Outcome Executor::RunStatement(const Statement& statement) {
+    const int failures = Failures;
+    const int errors = Errors;
+    if (Settings.LetExceptionsThrough) {
+        Execute(statement);
+    } else {
+        try {
+            Execute(statement);
+        } catch (const std::exception& thrown) {
+            Error(statement, std::string("the statement threw: ") + thrown.what());
+            return Outcome::Threw;
+        }
+    }
+    if (std::exchange(RefusedTooDeep, false))
+        Error(statement, NestingLimitMessage(0));
+    if (Settings.AfterStatement)
+        Settings.AfterStatement(statement, World.Doc());
+    if (Errors != errors)
+        return Outcome::Error;
+    return Failures != failures ? Outcome::Failed : Outcome::Done;
 }
 
 void Executor::Execute(const Statement& statement) {
@@ -93,6 +110,8 @@ void Executor::Execute(const Statement& statement) {
     case Op::SetBox:
     case Op::Publisher:
     case Op::Listener:
+    case Op::FailAllocations:
+    case Op::CutFather:
         HostAction(statement);
         return;
     case Op::Create:

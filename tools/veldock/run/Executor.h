@@ -24,7 +24,9 @@
 #include "run/HostWorld.h"
 #include "run/ModuleServices.h"
 #include "run/Progress.h"
+#include "run/ReentrantListener.h"
 #include "script/Ast.h"
+#include "support/protocol/HostProtocol.h"
 
 namespace veldock {
 
@@ -47,8 +49,16 @@ public:
     Executor& operator=(const Executor&) = delete;
     ~Executor();
 
+    // What one statement did: ran (Done), failed its expectation, could not run (Error), or
+    // let an exception out of the host or the module (Threw, reported as an error too).
+    enum class Outcome { Done, Failed, Error, Threw };
+
     // The number of failed expectations and statements that could not run.
     int Run(const Script& script);
+    // One statement of a program that makes its statements as it goes (the random host runs).
+    Outcome RunStatement(const Statement& statement);
+    // The host's objects of the run, by the names the statements gave them.
+    const HostWorld& Host() const noexcept { return World; }
     int ExpectationCount() const noexcept { return Expectations; }
     int FailedCount() const noexcept { return Failures; }
     int ErrorCount() const noexcept { return Errors; }
@@ -93,10 +103,12 @@ private:
     void Dock(const Statement& statement);
 
     const ModuleServices& Module;
+    VELHostProtocol Protocol;
     std::string File;
     RunSettings Settings;
     HostWorld World;
     EventLog* Log = nullptr;
+    ReentrantListener* Reentrant = nullptr;
     HRESULT LastResult = 0;
     // The statement under way recorded an insertion that the nesting limit refused.
     bool RefusedTooDeep = false;

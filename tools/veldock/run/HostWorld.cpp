@@ -1,7 +1,5 @@
 #include "run/HostWorld.h"
 
-#include "platform/host/HostEdits.h"
-
 namespace veldock {
 namespace {
 
@@ -58,11 +56,7 @@ const NamedObject* HostWorld::AddView(const std::string& name, const std::string
     return Remember(std::move(object));
 }
 
-const NamedObject* HostWorld::AddSymbol(const std::string& name, const SymbolSpec& spec,
-                                        bool recorded) {
-    const NamedObject* view = Find(spec.View);
-    if (!Document || !view || !view->View)
-        return nullptr;
+VELDifSymbolOptions HostWorld::OptionsOf(const SymbolSpec& spec) {
     VELDifSymbolOptions options;
     options.Position = VELMathPoint2D{spec.Position.X, spec.Position.Y};
     if (HasTraits(spec.Traits)) {
@@ -75,11 +69,18 @@ const NamedObject* HostWorld::AddSymbol(const std::string& name, const SymbolSpe
         traits.HasPLMComponent = spec.Traits.HasPLM;
         options.Traits = traits;
     }
-    VELDifSymbol* symbol =
-        recorded ? VELHostEdit::CreateSymbol(*Document, view->View, spec.LateType.c_str(),
-                                             ToBox(spec.Bounds), options)
-                 : Document->CreateSymbol(view->View, spec.LateType.c_str(), ToBox(spec.Bounds),
-                                          options);
+    return options;
+}
+
+const NamedObject* HostWorld::AddSymbol(const std::string& name, const SymbolSpec& spec) {
+    const NamedObject* view = Find(spec.View);
+    if (!Document || !view || !view->View)
+        return nullptr;
+    return AdoptSymbol(name, Document->CreateSymbol(view->View, spec.LateType.c_str(),
+                                                    ToBox(spec.Bounds), OptionsOf(spec)));
+}
+
+const NamedObject* HostWorld::AdoptSymbol(const std::string& name, VELDifSymbol* symbol) {
     if (!symbol)
         return nullptr;
     if (VELSchPLMComponent* plm = symbol->GetPLMComponent())

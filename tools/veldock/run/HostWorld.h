@@ -46,7 +46,9 @@ public:
 
     // Each gives null when the host cannot make the object.
     const NamedObject* AddView(const std::string& name, const std::string& lateType);
-    const NamedObject* AddSymbol(const std::string& name, const SymbolSpec& spec, bool recorded);
+    const NamedObject* AddSymbol(const std::string& name, const SymbolSpec& spec);
+    // Names a symbol that an undoable creation made.
+    const NamedObject* AdoptSymbol(const std::string& name, VELDifSymbol* symbol);
     const NamedObject* AddPort(const std::string& name, VELDifSymbol* symbol);
     const NamedObject* AddRoute(const std::string& name, VELDifView* view,
                                 const VELDifRouteEndpoint& start, const VELDifRouteEndpoint& end,
@@ -58,6 +60,9 @@ public:
     std::string NameOf(const VELBaseUnknown* object) const;
     // The symbol whose PLM component this is; "?" when none is known.
     std::string NameOfPLM(const VELBaseUnknown* plm) const;
+
+    // The host's options of a symbol: its position and schematic traits.
+    static VELDifSymbolOptions OptionsOf(const SymbolSpec& spec);
 
     // Declared objects in declaration order.
     const std::vector<const NamedObject*>& Objects() const noexcept { return Ordered; }

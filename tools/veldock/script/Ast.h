@@ -64,6 +64,8 @@ enum class Op {
     SetBox,
     Publisher,
     Listener,
+    FailAllocations,
+    CutFather,
     // module calls
     Dock,
     DockList,
@@ -118,7 +120,8 @@ struct Statement {
     std::vector<Point> Points;
     std::vector<double> PointIds;  // empty: 1, 2, ... one per point
     double Value = 0.0;            // the area of `expect area`
-    std::int64_t Integer = 0;      // result code, memento type, step or call count
+    // result code, memento type, step, call or allocation count; 1 for the re-entrant listener
+    std::int64_t Integer = 0;
     bool Flag = false;             // update, true, yes, on
     PublisherMode Mode = PublisherMode::On;
     std::vector<std::string> Expected;  // events or PLM calls, in their canonical spelling

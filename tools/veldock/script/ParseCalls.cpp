@@ -27,6 +27,8 @@ const SingleObjectCall SingleObjectCalls[] = {
     {"invalidate", Op::Invalidate, ContainerKinds},
     {"on-remove", Op::OnRemove, ContainerKinds},
     {"begin-move", Op::BeginMove, ContainerKinds},
+    // a host action, of the same form
+    {"cut-father", Op::CutFather, SymbolKind},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "script/Parser.h"
 
 #include <set>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -229,9 +230,20 @@ Statement ParseDeclarationOrAction(ParserCore& parser, const Token& word, bool& 
         parser.ExpectEnd();
         return statement;
     }
+    if (name == "fail-allocations") {
+        Statement statement = Make(Op::FailAllocations, word);
+        statement.Flag = parser.ExpectChoice({"after", "off"}) == 0;
+        if (statement.Flag)
+            statement.Integer =
+                parser.Integer("a count of allocations", 0, std::numeric_limits<std::int32_t>::max());
+        parser.ExpectEnd();
+        return statement;
+    }
     if (name == "listener") {
         Statement statement = Make(Op::Listener, word);
-        statement.Flag = parser.ExpectChoice({"on", "off"}) == 0;
+        const int choice = parser.ExpectChoice({"on", "off", "reentrant"});
+        statement.Integer = choice == 2 ? 1 : 0;
+        statement.Flag = choice == 2 ? parser.ExpectChoice({"on", "off"}) == 0 : choice == 0;
         parser.ExpectEnd();
         return statement;
     }
