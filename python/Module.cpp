@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "Session.h"
+#include "import/Diagram.h"
+#include "import/Scenario.h"
 #include "output/Writers.h"
 #include "platform/runtime/Allocator.h"
 #include "script/Parser.h"
@@ -53,6 +55,9 @@ py::dict SnapshotDict(const FileSnapshot& snapshot) {
             entry["depth"] = symbol.Depth;
             entry["container"] = symbol.Container;
             entry["children"] = children;
+            entry["label"] = symbol.Label.empty() ? py::object(py::none()) : py::str(symbol.Label);
+            entry["file_parent"] =
+                symbol.FileParent.empty() ? py::object(py::none()) : py::str(symbol.FileParent);
             symbols.append(entry);
         }
         py::list topLevel;
@@ -112,6 +117,7 @@ py::dict RunScenario(const std::string& text, const std::string& name) {
         out["failures"] = executor.FailedCount();
         errors = executor.ErrorCount();
         snapshot = executor.Snapshot();
+        AddFileAttributes(snapshot, parsed.Program);
     }
     if (const std::int64_t leaked = VELAllocator::LiveObjects() - liveBefore; leaked != 0) {
         diagnostics << name << ": error: " << leaked
@@ -136,6 +142,20 @@ std::string ReadFile(const std::string& path) {
     return buffer.str();
 }
 
+// A diagram file's scenario, as `veldock import` writes it; a scenario file's text as it is.
+std::string ScenarioOf(const std::string& path, const std::string& containers) {
+    std::string bytes = ReadFile(path);
+    if (!import::IsDiagramFileName(path))
+        return bytes;
+    const auto rule = import::ParseContainerRule(containers);
+    if (!rule)
+        throw Failure{"--containers takes nested, state or system, not '" + containers + "'"};
+    const import::ImportResult result = import::ReadDiagram(bytes, path);
+    if (!result.Error.empty())
+        throw Failure{"cannot import " + path + ": " + result.Error};
+    return import::WriteScenario(result.Read, *rule, path).Text;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_veldock, m) {
@@ -156,8 +176,10 @@ PYBIND11_MODULE(_veldock, m) {
     }, py::arg("path") = std::string());
     m.def("live_objects", [] { return VELAllocator::LiveObjects(); });
     m.def("run_text", &RunScenario, py::arg("text"), py::arg("name"));
-    m.def("run_file", [](const std::string& path) { return RunScenario(ReadFile(path), path); },
-          py::arg("path"));
+    m.def("run_file", [](const std::string& path) {
+        return RunScenario(ScenarioOf(path, "nested"), path);
+    }, py::arg("path"));
+    m.def("import_diagram", &ScenarioOf, py::arg("path"), py::arg("containers") = "nested");
 
     py::class_<Session>(m, "Session")
         .def(py::init<std::string>(), py::arg("name"))

@@ -92,7 +92,12 @@ void Session::Execute(const std::string& text) {
 }
 
 FileSnapshot Session::Snapshot() {
-    return Require().Snapshot();
+    FileSnapshot snapshot = Require().Snapshot();
+    // Labels and file parents come from the statements, as in the console's outputs.
+    const ParseResult parsed = ParseScript(Text);
+    if (!parsed.Error)
+        AddFileAttributes(snapshot, parsed.Program);
+    return snapshot;
 }
 
 }  // namespace veldock::python

@@ -3,9 +3,11 @@
 
     PYTHONPATH=<prefix>/lib/python3/dist-packages python3 redock_folder.py examples/
 
-Each .dock file runs in a fresh host; the report gives, per file, its views with the number
-of symbols, how many are docked in a container, in the view, or nowhere, and the deepest
-nesting, then whether the file's own expectations held.
+Each scenario (.dock) and diagram file (.drawio, .drawio.svg, .xml, .graphml, imported first)
+runs in a fresh host; the report gives, per file, its views with the number of symbols, how many
+are docked in a container, in the view, or nowhere, how many of a diagram file's symbols the
+module docks in another parent than the file's, and the deepest nesting, then whether the
+file's own expectations held.
 """
 
 import pathlib
@@ -14,20 +16,26 @@ import sys
 import veldock
 
 
+SUFFIXES = (".dock", ".drawio", ".drawio.svg", ".xml", ".graphml")
+
+
 def describe(view):
     symbols = view["symbols"]
     in_view = sum(1 for s in symbols if s["father"] == view["name"])
     nowhere = sum(1 for s in symbols if s["father"] is None)
+    moved = sum(1 for s in symbols
+                if s.get("file_parent") and s["father"] != s["file_parent"])
     depth = max((s["depth"] for s in symbols), default=0)
     return (f"  {view['name']} ({view['type']}): {len(symbols)} symbols, "
             f"{len(symbols) - in_view - nowhere} in containers, {in_view} in the view, "
-            f"{nowhere} docked nowhere, depth {depth}")
+            f"{nowhere} docked nowhere, {moved} not in their file parent, depth {depth}")
 
 
 def main(folder):
-    files = sorted(pathlib.Path(folder).glob("*.dock"))
+    files = sorted(p for p in pathlib.Path(folder).iterdir()
+                   if p.is_file() and p.name.endswith(SUFFIXES))
     if not files:
-        print(f"no .dock files in {folder}")
+        print(f"no scenario or diagram files in {folder}")
         return 2
     failed = 0
     for path in files:

@@ -74,7 +74,7 @@ def _result(name, raw):
 
 
 def run_file(path):
-    """Runs a .dock file as ``veldock run FILE`` does."""
+    """Runs a .dock file, or a diagram file imported first, as ``veldock run FILE`` does."""
     path = str(path)
     return _result(path, _veldock.run_file(path))
 
@@ -84,9 +84,11 @@ def run_text(text, name="<text>"):
     return _result(name, _veldock.run_text(text, name))
 
 
-def import_diagram(path):
-    """Importing diagram files is not available in this build."""
-    raise NotImplementedError("diagram import is not available in this build of veldock")
+def import_diagram(path, containers="nested"):
+    """The scenario of a draw.io or GraphML file, as ``veldock import FILE`` writes it.
+
+    ``containers`` is the rule of ``--containers``: nested, state or system."""
+    return _veldock.import_diagram(str(path), containers)
 
 
 class Session:

@@ -2,10 +2,14 @@
 # module's answers read back.
 import gc
 import os
+import pathlib
+import subprocess
 
 import pytest
 
 import veldock
+
+REPO = pathlib.Path(__file__).resolve().parents[2]
 
 
 def test_the_installed_package_loads_the_module_beside_it():
@@ -174,6 +178,23 @@ def test_a_sessions_transcript_replays_to_the_same_json(session):
     assert replayed.json == session.json()
 
 
-def test_import_is_not_available_yet():
-    with pytest.raises(NotImplementedError, match="not available"):
-        veldock.import_diagram("diagram.svg")
+def test_a_diagram_file_imports_and_runs_as_the_console_does(console, tmp_path):
+    diagram = REPO / "tests" / "import" / "states.drawio"
+    text = veldock.import_diagram(diagram)
+    assert text == subprocess.run([str(console), "import", str(diagram)], check=True,
+                                  capture_output=True, text=True).stdout
+    reference = tmp_path / "reference.json"
+    subprocess.run([str(console), "run", "--json", str(reference), str(diagram)], check=True,
+                   capture_output=True)
+    result = veldock.run_file(diagram)
+    assert result.json == reference.read_text()
+    symbols = {s["name"]: s for v in result.snapshot["views"] for s in v["symbols"]}
+    assert any(s["label"] for s in symbols.values())
+    assert all(s["file_parent"] for s in symbols.values())
+    assert veldock.import_diagram(diagram, containers="state") != text
+    with pytest.raises(veldock.Error, match="nested, state or system"):
+        veldock.import_diagram(diagram, containers="boxes")
+    broken = tmp_path / "broken.drawio"
+    broken.write_text("<mxfile><diagram>")
+    with pytest.raises(veldock.Error, match="cannot import"):
+        veldock.import_diagram(broken)
