@@ -63,6 +63,8 @@ protected:
         return Client->Post("/api/statements", headers, lines, "text/plain");
     }
 
+    void ExpectPiecesEndAsTheWholeFile(const std::string& path);
+
     json PostOk(const std::string& lines) {
         auto answer = Post(lines);
         EXPECT_TRUE(answer);
@@ -237,9 +239,11 @@ json RunWhole(const std::string& path) {
     return text.empty() ? json() : json::parse(text);
 }
 
-TEST_F(StudioApi, AScenarioPostedInPiecesEndsAsTheWholeFileRuns) {
+// Posts the file in pieces of seven lines; the diagram must end as `veldock run` of the whole
+// file gives it, and the accepted lines, saved, must replay to the same diagram.
+void StudioApi::ExpectPiecesEndAsTheWholeFile(const std::string& path) {
     std::string text;
-    ASSERT_TRUE(ReadTextFile(std::string(EXAMPLES_DIR) + "/tour.dock", text));
+    ASSERT_TRUE(ReadTextFile(path, text));
     std::istringstream lines(text);
     std::string piece;
     json last;
@@ -253,15 +257,24 @@ TEST_F(StudioApi, AScenarioPostedInPiecesEndsAsTheWholeFileRuns) {
         }
     }
     last = PostOk(piece);
-    const json whole = RunWhole(std::string(EXAMPLES_DIR) + "/tour.dock");
+    const json whole = RunWhole(path);
     ASSERT_TRUE(whole.is_object());
     EXPECT_EQ(last["diagram"]["files"][0]["views"], whole["files"][0]["views"]);
 
-    // The accepted lines, saved, replay to the same diagram.
     const std::string saved = testing::TempDir() + "studio-saved.dock";
     std::ofstream(saved) << Get("/api/scenario");
     EXPECT_EQ(RunWhole(saved)["files"][0]["views"], whole["files"][0]["views"]);
     std::remove(saved.c_str());
+}
+
+TEST_F(StudioApi, AScenarioPostedInPiecesEndsAsTheWholeFileRuns) {
+    ExpectPiecesEndAsTheWholeFile(std::string(EXAMPLES_DIR) + "/tour.dock");
+}
+
+// An imported diagram's labels and file parents reach the studio's diagram as they reach
+// the console's JSON.
+TEST_F(StudioApi, AnImportedDiagramPostedInPiecesKeepsItsLabelsAndFileParents) {
+    ExpectPiecesEndAsTheWholeFile(std::string(TESTS_DIR) + "/import/states.drawio.expected.dock");
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ PostAnswer StudioDocument::Post(std::string_view text) {
 
 void StudioDocument::TakeSnapshot() {
     Last = {Runner->Snapshot()};
+    AddFileAttributes(Last.front(), AcceptedScript);
     // The diagram is written without the event log, which each post answers in part.
     std::vector<std::string> events = std::move(Last.front().Events);
     Last.front().Events.clear();
