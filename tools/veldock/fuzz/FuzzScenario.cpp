@@ -1,8 +1,9 @@
 // libFuzzer target: arbitrary bytes as a scenario, parsed and, when they parse, run against
 // the loaded docking module with every output written. After every statement the invariant
-// checker reads the docking tree of the run's document. A crash, a sanitizer report, an
-// exception that leaves a statement, a broken invariant or a runtime object left alive after
-// the run is a finding: the target aborts with a message naming it.
+// checker reads the docking tree of the run's document, until the host itself cuts a father
+// link. A crash, a sanitizer report, an exception that leaves a statement, a broken invariant
+// or a runtime object left alive after the run is a finding: the target aborts with a message
+// naming it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +40,15 @@ VELInvariantChecker MakeChecker(VELDifDocument& document) {
     return VELInvariantChecker(hooks);
 }
 
+// Set once an input's host cuts a father link itself: from then on the tree is broken by the
+// host, not by the module, and only crashes, exceptions and leaks count as findings.
+bool HostBrokeTheTree = false;
+
 void CheckInvariants(const veldock::Statement& statement, VELDifDocument& document) {
+    if (statement.Kind == veldock::Op::CutFather)
+        HostBrokeTheTree = true;
+    if (HostBrokeTheTree)
+        return;
     VELInvariantChecker checker = MakeChecker(document);
     const auto violations = checker.Check(document);
     if (!violations.empty())
@@ -64,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parsed.Error)
         return 0;
     const std::int64_t live = VELAllocator::LiveObjects();
+    HostBrokeTheTree = false;
     try {
         std::ostringstream diagnostics;
         std::ostringstream events;
