@@ -27,14 +27,14 @@ HRESULT VELBaseUnknown::QueryInterface(const IID& iid, void** out) {
 
 std::uint32_t VELBaseUnknown::AddRef() {
     if (ImplPointer)
-        return VELRuntimeAccess::HostOf(this)->AddRef();
+        return VELRuntimeAccess::AddRefHost(this);
     assert(ReferenceCount > 0 && "AddRef on an object being destroyed");
     return static_cast<std::uint32_t>(++ReferenceCount);
 }
 
 std::uint32_t VELBaseUnknown::Release() {
     if (ImplPointer)
-        return VELRuntimeAccess::HostOf(this)->Release();
+        return VELRuntimeAccess::ReleaseHost(this);
     assert(ReferenceCount > 0 && "released more often than referenced");
     const std::int32_t left = --ReferenceCount;
     if (left == 0)

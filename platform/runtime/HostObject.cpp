@@ -56,29 +56,41 @@ HRESULT VELHostObject::QueryInterface(const IID& iid, void** out) {
         return E_INVALIDARG;
     *out = nullptr;
     if (iid == IID_VELBaseUnknown) {
-        AddRef();
+        VELHostObject::AddRef();
         *out = static_cast<VELBaseUnknown*>(this);
         return S_OK;
     }
     // The forwarding objects first: the docking casts on hot paths are answered there, and an
     // interface the object answers itself never gets one.
-    VELBaseUnknown* tie = nullptr;
-    ForEachSlot([&](const Slot& slot) {
-        if (!tie && slot.Kind == SlotKind::Tie &&
-            static_cast<const VELDictionaryEntry*>(slot.Key)->Interface->GetInterfaceId() == iid)
-            tie = slot.Object;
-    });
-    if (tie) {
+    if (VELBaseUnknown* tie = FindTie(iid)) {
         tie->AddRef();
         *out = tie;
         return S_OK;
     }
     if (void* own = FindOwnInterface(iid)) {
-        AddRef();
+        VELHostObject::AddRef();
         *out = own;
         return S_OK;
     }
     return AnswerFromDictionary(iid, out);
+}
+
+VELBaseUnknown* VELHostObject::FindTie(const IID& iid) const noexcept {
+    const auto serves = [&](const Slot& slot) {
+        const auto* served = static_cast<const IID*>(slot.Key);
+        return slot.Kind == SlotKind::Tie && (served == &iid || *served == iid);
+    };
+    for (const Slot& slot : Inline) {
+        if (slot.Kind == SlotKind::Empty)
+            return nullptr;
+        if (serves(slot))
+            return slot.Object;
+    }
+    for (const Slot& slot : MoreSlots) {
+        if (serves(slot))
+            return slot.Object;
+    }
+    return nullptr;
 }
 
 HRESULT VELHostObject::AnswerFromDictionary(const IID& iid, void** out) {
@@ -99,12 +111,12 @@ HRESULT VELHostObject::AnswerFromDictionary(const IID& iid, void** out) {
             return E_OUTOFMEMORY;
         }
         // A TIE the object cannot keep would outlive it; the extension stays, kept already.
-        if (!AddSlot(Slot{entry, tie, SlotKind::Tie})) {
+        if (!AddSlot(Slot{&entry->Interface->GetInterfaceId(), tie, SlotKind::Tie})) {
             delete tie;
             return E_OUTOFMEMORY;
         }
         // The TIE's first reference is the caller's; it counts for this object.
-        AddRef();
+        VELHostObject::AddRef();
         *out = tie;
         return S_OK;
     }

@@ -62,7 +62,8 @@ private:
     friend class VELBaseUnknown_WR;
     enum class SlotKind : std::uint8_t { Empty, Tie, Extension };
     struct Slot {
-        // A TIE's dictionary entry, or an extension's class id (runtime-assigned, unique Low).
+        // The identifier of a TIE's interface (its meta-class's, which lives as long as the
+        // process), or an extension's class id (runtime-assigned, unique Low).
         const void* Key = nullptr;
         VELBaseUnknown* Object = nullptr;
         SlotKind Kind = SlotKind::Empty;
@@ -70,6 +71,8 @@ private:
     static constexpr int InlineSlots = 4;
 
     HRESULT AnswerFromDictionary(const IID& iid, void** out);
+    // The TIE made for iid, or null: the identifier is compared by address, then by value.
+    VELBaseUnknown* FindTie(const IID& iid) const noexcept;
     void BeginDestruction() noexcept;
     void Destroy();
     // False when the table cannot grow; it is then unchanged.

@@ -51,7 +51,7 @@ std::uint32_t Tie_AddRef(VELBaseUnknown* impl, int, std::int32_t* count) {
     ++*count;
     if (!impl)
         return static_cast<std::uint32_t>(*count);
-    return VELRuntimeAccess::HostOf(impl)->AddRef();
+    return VELRuntimeAccess::AddRefHost(impl);
 }
 
 std::uint32_t Tie_Release(int* destroy, VELBaseUnknown** impl, VELBaseUnknown*, int,
@@ -63,7 +63,7 @@ std::uint32_t Tie_Release(int* destroy, VELBaseUnknown** impl, VELBaseUnknown*, 
     }
     *destroy = 0;
     // May destroy the host object, and this TIE with it: touch nothing of the TIE after.
-    return VELRuntimeAccess::HostOf(*impl)->Release();
+    return VELRuntimeAccess::ReleaseHost(*impl);
 }
 
 void Tie_Destruct(VELBaseUnknown*, VELBaseUnknown** impl, int, std::int32_t) {

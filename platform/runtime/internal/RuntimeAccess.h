@@ -21,6 +21,20 @@ struct VELRuntimeAccess {
             return nullptr;
         return static_cast<VELHostObject*>(object);
     }
+    // A reference added to or released from the object at the end of the chain: no virtual
+    // call when that is a host object, as it is for every TIE and extension that reached one.
+    static std::uint32_t AddRefHost(const VELBaseUnknown* object) {
+        VELBaseUnknown* host = HostOf(object);
+        if (VELHostObject* hostObject = AsHostObject(host))
+            return hostObject->VELHostObject::AddRef();
+        return host->AddRef();
+    }
+    static std::uint32_t ReleaseHost(const VELBaseUnknown* object) {
+        VELBaseUnknown* host = HostOf(object);
+        if (VELHostObject* hostObject = AsHostObject(host))
+            return hostObject->VELHostObject::Release();
+        return host->Release();
+    }
     static void MarkHostObject(VELHostObject* host) noexcept {
         VELBaseUnknown* base = host;
         base->SecondObject = base;

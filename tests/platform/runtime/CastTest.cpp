@@ -126,6 +126,45 @@ TEST(Cast, ExtensionDefinedUnderANameLookedUpBeforeBecomesThatEntry) {
     EXPECT_EQ(defined->GetExtendedLateTypes().size(), 1u);
 }
 
+constexpr char LateEntryName[] = "VELECastTestLateEntry";
+constexpr char LateEntryHost[] = "VELCastTestLateEntryHost";
+using LateEntry = VELETestExtension<LateEntryName, LateEntryHost>;
+
+// A missed interface is asked of the dictionary again at every cast, so an entry registered
+// later serves it; an identifier is matched by value wherever the caller keeps it.
+TEST(Cast, MissesFollowTheDictionaryAndIdentifiersMatchByValue) {
+    VELBaseUnknown_var host = NewWidget(LateEntryHost);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(VELITestNamed_var(host));
+        EXPECT_FALSE(VELITestCounter_var(host));
+        const IID counterCopy = VELITestCounter::Iid;
+        void* out = nullptr;
+        EXPECT_EQ(host->QueryInterface(counterCopy, &out), E_NOINTERFACE);
+        EXPECT_EQ(out, nullptr);
+    }
+    static VELFillDictionary entry(
+        LateEntry::ExtensionMeta(), VELITestCounter::MetaObject(),
+        [](VELBaseUnknown* o, VELBaseUnknown* s) -> VELBaseUnknown* {
+            return VELTestCounterTie<LateEntry>::Create(o, s);
+        },
+        nullptr, 1);
+    VELITestCounter_var counter(host);
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->Count(), 1);
+    // Asked through a copy of the identifier and through the forwarding object: the same one.
+    const IID counterCopy = VELITestCounter::Iid;
+    void* out = nullptr;
+    ASSERT_EQ(host->QueryInterface(counterCopy, &out), S_OK);
+    auto* again = static_cast<VELITestCounter*>(out);
+    EXPECT_EQ(again, counter.GetPointer());
+    EXPECT_EQ(again->Count(), 2);
+    again->Release();
+    EXPECT_EQ(VELITestNamed_var(counter).GetPointer(), VELITestNamed_var(host).GetPointer());
+    // Interfaces no entry serves stay missed, the identifier of another one included.
+    EXPECT_FALSE(VELITestGreeter_var(host));
+    EXPECT_FALSE(VELITestGreeter_var(counter));
+}
+
 class VELITestWaver : public VELBaseUnknown {
 public:
     static constexpr IID Iid{0x56454C5465737400ull, 0x10ull};
