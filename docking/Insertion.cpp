@@ -67,26 +67,32 @@ HRESULT ListsBelow(const VELISchSymbolDockingContainer_var& container,
     });
 }
 
-// Takes the object out of every container of its view's tree that still lists it although
-// its father link is empty (a host cut the link), so that it ends listed by one father only.
+// Takes the object out of every container of its view that still lists it although its father
+// link is empty (a host cut the link), docked or not, so that it ends listed by one father.
 HRESULT WithdrawStaleListings(const VELBaseUnknown_var& object) {
     VELIDifView_var view;
     VELSchDifModelServices::GetDifViewFromFeature(object, view);
-    VELISchSymbolDockingContainer_var root(view);
-    if (!root)
+    VELIDifSymbolContainer_var viewSymbols(view);
+    if (!viewSymbols)
         return S_OK;
-    VELListValVELBaseUnknown_var listers;
-    HRESULT rc = S_OK;
-    const HRESULT walked =
-        VisitDockedTree(root, [&](const VELISchSymbolDockingContainer_var& next) {
-            VELListValVELBaseUnknown_var children;
-            next->RetrieveAllChildren(children, VELFalse);
-            if (children.Locate(object, 1) != 0 && VEL_FAILED(listers.Append(VELBaseUnknown_var(next))))
-                rc = E_OUTOFMEMORY;
-            return rc != S_OK;
-        });
-    if (walked == E_OUTOFMEMORY || rc != S_OK)
+    VELListValVELBaseUnknown_var symbols;
+    if (VEL_FAILED(symbols.Append(VELBaseUnknown_var(view))))
         return E_OUTOFMEMORY;
+    viewSymbols->ListSymbols(symbols);
+    VELListValVELBaseUnknown_var listers;
+    {
+        const VELSchDockingReadAsIs asIs;
+        for (int i = 1; i <= symbols.Size(); ++i) {
+            VELISchSymbolDockingContainer_var candidate(symbols[i]);
+            if (!candidate)
+                continue;
+            VELListValVELBaseUnknown_var children;
+            candidate->RetrieveAllChildren(children, VELFalse);
+            if (children.Locate(object, 1) != 0 &&
+                VEL_FAILED(listers.Append(VELBaseUnknown_var(candidate))))
+                return E_OUTOFMEMORY;
+        }
+    }
     for (int i = 1; i <= listers.Size(); ++i) {
         VELISchSymbolDockingContainer_var lister(listers[i]);
         if (lister)
