@@ -54,6 +54,8 @@ private:
     friend struct VELContainerAdapterSteps;
 
     static int CompareByIncreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b);
+    // Lists a container child in area order. S_OK; E_OUTOFMEMORY leaves the list as it was.
+    HRESULT ListContainer(const VELISchSymbolDockingContainer_var& container);
 
     VELBoolean AboutToBeDestroyed = VELFalse;
     VELListValVELBaseUnknown_var ChildContainers;

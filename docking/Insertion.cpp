@@ -25,34 +25,80 @@ template <class I> HRESULT Cast(const VELBaseUnknown_var& object, VELHandle<I>& 
     return S_OK;
 }
 
-// Whether `target` is a container docked somewhere below `container`, read from the child
-// lists as they are: nothing is refreshed, and a father link that a host cut does not hide a
-// child that is still listed. S_OK found, S_FALSE not, E_OUTOFMEMORY when it cannot be told.
-HRESULT ListsBelow(const VELISchSymbolDockingContainer_var& container,
-                   const VELBaseUnknown* target) {
+// Calls visit(container) for `root` and each container docked below it, once each, read from
+// the child lists as they are: nothing is refreshed, and a father link that a host cut does
+// not hide a child that is still listed. Stops when visit answers true. S_OK when it stopped
+// there, S_FALSE when every container was visited, E_OUTOFMEMORY when the tree cannot be read.
+template <class Visit>
+HRESULT VisitDockedTree(const VELISchSymbolDockingContainer_var& root, Visit&& visit) {
     try {
         const VELSchDockingReadAsIs asIs;
-        std::unordered_set<const VELBaseUnknown*> seen{container->GetImpl(0)};
+        std::unordered_set<const VELBaseUnknown*> seen{root->GetImpl(0)};
         VELListValVELBaseUnknown_var pending;
-        pending.Append(VELBaseUnknown_var(container));
+        if (VEL_FAILED(pending.Append(VELBaseUnknown_var(root))))
+            return E_OUTOFMEMORY;
         for (int i = 1; i <= pending.Size(); ++i) {
             VELISchSymbolDockingContainer_var next(pending[i]);
             if (!next)
                 continue;
+            if (visit(next))
+                return S_OK;
             VELListValVELBaseUnknown_var children;
             next->RetrieveFirstLevelContainers(children);
             for (int j = 1; j <= children.Size(); ++j) {
                 const VELBaseUnknown* child = children[j] ? children[j]->GetImpl(0) : nullptr;
-                if (child == target)
-                    return S_OK;
-                if (child && seen.insert(child).second)
-                    pending.Append(children[j]);
+                if (child && seen.insert(child).second &&
+                    VEL_FAILED(pending.Append(children[j])))
+                    return E_OUTOFMEMORY;
             }
         }
         return S_FALSE;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
+}
+
+// Whether `target` is a container docked somewhere below `container`. S_OK found, S_FALSE
+// not, E_OUTOFMEMORY when it cannot be told.
+HRESULT ListsBelow(const VELISchSymbolDockingContainer_var& container,
+                   const VELBaseUnknown* target) {
+    return VisitDockedTree(container, [&](const VELISchSymbolDockingContainer_var& next) {
+        return next->GetImpl(0) != container->GetImpl(0) && next->GetImpl(0) == target;
+    });
+}
+
+// Takes the object out of every container of its view that still lists it although its father
+// link is empty (a host cut the link), docked or not, so that it ends listed by one father.
+HRESULT WithdrawStaleListings(const VELBaseUnknown_var& object) {
+    VELIDifView_var view;
+    VELSchDifModelServices::GetDifViewFromFeature(object, view);
+    VELIDifSymbolContainer_var viewSymbols(view);
+    if (!viewSymbols)
+        return S_OK;
+    VELListValVELBaseUnknown_var symbols;
+    if (VEL_FAILED(symbols.Append(VELBaseUnknown_var(view))))
+        return E_OUTOFMEMORY;
+    viewSymbols->ListSymbols(symbols);
+    VELListValVELBaseUnknown_var listers;
+    {
+        const VELSchDockingReadAsIs asIs;
+        for (int i = 1; i <= symbols.Size(); ++i) {
+            VELISchSymbolDockingContainer_var candidate(symbols[i]);
+            if (!candidate)
+                continue;
+            VELListValVELBaseUnknown_var children;
+            candidate->RetrieveAllChildren(children, VELFalse);
+            if (children.Locate(object, 1) != 0 &&
+                VEL_FAILED(listers.Append(VELBaseUnknown_var(candidate))))
+                return E_OUTOFMEMORY;
+        }
+    }
+    for (int i = 1; i <= listers.Size(); ++i) {
+        VELISchSymbolDockingContainer_var lister(listers[i]);
+        if (lister)
+            lister->Remove(object);
+    }
+    return S_OK;
 }
 
 // Whether the object lies in another view than the container: both views known and different.
@@ -112,8 +158,10 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
     }
     if (container && !container->IsInitialized())
         container->SetIntializedStatus();
-    if (containee && !containee->IsInitialized())
+    if (containee && !containee->IsInitialized()) {
+        step.NoteNewObject();
         containee->SetIntializedStatus();
+    }
     if (!containee && !container)
         return E_INVALIDARG;
 
@@ -170,9 +218,10 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
         if (currentFather && currentFather->GetImpl(0) == self) {
             // A container role that an earlier failure left unlisted is listed now.
             if (container &&
-                ChildContainers.Locate(VELBaseUnknown_var(container->GetImpl(0)), 1) == 0) {
-                ChildContainers.Append(VELBaseUnknown_var(container->GetImpl(0)));
-                ChildContainers.QuickSort(&CompareByIncreasingArea);
+                ChildContainers.Locate(VELBaseUnknown_var(container->GetImpl(0)), 1) == 0 &&
+                VEL_FAILED(ListContainer(container))) {
+                step.Refuse(E_OUTOFMEMORY);
+                return E_OUTOFMEMORY;
             }
             return S_OK;
         }
@@ -183,16 +232,47 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
         VELISchSymbolDockingContainer_var father = FatherAsIs(containee);
         if (father && !SameObject(father, formerFather))
             return S_OK;
+        // With no father link, a container that lists the object all the same (a host cut the
+        // link) lets it go first, so that only this container lists it.
+        if (!father && !step.NewObject()) {
+            if (VEL_FAILED(WithdrawStaleListings(object))) {
+                step.Refuse(E_OUTOFMEMORY);
+                return E_OUTOFMEMORY;
+            }
+            if (FatherAsIs(containee))
+                return S_OK;
+        }
         if (container && ListsBelow(container, self) != S_FALSE)
             return E_INVALIDARG;
         if (father)
             containee->RemoveFromFather();
         containee->SetFather(selfContainer);
-        ChildContainees.Append(VELBaseUnknown_var(containee->GetImpl(0)));
+        if (VEL_FAILED(ChildContainees.Append(VELBaseUnknown_var(containee->GetImpl(0))))) {
+            // Linked but not listed would be half-docked: the object stays undocked instead.
+            containee->SetFather(nullptr);
+            step.Refuse(E_OUTOFMEMORY);
+            return E_OUTOFMEMORY;
+        }
     }
-    if (container) {
-        ChildContainers.Append(VELBaseUnknown_var(container->GetImpl(0)));
-        ChildContainers.QuickSort(&CompareByIncreasingArea);
+    if (container && VEL_FAILED(ListContainer(container))) {
+        if (containee) {
+            ChildContainees.RemovePosition(ChildContainees.Size());
+            containee->SetFather(nullptr);
+        }
+        step.Refuse(E_OUTOFMEMORY);
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+// Appends the container role and sorts the list again; on a failure the list is as it was.
+HRESULT VELISchSymbolDockingContainerAdapter::ListContainer(
+    const VELISchSymbolDockingContainer_var& container) {
+    if (VEL_FAILED(ChildContainers.Append(VELBaseUnknown_var(container->GetImpl(0)))))
+        return E_OUTOFMEMORY;
+    if (VEL_FAILED(ChildContainers.QuickSort(&CompareByIncreasingArea))) {
+        ChildContainers.RemovePosition(ChildContainers.Size());
+        return E_OUTOFMEMORY;
     }
     return S_OK;
 }

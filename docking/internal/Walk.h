@@ -41,6 +41,11 @@ public:
     bool Refused() const noexcept { return Root->RefusalCode != S_OK; }
     HRESULT Refusal() const noexcept { return Root->RefusalCode; }
 
+    // Notes that the walk docks an object that was never offered before, so that no list can
+    // hold it yet.
+    void NoteNewObject() noexcept { Root->NewObjectSeen = true; }
+    bool NewObject() const noexcept { return Root->NewObjectSeen; }
+
     // Makes `call` the next level of this walk when it reaches the child container `child`.
     template <class Call> decltype(auto) HandDown(const VELBaseUnknown* child, Call&& call) {
         const Handoff handoff(*this, child);
@@ -66,6 +71,7 @@ private:
     const void* Saved = nullptr;
     bool BeyondLimit = false;
     HRESULT RefusalCode = S_OK;
+    bool NewObjectSeen = false;
 };
 
 // While one exists, GetFather, RetrieveAllChildren and RetrieveFirstLevelContainers answer

@@ -79,8 +79,13 @@ VELDifSymbol* VELHostProtocol::Create(VELDifDocument& document, VELDifView* view
         Record(symbol, VELSchDockingServices::CreationMemento);
         // Without its record the undo could not take the docking away again: the symbol
         // stays undocked instead.
-        if (session.RecordCount() == recorded)
+        if (session.RecordCount() == recorded) {
             TakeDockingAway(symbol);
+            // The symbol stays in its view: its container must not go on refusing symbols
+            // as one that is being destroyed.
+            if (const VELISchSymbolDockingContainer_var container(HostOf(symbol)); container)
+                container->SetIsAboutToBeDestroyed(VELFalse);
+        }
     }
     session.EndEdit();
     return symbol;

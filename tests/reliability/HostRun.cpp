@@ -32,6 +32,7 @@ Statement Expectation(Op kind, std::string name) {
 
 }  // namespace
 
+// The switches on by default, plus those that VEL_RELIABILITY_SWITCHES names.
 HostRunSwitches HostRunSwitches::FromEnvironment() {
     HostRunSwitches switches;
     const char* text = std::getenv("VEL_RELIABILITY_SWITCHES");
@@ -214,6 +215,10 @@ void HostRun::Track(const Statement& s, VELBaseUnknown* object, int undoBefore) 
     case Op::CutFather:
         Cut.insert(object);
         return;
+    case Op::Listener:
+        if (s.Integer == 1)
+            ReentrantOn = s.Flag;
+        return;
     case Op::BeginMove:
         MoveOpen = s.Name;
         return;
@@ -327,7 +332,13 @@ void HostRun::Check(const Statement& statement) {
     if (statement.Kind == Op::Dock && viewUsable)
         Found = Checker.CheckWholeViewDocking(document, view);
     else if (statement.Kind == Op::UpdateChildren && viewUsable)
-        Found = Checker.CheckViewUpdate(document, view);
+        // The re-entrant listener, when notifications reach it, docks the whole view again
+        // inside the update's end notification: the update's placement gives way to the
+        // whole view's.
+        Found = ReentrantOn && VELSchHostEventPublisher::Instance().GetMode() ==
+                                   VELSchHostEventPublisher::Mode::On
+                    ? Checker.CheckWholeViewDocking(document, view)
+                    : Checker.CheckViewUpdate(document, view);
     else
         Found = Checker.Check(document);
     // A child whose link the host cut is listed by a father it does not answer: the host's

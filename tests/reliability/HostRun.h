@@ -31,22 +31,22 @@ using HostRunProgram = std::vector<veldock::Statement>;
 
 HostRunProgram GenerateHostRunDiagram(std::mt19937_64& rng);
 
-// Actions and checks that find faults not fixed yet; off by default, each turned on by its
-// name in VEL_RELIABILITY_SWITCHES (a comma-separated list), for example
-// VEL_RELIABILITY_SWITCHES=reshape-around-father,other-view.
+// Optional actions and checks. Those that find no fault are on by default; the others are
+// turned on by name in VEL_RELIABILITY_SWITCHES (a comma-separated list), for example
+// VEL_RELIABILITY_SWITCHES=cut-father,allocation-failures (docs/reliability.md says why).
 struct HostRunSwitches {
     // A container set (behind the module's back) to a box around a container that encloses
     // it, then inserted from its view.
-    bool ReshapeAroundFather = false;
+    bool ReshapeAroundFather = true;
     // Insertions of objects of one view into a container of another, and the check that no
     // container lists an object of another view.
-    bool OtherView = false;
+    bool OtherView = true;
     // The host cuts a father link (SetFather with null) while the father still lists the child.
     bool CutFather = false;
     // One statement with the allocator failing from a point on, then the failure cleared.
     bool AllocationFailures = false;
     // A listener that docks every view again from inside each notification, on and off.
-    bool ReentrantListener = false;
+    bool ReentrantListener = true;
 
     static HostRunSwitches FromEnvironment();
     std::string Names() const;
@@ -137,6 +137,8 @@ private:
     // outside a move): its father's containers keep the order of the old areas, as the
     // contract has it, so placement is no longer checked.
     bool ReshapedBehind = false;
+    // The listener that docks every view again inside each notification is subscribed.
+    bool ReentrantOn = false;
     std::string MoveOpen;  // the container between its begin-move and end-move
     VELInvariantChecker Checker;
     std::vector<VELInvariantChecker::Violation> Found;

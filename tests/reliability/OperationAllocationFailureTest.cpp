@@ -363,6 +363,31 @@ TEST_P(AllocationFailure, EditsWithUndoAndRedo) {
     });
 }
 
+// A state created around a docked symbol through the host protocol: whatever could not be
+// allocated, no link is left half made, and docking again puts the symbol into the new state
+// (a creation that lost its record must not leave it refusing symbols as one being destroyed).
+TEST_P(AllocationFailure, CreationOfAContainer) {
+    ForEachFailurePoint([](VELFailureInjection& injection) {
+        Nested n;
+        n.Dock();
+        VELDifDocument& doc = *n.B.Doc();
+        VELInvariantChecker::Hooks hooks;
+        hooks.HeldByUndo = [](const VELBaseUnknown*) { return true; };
+        VELInvariantChecker checker(hooks);
+        injection.Arm();
+        VELDifSymbol* state = VELTestHost().Create(doc, n.View, "VELSMState", {290, 320, 290, 320});
+        injection.Disarm();
+        EXPECT_EQ(Violations(checker, doc), "") << injection;
+        // The host could not make the symbol itself: nothing to dock.
+        if (!state)
+            return;
+        n.Dock();
+        EXPECT_EQ(VELInvariantChecker::Format(checker.CheckWholeViewDocking(doc, n.View)), "")
+            << "docking again after " << injection;
+        EXPECT_EQ(FatherOf(n.InSystem), Host(state)) << injection;
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, AllocationFailure,
                          testing::Values(VELAllocator::FailOnce, VELAllocator::FailFromThenOn),
                          [](const testing::TestParamInfo<VELAllocator::FailureMode>& info) {
