@@ -49,11 +49,14 @@ public:
     virtual void RetrieveFirstLevelContainers(VELListValVELBaseUnknown_var& containers);
     virtual void SetIsAboutToBeDestroyed(VELBoolean aboutToBeDestroyed);
 
+    // The order of ChildContainers for a list's QuickSort: negative when a's docking container
+    // is smaller than b's, positive when larger, 0 when equal or not both containers.
+    static int CompareByIncreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b);
+
 private:
     // The module's own helpers of children update and end of move (docking/internal/).
     friend struct VELContainerAdapterSteps;
 
-    static int CompareByIncreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b);
     // Lists a container child in area order. S_OK; E_OUTOFMEMORY leaves the list as it was.
     HRESULT ListContainer(const VELISchSymbolDockingContainer_var& container);
 

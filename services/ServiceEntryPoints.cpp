@@ -1,5 +1,7 @@
-// The C entry points: each forwards to VELSchDockingServices, which holds the behaviour.
+// The C entry points: each forwards to the module's own implementation of the service.
 #include "services/DockingServiceEntryPoints.h"
+
+#include "docking/ContainerAdapter.h"
 #include "services/DockingServices.h"
 
 extern "C" {
@@ -16,19 +18,7 @@ void VELSchDockingServices_InitializeDockingDataOf(VELISchSymbolDockingContainer
 }
 
 int VELSchDockingServices_CompareByDecreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b) {
-    if (!a || !b)
-        return 0;
-    VELISchSymbolDockingContainer_var first(*a);
-    VELISchSymbolDockingContainer_var second(*b);
-    if (!first || !second)
-        return 0;
-    const double areaA = first->GetArea();
-    const double areaB = second->GetArea();
-    if (areaB > areaA)
-        return 1;
-    if (areaA > areaB)
-        return -1;
-    return 0;
+    return VELISchSymbolDockingContainerAdapter::CompareByIncreasingArea(b, a);
 }
 
 void VELSchDockingServices_CreateDockingMemento(VELBaseUnknown* object, std::int32_t type) {
