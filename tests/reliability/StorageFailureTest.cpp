@@ -37,6 +37,11 @@ struct StorageCase {
     std::function<void(Diagram&)> Operation;
 };
 
+// By name: the test framework would otherwise print the case's bytes, padding included.
+void PrintTo(const StorageCase& storageCase, std::ostream* out) {
+    *out << storageCase.Name;
+}
+
 class StorageFailure
     : public testing::TestWithParam<std::tuple<StorageCase, VELAllocator::FailureMode>> {};
 
