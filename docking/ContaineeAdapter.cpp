@@ -1,5 +1,6 @@
 #include "docking/ContaineeAdapter.h"
 
+#include "docking/internal/StaleListings.h"
 #include "docking/internal/Walk.h"
 #include "platform/host/DiagramModel.h"
 
@@ -8,7 +9,12 @@ VELISchSymbolDockingContaineeAdapter::VELISchSymbolDockingContaineeAdapter() = d
 VELISchSymbolDockingContaineeAdapter::~VELISchSymbolDockingContaineeAdapter() = default;
 
 void VELISchSymbolDockingContaineeAdapter::OnRemove() {
+    const bool linked = Father.Get() != nullptr;
     RemoveFromFather();
+    // A symbol whose link a host cut is still listed by its former father; leaving the diagram,
+    // it must leave that list too.
+    if (!linked)
+        VELSchDockingWithdrawStaleListings(VELBaseUnknown_var(GetImpl(0)));
 }
 
 void VELISchSymbolDockingContaineeAdapter::SetFather(VELISchSymbolDockingContainer_var father) {

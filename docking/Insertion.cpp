@@ -4,6 +4,7 @@
 
 #include "docking/ContainerAdapter.h"
 #include "docking/internal/ChildIndex.h"
+#include "docking/internal/StaleListings.h"
 #include "docking/internal/Walk.h"
 #include "platform/host/DiagramModel.h"
 #include "platform/host/SymbolEventPublisherAccess.h"
@@ -65,40 +66,6 @@ HRESULT ListsBelow(const VELISchSymbolDockingContainer_var& container,
     return VisitDockedTree(container, [&](const VELISchSymbolDockingContainer_var& next) {
         return next->GetImpl(0) != container->GetImpl(0) && next->GetImpl(0) == target;
     });
-}
-
-// Takes the object out of every container of its view that still lists it although its father
-// link is empty (a host cut the link), docked or not, so that it ends listed by one father.
-HRESULT WithdrawStaleListings(const VELBaseUnknown_var& object) {
-    VELIDifView_var view;
-    VELSchDifModelServices::GetDifViewFromFeature(object, view);
-    VELIDifSymbolContainer_var viewSymbols(view);
-    if (!viewSymbols)
-        return S_OK;
-    VELListValVELBaseUnknown_var symbols;
-    if (VEL_FAILED(symbols.Append(VELBaseUnknown_var(view))))
-        return E_OUTOFMEMORY;
-    viewSymbols->ListSymbols(symbols);
-    VELListValVELBaseUnknown_var listers;
-    {
-        const VELSchDockingReadAsIs asIs;
-        for (int i = 1; i <= symbols.Size(); ++i) {
-            VELISchSymbolDockingContainer_var candidate(symbols[i]);
-            if (!candidate)
-                continue;
-            VELListValVELBaseUnknown_var children;
-            candidate->RetrieveAllChildren(children, VELFalse);
-            if (children.Locate(object, 1) != 0 &&
-                VEL_FAILED(listers.Append(VELBaseUnknown_var(candidate))))
-                return E_OUTOFMEMORY;
-        }
-    }
-    for (int i = 1; i <= listers.Size(); ++i) {
-        VELISchSymbolDockingContainer_var lister(listers[i]);
-        if (lister)
-            lister->Remove(object);
-    }
-    return S_OK;
 }
 
 // Whether the object lies in another view than the container: both views known and different.
@@ -235,7 +202,7 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
         // With no father link, a container that lists the object all the same (a host cut the
         // link) lets it go first, so that only this container lists it.
         if (!father && !step.NewObject()) {
-            if (VEL_FAILED(WithdrawStaleListings(object))) {
+            if (VEL_FAILED(VELSchDockingWithdrawStaleListings(object))) {
                 step.Refuse(E_OUTOFMEMORY);
                 return E_OUTOFMEMORY;
             }

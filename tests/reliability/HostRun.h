@@ -33,7 +33,7 @@ HostRunProgram GenerateHostRunDiagram(std::mt19937_64& rng);
 
 // Optional actions and checks. Those that find no fault are on by default; the others are
 // turned on by name in VEL_RELIABILITY_SWITCHES (a comma-separated list), for example
-// VEL_RELIABILITY_SWITCHES=cut-father,allocation-failures (docs/reliability.md says why).
+// VEL_RELIABILITY_SWITCHES=allocation-failures (docs/reliability.md says why).
 struct HostRunSwitches {
     // A container set (behind the module's back) to a box around a container that encloses
     // it, then inserted from its view.
@@ -42,7 +42,7 @@ struct HostRunSwitches {
     // container lists an object of another view.
     bool OtherView = true;
     // The host cuts a father link (SetFather with null) while the father still lists the child.
-    bool CutFather = false;
+    bool CutFather = true;
     // One statement with the allocator failing from a point on, then the failure cleared.
     bool AllocationFailures = false;
     // A listener that docks every view again from inside each notification, on and off.
