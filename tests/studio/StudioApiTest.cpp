@@ -228,8 +228,15 @@ bool ReadTextFile(const std::string& path, std::string& text) {
 }
 
 // Runs `veldock run --json` on a file and gives its diagram.
+// A file of the temporary folder named after the running test, so that tests run side by side
+// never share one.
+std::string TestFile(const std::string& suffix) {
+    return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() +
+           suffix;
+}
+
 json RunWhole(const std::string& path) {
-    const std::string out = path + ".json";
+    const std::string out = TestFile(".json");
     const std::string command =
         std::string(VELDOCK_PATH) + " run --json " + out + " " + path + " > /dev/null 2>&1";
     EXPECT_NE(std::system(command.c_str()), -1);
@@ -261,7 +268,7 @@ void StudioApi::ExpectPiecesEndAsTheWholeFile(const std::string& path) {
     ASSERT_TRUE(whole.is_object());
     EXPECT_EQ(last["diagram"]["files"][0]["views"], whole["files"][0]["views"]);
 
-    const std::string saved = testing::TempDir() + "studio-saved.dock";
+    const std::string saved = TestFile("-saved.dock");
     std::ofstream(saved) << Get("/api/scenario");
     EXPECT_EQ(RunWhole(saved)["files"][0]["views"], whole["files"][0]["views"]);
     std::remove(saved.c_str());
