@@ -12,8 +12,8 @@ void VELISchSymbolDockingContaineeAdapter::OnRemove() {
     const bool linked = Father.Get() != nullptr;
     RemoveFromFather();
     // A symbol whose link a host cut is still listed by its former father; leaving the diagram,
-    // it must leave that list too.
-    if (!linked)
+    // it must leave that list too. A symbol never offered for docking is in no list.
+    if (!linked && Initialized)
         VELSchDockingWithdrawStaleListings(VELBaseUnknown_var(GetImpl(0)));
 }
 

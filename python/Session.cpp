@@ -80,6 +80,7 @@ void Session::Execute(const std::string& text) {
                                 static_cast<std::ptrdiff_t>(Executed),
                             parsed.Program.Statements.end());
     Executed = parsed.Program.Statements.size();
+    Program = std::move(parsed.Program);
     Diagnostics.str({});
     const int before = executor.FailedCount() + executor.ErrorCount();
     executor.Run(fresh);
@@ -94,9 +95,7 @@ void Session::Execute(const std::string& text) {
 FileSnapshot Session::Snapshot() {
     FileSnapshot snapshot = Require().Snapshot();
     // Labels and file parents come from the statements, as in the console's outputs.
-    const ParseResult parsed = ParseScript(Text);
-    if (!parsed.Error)
-        AddFileAttributes(snapshot, parsed.Program);
+    AddFileAttributes(snapshot, Program);
     return snapshot;
 }
 

@@ -48,6 +48,7 @@ private:
 
     std::string Name;
     std::string Text;
+    Script Program;  // the statements of Text, for the labels and file parents of a snapshot
     std::size_t Executed = 0;
     std::ostringstream Diagnostics;
     std::unique_ptr<Executor> Run;
