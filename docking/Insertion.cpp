@@ -233,10 +233,19 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
 }
 
 // Appends the container role and sorts the list again; on a failure the list is as it was.
+// When the index knows the list was in area order, the sort only places the new entry, and
+// the index files it instead of reading the whole list again.
 HRESULT VELISchSymbolDockingContainerAdapter::ListContainer(
     const VELISchSymbolDockingContainer_var& container) {
+    VELBaseUnknown* self = GetImpl(0);
+    const bool inOrder = ChildIndex && ChildIndex->KnowsAreaOrder(ChildContainers, self);
     if (VEL_FAILED(ChildContainers.Append(VELBaseUnknown_var(container->GetImpl(0)))))
         return E_OUTOFMEMORY;
+    if (inOrder) {
+        const int position = ChildContainers.SortLastEntry(&CompareByIncreasingArea);
+        ChildIndex->Listed(ChildContainers, self, position, &CompareByIncreasingArea);
+        return S_OK;
+    }
     if (VEL_FAILED(ChildContainers.QuickSort(&CompareByIncreasingArea))) {
         ChildContainers.RemovePosition(ChildContainers.Size());
         return E_OUTOFMEMORY;

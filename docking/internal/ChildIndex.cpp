@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <new>
 #include <unordered_map>
 
@@ -129,84 +130,123 @@ int VELBoxIndex::CellOf(double value, double low, double scale, int limit) noexc
     return static_cast<int>(at);
 }
 
-void VELBoxIndex::Build(const VELListValVELBaseUnknown_var& list) {
+bool VELBoxIndex::Read(const VELListValVELBaseUnknown_var& list, int position, int entry,
+                       double* area) {
+    VELISchSymbolDockingContainer_var container(list[position]);
+    if (!container)
+        return false;
+    const auto at = static_cast<std::size_t>(entry);
+    Hosts[at] = container->GetImpl(0);
+    VELDockingBox& box = Boxes[at];
+    Offered[at] = container->GetBoundingBox(box.Min1, box.Max1, box.Min2, box.Max2) == E_FAIL ||
+                  container->IsSuperContainer();
+    if (area)
+        *area = container->GetArea();
+    return true;
+}
+
+void VELBoxIndex::Build(const VELListValVELBaseUnknown_var& list, bool readAreas) {
     const int size = list.Size();
     Hosts.assign(static_cast<std::size_t>(size), nullptr);
     Boxes.assign(static_cast<std::size_t>(size), VELDockingBox{});
+    Positions.resize(static_cast<std::size_t>(size));
+    std::iota(Positions.begin(), Positions.end(), 0);
+    Offered.assign(static_cast<std::size_t>(size), 0);
+    // The check of the list's sort: an entry comes before the one ahead of it when both are
+    // containers and its area is the smaller.
+    AreaOrder = readAreas;
+    bool previousIsContainer = false;
+    double previousArea = 0.0;
+    for (int i = 0; i < size; ++i) {
+        double area = 0.0;
+        const bool isContainer = Read(list, i + 1, i, readAreas ? &area : nullptr);
+        if (isContainer && previousIsContainer && previousArea > area)
+            AreaOrder = false;
+        previousIsContainer = isContainer;
+        previousArea = area;
+    }
+    LayOut();
+}
+
+void VELBoxIndex::Insert(const VELListValVELBaseUnknown_var& list, int position, bool inOrder) {
+    const int entry = Size();
+    for (int& at : Positions)
+        if (at >= position - 1)
+            ++at;
+    Hosts.push_back(nullptr);
+    Boxes.push_back(VELDockingBox{});
+    Positions.push_back(position - 1);
+    Offered.push_back(0);
+    AreaOrder = AreaOrder && inOrder;
+    if (!Read(list, position, entry, nullptr))
+        return;
+    // The grid is laid out again once the list has doubled, so that cells stay about one
+    // entry each however the list grew.
+    if (Size() > 2 * LaidOutFor)
+        LayOut();
+    else
+        File(entry);
+}
+
+void VELBoxIndex::LayOut() {
     Always.clear();
     Large.clear();
-    std::vector<int> filed;
+    Filings.clear();
+    int gridded = 0;
     double low1 = 0.0, high1 = 0.0, low2 = 0.0, high2 = 0.0;
-    for (int i = 0; i < size; ++i) {
-        VELISchSymbolDockingContainer_var container(list[i + 1]);
-        if (!container)
+    for (std::size_t i = 0; i < Hosts.size(); ++i) {
+        const VELDockingBox& box = Boxes[i];
+        if (!Hosts[i] || Offered[i] || !Finite(box))
             continue;
-        Hosts[static_cast<std::size_t>(i)] = container->GetImpl(0);
-        VELDockingBox& box = Boxes[static_cast<std::size_t>(i)];
-        if (container->GetBoundingBox(box.Min1, box.Max1, box.Min2, box.Max2) == E_FAIL ||
-            container->IsSuperContainer()) {
-            Always.push_back(i);
-            continue;
-        }
-        if (!Finite(box)) {
-            Large.push_back(i);
-            continue;
-        }
-        if (filed.empty()) {
+        if (gridded++ == 0) {
             low1 = box.Min1, high1 = box.Max1, low2 = box.Min2, high2 = box.Max2;
         } else {
             low1 = std::min(low1, box.Min1), high1 = std::max(high1, box.Max1);
             low2 = std::min(low2, box.Min2), high2 = std::max(high2, box.Max2);
         }
-        filed.push_back(i);
     }
-
-    const int side = std::clamp(static_cast<int>(std::ceil(std::sqrt(filed.size()))), 1,
-                                MaxCellsPerAxis);
+    const int side =
+        std::clamp(static_cast<int>(std::ceil(std::sqrt(gridded))), 1, MaxCellsPerAxis);
     Columns = side;
     Rows = side;
     Low1 = low1;
     Low2 = low2;
     Scale1 = high1 > low1 ? side / (high1 - low1) : 0.0;
     Scale2 = high2 > low2 ? side / (high2 - low2) : 0.0;
-    Cells.assign(static_cast<std::size_t>(Columns) * Rows, Cell{});
+    CellFirst.assign(static_cast<std::size_t>(Columns) * Rows, -1);
+    LaidOutFor = Size();
+    for (int i = 0; i < Size(); ++i)
+        if (Hosts[static_cast<std::size_t>(i)])
+            File(i);
+}
 
-    // Two passes: count per cell, then fill, so that each cell's entries stay in list order.
-    auto rangeOf = [this](const VELDockingBox& box, int& c0, int& c1, int& r0, int& r1) {
-        c0 = CellOf(box.Min1, Low1, Scale1, Columns - 1);
-        c1 = CellOf(box.Max1, Low1, Scale1, Columns - 1);
-        r0 = CellOf(box.Min2, Low2, Scale2, Rows - 1);
-        r1 = CellOf(box.Max2, Low2, Scale2, Rows - 1);
-    };
-    std::vector<int> counts(Cells.size() + 1, 0);
-    std::vector<int> gridded;
-    gridded.reserve(filed.size());
-    for (int i : filed) {
-        int c0, c1, r0, r1;
-        rangeOf(Boxes[static_cast<std::size_t>(i)], c0, c1, r0, r1);
-        if (static_cast<long long>(c1 - c0 + 1) * (r1 - r0 + 1) > MaxCellsPerBox) {
-            Large.push_back(i);
-            continue;
+void VELBoxIndex::File(int entry) {
+    const auto at = static_cast<std::size_t>(entry);
+    if (Offered[at]) {
+        Always.push_back(entry);
+        return;
+    }
+    const VELDockingBox& box = Boxes[at];
+    if (!Finite(box)) {
+        Large.push_back(entry);
+        return;
+    }
+    // A box outside the laid-out bounds lands in the border cells, which still cover every
+    // point inside it.
+    const int c0 = CellOf(box.Min1, Low1, Scale1, Columns - 1);
+    const int c1 = CellOf(box.Max1, Low1, Scale1, Columns - 1);
+    const int r0 = CellOf(box.Min2, Low2, Scale2, Rows - 1);
+    const int r1 = CellOf(box.Max2, Low2, Scale2, Rows - 1);
+    if (static_cast<long long>(c1 - c0 + 1) * (r1 - r0 + 1) > MaxCellsPerBox) {
+        Large.push_back(entry);
+        return;
+    }
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            int& first = CellFirst[static_cast<std::size_t>(r) * Columns + c];
+            Filings.push_back(Filing{entry, first});
+            first = static_cast<int>(Filings.size()) - 1;
         }
-        gridded.push_back(i);
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
-                ++counts[static_cast<std::size_t>(r) * Columns + c + 1];
-    }
-    std::sort(Large.begin(), Large.end());
-    for (std::size_t k = 1; k < counts.size(); ++k)
-        counts[k] += counts[k - 1];
-    CellEntries.assign(static_cast<std::size_t>(counts.back()), 0);
-    for (std::size_t k = 0; k < Cells.size(); ++k)
-        Cells[k] = Cell{counts[k], counts[k]};
-    for (int i : gridded) {
-        int c0, c1, r0, r1;
-        rangeOf(Boxes[static_cast<std::size_t>(i)], c0, c1, r0, r1);
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
-                CellEntries[static_cast<std::size_t>(
-                    Cells[static_cast<std::size_t>(r) * Columns + c].End++)] = i;
-    }
 }
 
 bool VELBoxIndex::Encloses(int entry, const VELDockingBox& box) const noexcept {
@@ -217,25 +257,26 @@ bool VELBoxIndex::Encloses(int entry, const VELDockingBox& box) const noexcept {
 }
 
 void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) const {
+    auto positionOf = [this](int entry) { return Positions[static_cast<std::size_t>(entry)] + 1; };
     for (int i : Always)
-        positions.push_back(i + 1);
+        positions.push_back(positionOf(i));
     for (int i : Large)
         if (Encloses(i, box))
-            positions.push_back(i + 1);
-    if (!Cells.empty()) {
+            positions.push_back(positionOf(i));
+    if (!CellFirst.empty()) {
         const int row = CellOf(box.Min2, Low2, Scale2, Rows - 1);
         const int column = CellOf(box.Min1, Low1, Scale1, Columns - 1);
-        const Cell& cell = Cells[static_cast<std::size_t>(row) * Columns + column];
-        for (int k = cell.Begin; k < cell.End; ++k) {
-            const int i = CellEntries[static_cast<std::size_t>(k)];
+        for (int f = CellFirst[static_cast<std::size_t>(row) * Columns + column]; f >= 0;
+             f = Filings[static_cast<std::size_t>(f)].Next) {
+            const int i = Filings[static_cast<std::size_t>(f)].Entry;
             if (Encloses(i, box))
-                positions.push_back(i + 1);
+                positions.push_back(positionOf(i));
         }
     }
     if (VELStaleContainers::Any()) {
         for (std::size_t i = 0; i < Hosts.size(); ++i)
             if (Hosts[i] && VELStaleContainers::Holds(Hosts[i]))
-                positions.push_back(static_cast<int>(i) + 1);
+                positions.push_back(positionOf(static_cast<int>(i)));
     }
     positions.SortUnique();
 }
@@ -283,7 +324,12 @@ VELOffers VELChildIndex::Offers(const VELListValVELBaseUnknown_var& children,
     if (!Built || generation != BuiltGeneration || children.Revision() != BuiltRevision) {
         BuiltGeneration = generation;
         BuiltRevision = children.Revision();
-        Children.Build(children);
+        Built = false;
+        try {
+            Children.Build(children, true);
+        } catch (const std::bad_alloc&) {
+            return VELOffers();
+        }
         // Reading the boxes changes nothing; should a host still move something meanwhile,
         // the index is not used and is built again next time.
         std::uint64_t after = 0;
@@ -293,6 +339,37 @@ VELOffers VELChildIndex::Offers(const VELListValVELBaseUnknown_var& children,
             return VELOffers();
     }
     return VELOffers(Children, box, Source, host, generation, &children);
+}
+
+bool VELChildIndex::KnowsAreaOrder(const VELListValVELBaseUnknown_var& children,
+                                   VELBaseUnknown* host) {
+    std::uint64_t generation = 0;
+    return Built && Children.InAreaOrder() && children.Revision() == BuiltRevision &&
+           Source.Read(host, generation) && generation == BuiltGeneration;
+}
+
+void VELChildIndex::Listed(const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
+                           int position, VELListValVELBaseUnknown_var::Comparison order) {
+    // The insertion made two new pairs of neighbours; the rest of the list stays in order.
+    auto inOrder = [&](int first, int second) {
+        if (first < 1 || second > children.Size())
+            return true;
+        VELBaseUnknown_var ahead = children[first];
+        VELBaseUnknown_var behind = children[second];
+        return order(&behind, &ahead) >= 0;
+    };
+    const bool stillInOrder = inOrder(position - 1, position) && inOrder(position, position + 1);
+    Built = false;
+    try {
+        Children.Insert(children, position, stillInOrder);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    // Reading the new child changes nothing; should a host still move something meanwhile,
+    // the index is built again next time.
+    std::uint64_t after = 0;
+    Built = Source.Read(host, after) && after == BuiltGeneration;
+    BuiltRevision = children.Revision();
 }
 
 VELOffers VELChildOffers(std::unique_ptr<VELChildIndex>& slot,

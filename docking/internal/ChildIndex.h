@@ -67,33 +67,51 @@ private:
     std::size_t Used = 0;
 };
 
-// The boxes of one list of containers, by position, and the positions an offer may reach.
+// The boxes of one list of containers and the positions an offer may reach. Entries keep the
+// slot they were filed in; their list positions are kept beside, so that an entry inserted
+// into the list shifts positions without filing anything again.
 class VELBoxIndex {
 public:
-    // Reads the box and the kind of every entry.
-    void Build(const VELListValVELBaseUnknown_var& list);
+    // Reads the box and the kind of every entry. With areas, also tells whether the list is
+    // in the order of increasing area (InAreaOrder).
+    void Build(const VELListValVELBaseUnknown_var& list, bool readAreas = false);
+    // Files the container that was just put at position of the list; inOrder tells whether
+    // the list is still in area order with it.
+    void Insert(const VELListValVELBaseUnknown_var& list, int position, bool inOrder);
     // The positions whose container may take an object with this box, in ascending order:
     // strictly enclosing it, stale, a super container, or one whose box cannot be read.
     void MayTake(const VELDockingBox& box, VELPositions& positions) const;
     int Size() const noexcept { return static_cast<int>(Hosts.size()); }
+    // No container of the list, as built, comes before the one ahead of it by area.
+    bool InAreaOrder() const noexcept { return AreaOrder; }
 
 private:
-    struct Cell {
-        int Begin = 0;
-        int End = 0;
+    // One cell's share of an entry: cells chain their filings through Next.
+    struct Filing {
+        int Entry = 0;
+        int Next = -1;
     };
     static int CellOf(double value, double low, double scale, int limit) noexcept;
     bool Encloses(int entry, const VELDockingBox& box) const noexcept;
+    // Reads entry's container (box, kind, and the area when asked) from the list at position;
+    // false when it is no container.
+    bool Read(const VELListValVELBaseUnknown_var& list, int position, int entry, double* area);
+    void LayOut();
+    void File(int entry);
 
-    std::vector<const VELBaseUnknown*> Hosts;  // by position - 1; null when it casts to no container
-    std::vector<VELDockingBox> Boxes;
-    std::vector<int> Always;  // positions - 1 offered whatever their box
-    std::vector<int> Large;   // positions - 1 of boxes over many cells or not finite
-    std::vector<Cell> Cells;  // Columns x Rows, row-major
-    std::vector<int> CellEntries;
+    std::vector<const VELBaseUnknown*> Hosts;  // by entry; null when it casts to no container
+    std::vector<VELDockingBox> Boxes;          // by entry
+    std::vector<int> Positions;                // by entry: its list position - 1
+    std::vector<unsigned char> Offered;        // by entry: offered whatever its box
+    std::vector<int> Always;                   // entries offered whatever their box
+    std::vector<int> Large;                    // entries of boxes over many cells or not finite
+    std::vector<int> CellFirst;                // Columns x Rows, row-major: first filing or -1
+    std::vector<Filing> Filings;
+    int LaidOutFor = 0;  // entries the grid was sized for
     int Columns = 0;
     int Rows = 0;
     double Low1 = 0.0, Low2 = 0.0, Scale1 = 0.0, Scale2 = 0.0;
+    bool AreaOrder = false;
 };
 
 // The positions of one walk over a list: First, then Next after each position reached.
@@ -124,12 +142,20 @@ private:
 };
 
 // The index of one container's ChildContainers, rebuilt when the generation or the list
-// changed, and the generation source of the container.
+// changed, kept up to date when the container lists a child itself, and the generation source
+// of the container.
 class VELChildIndex {
 public:
     VELOffers Offers(const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
                      const VELDockingBox& box);
     VELGenerationSource& Generation() noexcept { return Source; }
+    // Whether the index holds for the list as it is now and the list is in area order, so
+    // that a child appended to it can be sorted in with SortLastEntry.
+    bool KnowsAreaOrder(const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host);
+    // After a KnowsAreaOrder that answered true, the append and SortLastEntry, which put the
+    // child at position: files it, or drops the index when anything else changed meanwhile.
+    void Listed(const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host, int position,
+                VELListValVELBaseUnknown_var::Comparison order);
 
 private:
     VELGenerationSource Source;

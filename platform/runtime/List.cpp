@@ -212,11 +212,25 @@ HRESULT VELListValVELBaseUnknown_var::RemoveDuplicates() noexcept {
 HRESULT VELListValVELBaseUnknown_var::QuickSort(Comparison comparison) {
     if (!comparison || Entries.size() < 2)
         return S_OK;
+    return SortFrom(comparison, 1, nullptr);
+}
+
+int VELListValVELBaseUnknown_var::SortLastEntry(Comparison comparison) {
+    int position = Size();
+    if (comparison && Entries.size() >= 2)
+        SortFrom(comparison, Entries.size() - 1, &position);
+    return position;
+}
+
+// Sorts a list whose first `sorted` entries are in order. When only the last entry is out of
+// place and `landed` is given, it receives that entry's new position; that case allocates
+// nothing and cannot fail.
+HRESULT VELListValVELBaseUnknown_var::SortFrom(Comparison comparison, std::size_t sorted,
+                                               int* landed) {
     auto before = [comparison](Entry& a, Entry& b) {
         return comparison(&a.Handle, &b.Handle) < 0;
     };
     const std::size_t size = Entries.size();
-    std::size_t sorted = 1;
     while (sorted < size && !before(Entries[sorted], Entries[sorted - 1]))
         ++sorted;
     if (sorted == size)
@@ -239,6 +253,8 @@ HRESULT VELListValVELBaseUnknown_var::QuickSort(Comparison comparison) {
             std::rotate(Entries.begin() + static_cast<std::ptrdiff_t>(low),
                         Entries.begin() + static_cast<std::ptrdiff_t>(next),
                         Entries.begin() + static_cast<std::ptrdiff_t>(next + 1));
+            if (landed)
+                *landed = static_cast<int>(low) + 1;
         }
         return S_OK;
     }

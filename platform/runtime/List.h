@@ -54,6 +54,10 @@ public:
     // Sorts so that a comes before b when comparison(a, b) is negative. S_OK; E_OUTOFMEMORY
     // leaves the order as it was.
     HRESULT QuickSort(Comparison comparison);
+    // The same as QuickSort for a list whose entries but the last are known to be in order
+    // (no entry before the one ahead of it), with about log2(Size) comparisons instead of a
+    // pass over the list; it cannot fail. Answers the last entry's new position.
+    int SortLastEntry(Comparison comparison);
     void RemoveAll() noexcept;
     // Changes with every change of the entries or their order (appends included), so that a
     // caller can tell whether what it derived from the list still holds.
@@ -70,6 +74,7 @@ private:
     void Changed() noexcept;
     void Indexed(const VELBaseUnknown* host, int position) const noexcept;
     void DropTail(std::size_t kept) noexcept;
+    HRESULT SortFrom(Comparison comparison, std::size_t sorted, int* landed);
 
     VELStorageVector<Entry> Entries;
     // Built on demand for Locate on long lists; dropped by any change but an append.

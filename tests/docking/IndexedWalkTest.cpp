@@ -77,6 +77,32 @@ TEST_P(BothWalks, StaleCandidateOfAChildrenUpdateIsRefreshedFirst) {
     EXPECT_EQ(FatherOf(object), Host(inner));
 }
 
+int ByIncreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b) {
+    const double areaA = Container(a->GetPointer())->GetArea();
+    const double areaB = Container(b->GetPointer())->GetArea();
+    return areaA > areaB ? 1 : areaB > areaA ? -1 : 0;
+}
+
+// Containers docked one at a time into the view: the list keeps the order of an append and a
+// sort after each insertion, whichever part of the list the new one lands in, with ties, and
+// after a container changed size in the list without being docked again.
+TEST_P(BothWalks, ContainersListedOneByOneKeepTheOrderOfTheSortAfterEachAppend) {
+    const double heights[] = {50, 30, 30, 70, 10, 30, 90, 20, 30, 60, 10, 40};
+    VELListValVELBaseUnknown_var expected;
+    std::vector<VELDifSymbol*> systems;
+    for (std::size_t i = 0; i < std::size(heights); ++i) {
+        const double left = 100.0 * static_cast<double>(i);
+        systems.push_back(System({left, left + 50, 0, heights[i]}));
+        if (i == 7)
+            systems[2]->SetBox({200, 250, 0, 95});
+        ASSERT_EQ(ViewContainer()->InsertInSmallestContainer(VELBaseUnknown_var(systems.back())),
+                  S_OK);
+        expected.Append(VELBaseUnknown_var(systems.back()));
+        expected.QuickSort(&ByIncreasingArea);
+        EXPECT_EQ(Containers(ViewContainer()), Hosts(expected)) << "after system " << i;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Walks, BothWalks, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Indexed" : "Strict");

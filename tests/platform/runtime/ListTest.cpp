@@ -222,6 +222,41 @@ std::vector<const VELBaseUnknown*> HostsOf(const VELListValVELBaseUnknown_var& l
     return hosts;
 }
 
+// Sorting only the last entry of a list whose other entries are in order gives the order the
+// whole sort gives, ties included, with a logarithmic number of comparisons.
+TEST(List, SortOfTheLastEntryMatchesTheWholeSort) {
+    struct Case {
+        std::vector<double> Keys;  // all but the last in order
+        int Landed;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4}, 4},          {{2, 3, 4, 1}, 1},          {{1, 2, 2, 2, 3, 2}, 5},
+        {{1, 1, 1, 1}, 4},          {{1, 3, 5, 7, 9, 4}, 3},    {{5, 0}, 1},
+        {{0, 5}, 2},
+    };
+    for (const Case& c : cases) {
+        const int size = static_cast<int>(c.Keys.size());
+        auto w = Widgets(size);
+        Keys = c.Keys;
+        KeyOwners.clear();
+        VELListValVELBaseUnknown_var whole;
+        VELListValVELBaseUnknown_var last;
+        for (auto& h : w) {
+            KeyOwners.push_back(h->GetImpl(0));
+            whole.Append(h);
+            last.Append(h);
+        }
+        whole.QuickSort(&ByIncreasingKey);
+        const std::uint64_t revision = last.Revision();
+        Comparisons = 0;
+        EXPECT_EQ(last.SortLastEntry(&ByIncreasingKey), c.Landed) << size;
+        EXPECT_LE(Comparisons, 4) << size;
+        EXPECT_EQ(HostsOf(last), HostsOf(whole)) << size;
+        EXPECT_EQ(last.Revision() != revision, c.Landed != size) << "moved entries change it";
+    }
+}
+
+
 // With no container storage to be had, every operation that needs more of it answers
 // E_OUTOFMEMORY (or falls back) and leaves the list exactly as it was; none throws.
 TEST(List, OperationsThatCannotHaveStorageLeaveTheListAsItWas) {
