@@ -14,7 +14,7 @@ namespace {
 
 // Past every position: ends a walk whose loop runs while the position is within the list.
 constexpr int End = std::numeric_limits<int>::max();
-// A box over more cells than this is tested on every query instead of filed in its cells.
+// A box is filed at the finest level of the grid where it lies over at most this many cells.
 constexpr long long MaxCellsPerBox = 16;
 constexpr int MaxCellsPerAxis = 1024;
 // Below this many entries a list is walked through: the few offers cost less than an index.
@@ -205,15 +205,26 @@ void VELBoxIndex::LayOut() {
             low2 = std::min(low2, box.Min2), high2 = std::max(high2, box.Max2);
         }
     }
-    const int side =
-        std::clamp(static_cast<int>(std::ceil(std::sqrt(gridded))), 1, MaxCellsPerAxis);
-    Columns = side;
-    Rows = side;
     Low1 = low1;
     Low2 = low2;
-    Scale1 = high1 > low1 ? side / (high1 - low1) : 0.0;
-    Scale2 = high2 > low2 ? side / (high2 - low2) : 0.0;
-    CellFirst.assign(static_cast<std::size_t>(Columns) * Rows, -1);
+    // The finest level has about one cell per entry; each next one halves the cells per axis,
+    // down to one over which any box lies over few cells.
+    Levels.clear();
+    std::size_t cells = 0;
+    int side = std::clamp(static_cast<int>(std::ceil(std::sqrt(gridded))), 1, MaxCellsPerAxis);
+    for (;;) {
+        Level level;
+        level.Side = side;
+        level.Scale1 = high1 > low1 ? side / (high1 - low1) : 0.0;
+        level.Scale2 = high2 > low2 ? side / (high2 - low2) : 0.0;
+        level.FirstCell = cells;
+        Levels.push_back(level);
+        cells += static_cast<std::size_t>(side) * side;
+        if (static_cast<long long>(side) * side <= MaxCellsPerBox)
+            break;
+        side = (side + 1) / 2;
+    }
+    CellFirst.assign(cells, -1);
     LaidOutFor = Size();
     for (int i = 0; i < Size(); ++i)
         if (Hosts[static_cast<std::size_t>(i)])
@@ -231,22 +242,28 @@ void VELBoxIndex::File(int entry) {
         Large.push_back(entry);
         return;
     }
-    // A box outside the laid-out bounds lands in the border cells, which still cover every
-    // point inside it.
-    const int c0 = CellOf(box.Min1, Low1, Scale1, Columns - 1);
-    const int c1 = CellOf(box.Max1, Low1, Scale1, Columns - 1);
-    const int r0 = CellOf(box.Min2, Low2, Scale2, Rows - 1);
-    const int r1 = CellOf(box.Max2, Low2, Scale2, Rows - 1);
-    if (static_cast<long long>(c1 - c0 + 1) * (r1 - r0 + 1) > MaxCellsPerBox) {
-        Large.push_back(entry);
+    // The finest level where the box lies over few cells, which the coarsest always is. A box
+    // outside the laid-out bounds lands in the border cells, which still cover every point
+    // inside it.
+    for (Level& level : Levels) {
+        const int limit = level.Side - 1;
+        const int c0 = CellOf(box.Min1, Low1, level.Scale1, limit);
+        const int c1 = CellOf(box.Max1, Low1, level.Scale1, limit);
+        const int r0 = CellOf(box.Min2, Low2, level.Scale2, limit);
+        const int r1 = CellOf(box.Max2, Low2, level.Scale2, limit);
+        if (static_cast<long long>(c1 - c0 + 1) * (r1 - r0 + 1) > MaxCellsPerBox &&
+            &level != &Levels.back())
+            continue;
+        ++level.Filed;
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                int& first =
+                    CellFirst[level.FirstCell + static_cast<std::size_t>(r) * level.Side + c];
+                Filings.push_back(Filing{entry, first});
+                first = static_cast<int>(Filings.size()) - 1;
+            }
         return;
     }
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) {
-            int& first = CellFirst[static_cast<std::size_t>(r) * Columns + c];
-            Filings.push_back(Filing{entry, first});
-            first = static_cast<int>(Filings.size()) - 1;
-        }
 }
 
 bool VELBoxIndex::Encloses(int entry, const VELDockingBox& box) const noexcept {
@@ -263,11 +280,13 @@ void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) con
     for (int i : Large)
         if (Encloses(i, box))
             positions.push_back(positionOf(i));
-    if (!CellFirst.empty()) {
-        const int row = CellOf(box.Min2, Low2, Scale2, Rows - 1);
-        const int column = CellOf(box.Min1, Low1, Scale1, Columns - 1);
-        for (int f = CellFirst[static_cast<std::size_t>(row) * Columns + column]; f >= 0;
-             f = Filings[static_cast<std::size_t>(f)].Next) {
+    for (const Level& level : Levels) {
+        if (level.Filed == 0)
+            continue;
+        const int row = CellOf(box.Min2, Low2, level.Scale2, level.Side - 1);
+        const int column = CellOf(box.Min1, Low1, level.Scale1, level.Side - 1);
+        for (int f = CellFirst[level.FirstCell + static_cast<std::size_t>(row) * level.Side + column];
+             f >= 0; f = Filings[static_cast<std::size_t>(f)].Next) {
             const int i = Filings[static_cast<std::size_t>(f)].Entry;
             if (Encloses(i, box))
                 positions.push_back(positionOf(i));

@@ -104,13 +104,19 @@ private:
     std::vector<int> Positions;                // by entry: its list position - 1
     std::vector<unsigned char> Offered;        // by entry: offered whatever its box
     std::vector<int> Always;                   // entries offered whatever their box
-    std::vector<int> Large;                    // entries of boxes over many cells or not finite
-    std::vector<int> CellFirst;                // Columns x Rows, row-major: first filing or -1
+    std::vector<int> Large;                    // entries of boxes that are not finite
+    // One level of the grid: Side x Side cells over the bounds of the filed boxes.
+    struct Level {
+        int Side = 1;
+        double Scale1 = 0.0, Scale2 = 0.0;
+        std::size_t FirstCell = 0;  // of its cells in CellFirst, row-major
+        int Filed = 0;
+    };
+    std::vector<Level> Levels;   // finest first
+    std::vector<int> CellFirst;  // every level's cells: first filing or -1
     std::vector<Filing> Filings;
     int LaidOutFor = 0;  // entries the grid was sized for
-    int Columns = 0;
-    int Rows = 0;
-    double Low1 = 0.0, Low2 = 0.0, Scale1 = 0.0, Scale2 = 0.0;
+    double Low1 = 0.0, Low2 = 0.0;
     bool AreaOrder = false;
 };
 
