@@ -93,4 +93,19 @@ void VELISchSymbolDockingContainerAdapter::OnRemove() {
         if (child)
             child->UpdateFather();
     }
+    // A child whose link a host cut stays listed here when no walk could dock it (its view is
+    // being destroyed too); this container leaves the diagram, so it lets go of every child
+    // that does not name it as father.
+    const VELSchDockingReadAsIs asIs;
+    for (int i = 1; i <= children.Size(); ++i) {
+        VELISchSymbolDockingContainee_var child(children[i]);
+        if (!child)
+            continue;
+        const VELISchSymbolDockingContainer_var father = child->GetFather();
+        if (father && father->GetImpl(0) == GetImpl(0))
+            continue;
+        const VELBaseUnknown_var host(child->GetImpl(0));
+        ChildContainees.RemoveValue(host);
+        ChildContainers.RemoveValue(host);
+    }
 }
