@@ -75,7 +75,7 @@ HRESULT VELISchSymbolDockingContainerAdapter::UpdateChildren() {
     VELSchDifModelServices::GetDifViewFromFeature(self, view);
     if (view)
         candidates.Append(VELBaseUnknown_var(view->GetImpl(0)));
-    candidates.QuickSort(&CompareByIncreasingArea);
+    candidates.SortByKey(&AreaForSorting, VELListValVELBaseUnknown_var::KeyOrder::Increasing);
 
     // Skips only the candidates that would refuse a containee without changing anything.
     VELCandidateIndex candidateIndex(ChildIndex, candidates, self.GetPointer());

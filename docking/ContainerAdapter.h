@@ -52,6 +52,9 @@ public:
     // The order of ChildContainers for a list's QuickSort: negative when a's docking container
     // is smaller than b's, positive when larger, 0 when equal or not both containers.
     static int CompareByIncreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b);
+    // The key of the same order for a list's SortByKey: the docking container's area, NaN
+    // (equal to every entry) for an entry that is no container.
+    static double AreaForSorting(const VELBaseUnknown_var& entry);
 
 private:
     // The module's own helpers of children update and end of move (docking/internal/).

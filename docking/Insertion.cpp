@@ -1,4 +1,5 @@
 // Docking an object into the smallest container that strictly encloses it.
+#include <limits>
 #include <new>
 #include <unordered_set>
 
@@ -246,7 +247,8 @@ HRESULT VELISchSymbolDockingContainerAdapter::ListContainer(
         ChildIndex->Listed(ChildContainers, self, position, &CompareByIncreasingArea);
         return S_OK;
     }
-    if (VEL_FAILED(ChildContainers.QuickSort(&CompareByIncreasingArea))) {
+    if (VEL_FAILED(ChildContainers.SortByKey(&AreaForSorting,
+                                             VELListValVELBaseUnknown_var::KeyOrder::Increasing))) {
         ChildContainers.RemovePosition(ChildContainers.Size());
         return E_OUTOFMEMORY;
     }
@@ -268,4 +270,9 @@ int VELISchSymbolDockingContainerAdapter::CompareByIncreasingArea(VELBaseUnknown
     if (areaB > areaA)
         return -1;
     return 0;
+}
+
+double VELISchSymbolDockingContainerAdapter::AreaForSorting(const VELBaseUnknown_var& entry) {
+    VELISchSymbolDockingContainer_var container(entry);
+    return container ? container->GetArea() : std::numeric_limits<double>::quiet_NaN();
 }

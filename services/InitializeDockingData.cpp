@@ -1,6 +1,7 @@
 // Building the docking data of many symbols at once.
 #include <utility>
 
+#include "docking/ContainerAdapter.h"
 #include "services/DockingServiceEntryPoints.h"
 #include "services/DockingServices.h"
 
@@ -38,7 +39,8 @@ void VELSchDockingServices::InitializeDockingData(VELISchSymbolDockingContainer_
     // Every container that could enclose an object must be in place before it arrives, and
     // insertion never moves what is already docked: so the largest containers go first, and
     // plain symbols after all of them.
-    containers.QuickSort(&CompareByDecreasingArea);
+    containers.SortByKey(&VELISchSymbolDockingContainerAdapter::AreaForSorting,
+                         VELListValVELBaseUnknown_var::KeyOrder::Decreasing);
     for (int i = 1; i <= containers.Size(); ++i) {
         const VELBaseUnknown_var entry = containers[i];
         if (entry)

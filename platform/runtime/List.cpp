@@ -209,6 +209,74 @@ HRESULT VELListValVELBaseUnknown_var::RemoveDuplicates() noexcept {
     return S_OK;
 }
 
+namespace {
+
+// The one sort of every list, over its entries or over entries paired with their keys. The
+// first `sorted` items are known to be in order. S_OK, and moved tells whether any item moved;
+// when only the last one was out of place and landed is given, it receives that item's new
+// position, and that case allocates nothing. E_OUTOFMEMORY leaves the order as it was.
+template <class Item, class Before>
+HRESULT SortItems(VELStorageVector<Item>& items, Before before, std::size_t sorted, int* landed,
+                  bool& moved) {
+    moved = false;
+    const std::size_t size = items.size();
+    while (sorted < size && !before(items[sorted], items[sorted - 1]))
+        ++sorted;
+    if (sorted == size)
+        return S_OK;
+    // The common case: a sorted list with a few entries appended. Insert each of them with a
+    // binary search, which stays within bounds whatever the comparison answers.
+    constexpr std::size_t FewAppended = 8;
+    if (size - sorted <= FewAppended) {
+        moved = true;
+        for (std::size_t next = sorted; next < size; ++next) {
+            std::size_t low = 0;
+            std::size_t high = next;
+            while (low < high) {
+                const std::size_t middle = low + (high - low) / 2;
+                if (before(items[next], items[middle]))
+                    high = middle;
+                else
+                    low = middle + 1;
+            }
+            std::rotate(items.begin() + static_cast<std::ptrdiff_t>(low),
+                        items.begin() + static_cast<std::ptrdiff_t>(next),
+                        items.begin() + static_cast<std::ptrdiff_t>(next + 1));
+            if (landed)
+                *landed = static_cast<int>(low) + 1;
+        }
+        return S_OK;
+    }
+    // Otherwise a bottom-up merge sort: every step compares two entries within bounds, so an
+    // inconsistent comparison (a NaN area) gives some order, never a crash.
+    VELStorageVector<Item> buffer;
+    try {
+        buffer.resize(size);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    moved = true;
+    for (std::size_t width = 1; width < size; width *= 2) {
+        for (std::size_t left = 0; left < size; left += 2 * width) {
+            const std::size_t middle = std::min(left + width, size);
+            const std::size_t right = std::min(left + 2 * width, size);
+            std::size_t a = left;
+            std::size_t b = middle;
+            std::size_t out = left;
+            while (a < middle && b < right)
+                buffer[out++] = std::move(before(items[b], items[a]) ? items[b++] : items[a++]);
+            while (a < middle)
+                buffer[out++] = std::move(items[a++]);
+            while (b < right)
+                buffer[out++] = std::move(items[b++]);
+        }
+        items.swap(buffer);
+    }
+    return S_OK;
+}
+
+}  // namespace
+
 HRESULT VELListValVELBaseUnknown_var::QuickSort(Comparison comparison) {
     if (!comparison || Entries.size() < 2)
         return S_OK;
@@ -222,67 +290,46 @@ int VELListValVELBaseUnknown_var::SortLastEntry(Comparison comparison) {
     return position;
 }
 
-// Sorts a list whose first `sorted` entries are in order. When only the last entry is out of
-// place and `landed` is given, it receives that entry's new position; that case allocates
-// nothing and cannot fail.
 HRESULT VELListValVELBaseUnknown_var::SortFrom(Comparison comparison, std::size_t sorted,
                                                int* landed) {
     auto before = [comparison](Entry& a, Entry& b) {
         return comparison(&a.Handle, &b.Handle) < 0;
     };
-    const std::size_t size = Entries.size();
-    while (sorted < size && !before(Entries[sorted], Entries[sorted - 1]))
-        ++sorted;
-    if (sorted == size)
+    bool moved = false;
+    const HRESULT rc = SortItems(Entries, before, sorted, landed, moved);
+    if (moved)
+        Changed();
+    return rc;
+}
+
+HRESULT VELListValVELBaseUnknown_var::SortByKey(Key key, KeyOrder order) {
+    if (!key || Entries.size() < 2)
         return S_OK;
-    Changed();
-    // The common case: a sorted list with a few entries appended. Insert each of them with a
-    // binary search, which stays within bounds whatever the comparison answers.
-    constexpr std::size_t FewAppended = 8;
-    if (size - sorted <= FewAppended) {
-        for (std::size_t next = sorted; next < size; ++next) {
-            std::size_t low = 0;
-            std::size_t high = next;
-            while (low < high) {
-                const std::size_t middle = low + (high - low) / 2;
-                if (before(Entries[next], Entries[middle]))
-                    high = middle;
-                else
-                    low = middle + 1;
-            }
-            std::rotate(Entries.begin() + static_cast<std::ptrdiff_t>(low),
-                        Entries.begin() + static_cast<std::ptrdiff_t>(next),
-                        Entries.begin() + static_cast<std::ptrdiff_t>(next + 1));
-            if (landed)
-                *landed = static_cast<int>(low) + 1;
-        }
-        return S_OK;
-    }
-    // Otherwise a bottom-up merge sort: every step compares two entries within bounds, so an
-    // inconsistent comparison (a NaN area) gives some order, never a crash.
-    VELStorageVector<Entry> buffer;
+    struct Keyed {
+        double Key = 0.0;
+        Entry Item;
+    };
+    VELStorageVector<Keyed> keyed;
     try {
-        buffer.resize(size);
+        keyed.resize(Entries.size());
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    for (std::size_t width = 1; width < size; width *= 2) {
-        for (std::size_t left = 0; left < size; left += 2 * width) {
-            const std::size_t middle = std::min(left + width, size);
-            const std::size_t right = std::min(left + 2 * width, size);
-            std::size_t a = left;
-            std::size_t b = middle;
-            std::size_t out = left;
-            while (a < middle && b < right)
-                buffer[out++] = std::move(before(Entries[b], Entries[a]) ? Entries[b++] : Entries[a++]);
-            while (a < middle)
-                buffer[out++] = std::move(Entries[a++]);
-            while (b < right)
-                buffer[out++] = std::move(Entries[b++]);
-        }
-        Entries.swap(buffer);
-    }
-    return S_OK;
+    // Every key is read before any entry leaves the list, since reading one may run host code.
+    for (std::size_t i = 0; i < Entries.size(); ++i)
+        keyed[i].Key = key(Entries[i].Handle);
+    for (std::size_t i = 0; i < Entries.size(); ++i)
+        keyed[i].Item = std::move(Entries[i]);
+    const auto before = [order](const Keyed& a, const Keyed& b) {
+        return order == KeyOrder::Increasing ? a.Key < b.Key : a.Key > b.Key;
+    };
+    bool moved = false;
+    const HRESULT rc = SortItems(keyed, before, 1, nullptr, moved);
+    for (std::size_t i = 0; i < Entries.size(); ++i)
+        Entries[i] = std::move(keyed[i].Item);
+    if (moved)
+        Changed();
+    return rc;
 }
 
 void VELListValVELBaseUnknown_var::RemoveAll() noexcept {

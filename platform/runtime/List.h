@@ -29,6 +29,8 @@
 class VELListValVELBaseUnknown_var {
 public:
     using Comparison = int (*)(VELBaseUnknown_var* a, VELBaseUnknown_var* b);
+    using Key = double (*)(const VELBaseUnknown_var& entry);
+    enum class KeyOrder { Increasing, Decreasing };
 
     VELListValVELBaseUnknown_var();
     VELListValVELBaseUnknown_var(const VELListValVELBaseUnknown_var& other);
@@ -58,6 +60,10 @@ public:
     // (no entry before the one ahead of it), with about log2(Size) comparisons instead of a
     // pass over the list; it cannot fail. Answers the last entry's new position.
     int SortLastEntry(Comparison comparison);
+    // The same as QuickSort with a comparison that orders two entries by their keys as
+    // numbers (a NaN key orders neither way), with each entry's key read once instead of at
+    // every comparison. S_OK; E_OUTOFMEMORY leaves the order as it was.
+    HRESULT SortByKey(Key key, KeyOrder order);
     void RemoveAll() noexcept;
     // Changes with every change of the entries or their order (appends included), so that a
     // caller can tell whether what it derived from the list still holds.

@@ -165,6 +165,13 @@ struct SortCase {
     friend void PrintTo(const SortCase& c, std::ostream* out) { *out << c.Name; }
 };
 
+std::vector<const VELBaseUnknown*> HostsOf(const VELListValVELBaseUnknown_var& list) {
+    std::vector<const VELBaseUnknown*> hosts;
+    for (int i = 1; i <= list.Size(); ++i)
+        hosts.push_back(list[i] ? list[i]->GetImpl(0) : nullptr);
+    return hosts;
+}
+
 class ListSort : public testing::TestWithParam<SortCase> {};
 
 TEST_P(ListSort, SortsConsistentKeysAndSurvivesInconsistentOnes) {
@@ -186,6 +193,39 @@ TEST_P(ListSort, SortsConsistentKeysAndSurvivesInconsistentOnes) {
         return;
     for (int i = 2; i <= list.Size(); ++i)
         EXPECT_LE(KeyOf(&list[i - 1]), KeyOf(&list[i])) << "at " << i;
+}
+
+double KeyOfEntry(const VELBaseUnknown_var& h) {
+    return KeyOf(&h);
+}
+
+int ByDecreasingKey(VELBaseUnknown_var* a, VELBaseUnknown_var* b) {
+    return ByIncreasingKey(b, a);
+}
+
+// Sorting by keys read once gives exactly the order of the sort by comparison, ties and NaN
+// keys included, in both directions.
+TEST_P(ListSort, SortByKeyGivesTheOrderOfTheSortByComparison) {
+    const SortCase& c = GetParam();
+    auto w = Widgets(static_cast<int>(c.Keys.size()));
+    Keys = c.Keys;
+    KeyOwners.clear();
+    for (auto& h : w)
+        KeyOwners.push_back(h->GetImpl(0));
+    using Order = VELListValVELBaseUnknown_var::KeyOrder;
+    const std::pair<Order, VELListValVELBaseUnknown_var::Comparison> orders[] = {
+        {Order::Increasing, &ByIncreasingKey}, {Order::Decreasing, &ByDecreasingKey}};
+    for (const auto& [order, comparison] : orders) {
+        VELListValVELBaseUnknown_var byComparison;
+        VELListValVELBaseUnknown_var byKey;
+        for (auto& h : w) {
+            byComparison.Append(h);
+            byKey.Append(h);
+        }
+        byComparison.QuickSort(comparison);
+        EXPECT_EQ(byKey.SortByKey(&KeyOfEntry, order), S_OK);
+        EXPECT_EQ(HostsOf(byKey), HostsOf(byComparison));
+    }
 }
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -215,12 +255,6 @@ TEST(List, SortOfASortedListWithOneAppendedEntryMakesLinearComparisons) {
     EXPECT_TRUE(list[1].IsSameObject(w[Size - 1]));
 }
 
-std::vector<const VELBaseUnknown*> HostsOf(const VELListValVELBaseUnknown_var& list) {
-    std::vector<const VELBaseUnknown*> hosts;
-    for (int i = 1; i <= list.Size(); ++i)
-        hosts.push_back(list[i] ? list[i]->GetImpl(0) : nullptr);
-    return hosts;
-}
 
 // Sorting only the last entry of a list whose other entries are in order gives the order the
 // whole sort gives, ties included, with a logarithmic number of comparisons.
@@ -279,6 +313,8 @@ TEST(List, OperationsThatCannotHaveStorageLeaveTheListAsItWas) {
     EXPECT_EQ(list.Append(w[0]), E_OUTOFMEMORY);
     EXPECT_EQ(list.Append(source), E_OUTOFMEMORY);
     EXPECT_EQ(list.QuickSort(&ByIncreasingKey), E_OUTOFMEMORY);
+    EXPECT_EQ(list.SortByKey(&KeyOfEntry, VELListValVELBaseUnknown_var::KeyOrder::Increasing),
+              E_OUTOFMEMORY);
     EXPECT_EQ(list.RemoveDuplicates(), E_OUTOFMEMORY);
     EXPECT_EQ(HostsOf(list), before);
     const VELListValVELBaseUnknown_var copy(list);
