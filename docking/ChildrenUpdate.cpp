@@ -1,6 +1,7 @@
 // Re-collecting a container's children from the geometry of its view.
 #include "docking/internal/ChildIndex.h"
 #include "docking/internal/ContainerAdapterSteps.h"
+#include "docking/internal/ViewSymbols.h"
 #include "platform/host/SymbolEventPublisherAccess.h"
 #include "platform/host/DiagramModel.h"
 #include "platform/host/Events.h"
@@ -10,34 +11,11 @@ void VELContainerAdapterSteps::RetrieveObjectsInsideBoundingBox(
     VELListValVELBaseUnknown_var& containers) {
     VELIDifView_var view;
     VELSchDifModelServices::GetDifViewFromFeature(VELBaseUnknown_var(self.GetImpl(0)), view);
-    double o1 = 0.0, o2 = 0.0, o3 = 0.0, o4 = 0.0;
-    self.GetBoundingBox(o1, o2, o3, o4);
+    VELDockingBox box;
+    self.GetBoundingBox(box.Min1, box.Max1, box.Min2, box.Max2);
     if (!view)
         return;
-    VELIDifSymbolContainer_var viewSymbols(view);
-    if (!viewSymbols)
-        return;
-
-    VELListValVELBaseUnknown_var symbols;
-    viewSymbols->ListSymbols(symbols);
-    for (int i = 1; i <= symbols.Size(); ++i) {
-        VELISchSymbolDockingContainer_var container(symbols[i]);
-        VELISchSymbolDockingContainee_var containee(symbols[i]);
-        double s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0;
-        if (container)
-            container->GetBoundingBox(s1, s2, s3, s4);
-        else if (containee)
-            containee->GetBoundingBox(s1, s2, s3, s4);
-        else
-            continue;
-        // Comparisons with a NaN are false, so such a symbol is in neither list.
-        if (container && s1 >= o1 && s2 <= o2 && s3 >= o3 && s4 <= o4) {
-            containers.Append(container);
-            continue;
-        }
-        if (containee && s1 > o1 && s2 < o2 && s3 > o3 && s4 < o4)
-            containees.Append(containee);
-    }
+    VELSchDockingCollectSymbolsInside(view, box, containees, containers);
 }
 
 HRESULT VELISchSymbolDockingContainerAdapter::UpdateChildren() {

@@ -77,6 +77,37 @@ TEST_P(BothWalks, StaleCandidateOfAChildrenUpdateIsRefreshedFirst) {
     EXPECT_EQ(FatherOf(object), Host(inner));
 }
 
+// Children updates of several containers in one generation: each collects the symbols that
+// now lie in its box, the first by reading every symbol of the view, the later ones through
+// the view's grid in the indexed walk.
+TEST_P(BothWalks, ChildrenUpdatesInOneGenerationCollectWhatLiesInside) {
+    VELDifSymbol* a = System({0, 100, 0, 100});
+    VELDifSymbol* b = System({200, 300, 0, 100});
+    VELDifSymbol* c = System({400, 500, 0, 100});
+    VELDifSymbol* d = System({0, 100, 200, 300});
+    VELDifSymbol* toB = UseCase({10, 20, 10, 20});
+    VELDifSymbol* toC = UseCase({30, 40, 30, 40});
+    VELDifSymbol* toD = UseCase({50, 60, 50, 60});
+    VELDifSymbol* stays = UseCase({70, 80, 70, 80});
+    for (int i = 0; i < 40; ++i)
+        UseCase({1000.0 + 10 * i, 1005.0 + 10 * i, 1000, 1005});
+    DockAll();
+    ASSERT_EQ(Containees(Container(a)),
+              (std::vector<VELBaseUnknown*>{Host(toB), Host(toC), Host(toD), Host(stays)}));
+
+    toB->SetBox({250, 260, 50, 60});
+    toC->SetBox({450, 460, 50, 60});
+    toD->SetBox({50, 60, 250, 260});
+    Container(b)->UpdateChildren();
+    Container(c)->UpdateChildren();
+    Container(d)->UpdateChildren();
+
+    EXPECT_EQ(FatherOf(toB), Host(b));
+    EXPECT_EQ(FatherOf(toC), Host(c));
+    EXPECT_EQ(FatherOf(toD), Host(d));
+    EXPECT_EQ(Containees(Container(a)), std::vector<VELBaseUnknown*>{Host(stays)});
+}
+
 int ByIncreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b) {
     const double areaA = Container(a->GetPointer())->GetArea();
     const double areaB = Container(b->GetPointer())->GetArea();
