@@ -239,9 +239,12 @@ HRESULT SortItems(VELStorageVector<Item>& items, Before before, std::size_t sort
                 else
                     low = middle + 1;
             }
-            std::rotate(items.begin() + static_cast<std::ptrdiff_t>(low),
-                        items.begin() + static_cast<std::ptrdiff_t>(next),
-                        items.begin() + static_cast<std::ptrdiff_t>(next + 1));
+            // One move per entry shifted, where a rotation swaps them.
+            Item moving = std::move(items[next]);
+            std::move_backward(items.begin() + static_cast<std::ptrdiff_t>(low),
+                               items.begin() + static_cast<std::ptrdiff_t>(next),
+                               items.begin() + static_cast<std::ptrdiff_t>(next + 1));
+            items[low] = std::move(moving);
             if (landed)
                 *landed = static_cast<int>(low) + 1;
         }
