@@ -41,7 +41,9 @@ bool InjectFailure(Countdown& countdown) noexcept {
     return true;
 }
 
-// Meta-classes live until the process ends: kept out of the slabs, they never hold one.
+// Meta-classes live until the process ends: kept out of the slabs, they never hold one. The
+// blocks a growing container leaves behind are free memory of the C allocator, where in a slab
+// they would stay spent until a block of their size is asked for.
 bool Pooled(std::size_t size, Kind kind) noexcept {
     return kind == Kind::Object && VELBlockPool::Serves(size);
 }

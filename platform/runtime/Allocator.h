@@ -2,11 +2,12 @@
 //
 // Every runtime object (anything derived from VELBaseUnknown), every meta-class and the storage
 // of the runtime's containers is allocated here. An allocation may fail and give null; callers
-// test it. Objects and storage blocks of up to 512 bytes are cut from slabs of the C allocator
-// without a header each (a symbol's forwarding objects and adapters cost their own size); a
-// slab goes back as soon as none of its blocks is in use. Every block is aligned to
-// BlockAlignment, and Free is given the size that Allocate was. Tests use the fault-injection
-// control to make the Nth allocation from now fail, once or from then on:
+// test it. Runtime objects of up to 512 bytes are cut from slabs of the C allocator without a
+// header each (a symbol's forwarding objects and adapters cost their own size); a slab goes
+// back as soon as none of its blocks is in use. Container storage and meta-classes are blocks
+// of the C allocator. Every block is aligned to BlockAlignment, and Free is given the size that
+// Allocate was. Tests use the fault-injection control to make the Nth allocation from now
+// fail, once or from then on:
 //
 //   VELAllocator::FailAfter(3, VELAllocator::FailOnce);  // allocations 1-3 succeed, 4 fails
 //   VELAllocator::FailStorageAfter(0, VELAllocator::FailFromThenOn);  // no container grows

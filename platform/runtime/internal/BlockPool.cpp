@@ -7,28 +7,56 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#define VEL_POOL_MEMCHECK 1
+#endif
 
 namespace VELBlockPool {
 namespace {
 
-// Under the address sanitizer a block that is not handed out is poisoned, so that a use after
-// free or past the end of a block is still reported inside a slab.
-void Poison(const void* block, std::size_t size) noexcept {
+// Under the address sanitizer and under memcheck a block that is not handed out is closed, so
+// that a use after free or past the end of a block is still reported inside a slab, and
+// memcheck sees each handed-out block as one of the heap's for its leak check.
+void Close(const void* block, std::size_t size) noexcept {
 #if defined(__SANITIZE_ADDRESS__)
     ASAN_POISON_MEMORY_REGION(block, size);
-#else
+#endif
+#if defined(VEL_POOL_MEMCHECK)
+    VALGRIND_MAKE_MEM_NOACCESS(block, size);
+#endif
     (void)block;
     (void)size;
-#endif
 }
 
-void Unpoison(const void* block, std::size_t size) noexcept {
+// Opens part of a block that is not handed out, for the pool's own bookkeeping.
+void Open(const void* block, std::size_t size) noexcept {
 #if defined(__SANITIZE_ADDRESS__)
     ASAN_UNPOISON_MEMORY_REGION(block, size);
-#else
+#endif
+#if defined(VEL_POOL_MEMCHECK)
+    VALGRIND_MAKE_MEM_DEFINED(block, size);
+#endif
     (void)block;
     (void)size;
+}
+
+void HandOut(const void* block, std::size_t size) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(block, size);
 #endif
+#if defined(VEL_POOL_MEMCHECK)
+    VALGRIND_MALLOCLIKE_BLOCK(block, size, 0, 0);
+#endif
+    (void)block;
+    (void)size;
+}
+
+void TakeBack(const void* block) noexcept {
+#if defined(VEL_POOL_MEMCHECK)
+    VALGRIND_FREELIKE_BLOCK(block, 0);
+#endif
+    (void)block;
 }
 
 // A slab and the alignment the C allocator needs for it stay well below its threshold for
@@ -76,9 +104,9 @@ char* FirstBlock(Slab* slab) noexcept { return reinterpret_cast<char*>(slab) + S
 
 // Sets one link field of a free block, which stays poisoned around it.
 void SetLink(FreeBlock* block, FreeBlock* FreeBlock::*link, FreeBlock* to) noexcept {
-    Unpoison(block, sizeof(FreeBlock));
+    Open(block, sizeof(FreeBlock));
     block->*link = to;
-    Poison(block, sizeof(FreeBlock));
+    Close(block, sizeof(FreeBlock));
 }
 
 // Takes a free block, readable for the duration, off its list.
@@ -97,7 +125,7 @@ Slab* NewSlab(State& pool) noexcept {
         return nullptr;
     auto* slab = ::new (memory) Slab;
     slab->Unused = FirstBlock(slab);
-    Poison(slab->Unused, SlabBytes - SlabHeader);
+    Close(slab->Unused, SlabBytes - SlabHeader);
     ++pool.Slabs;
     return slab;
 }
@@ -105,14 +133,14 @@ Slab* NewSlab(State& pool) noexcept {
 void GiveBack(State& pool, Slab* slab) noexcept {
     for (char* at = FirstBlock(slab); at < slab->Unused;) {
         auto* block = reinterpret_cast<FreeBlock*>(at);
-        Unpoison(block, sizeof(FreeBlock));
+        Open(block, sizeof(FreeBlock));
         Unlink(pool, block);
         at += block->Size;
     }
     if (pool.Current == slab)
         pool.Current = nullptr;
     --pool.Slabs;
-    Unpoison(slab, SlabBytes);
+    Open(slab, SlabBytes);
     std::free(slab);
 }
 
@@ -122,10 +150,10 @@ void* Allocate(std::size_t size) noexcept {
     State& pool = Pool();
     const std::size_t rounded = Rounded(size);
     if (FreeBlock* block = pool.FreeBlocks[rounded / Granule]) {
-        Unpoison(block, sizeof(FreeBlock));
+        Open(block, sizeof(FreeBlock));
         Unlink(pool, block);
-        Poison(block, rounded);
-        Unpoison(block, size);
+        Close(block, rounded);
+        HandOut(block, size);
         ++SlabOf(block)->Live;
         return block;
     }
@@ -140,14 +168,15 @@ void* Allocate(std::size_t size) noexcept {
     char* block = slab->Unused;
     slab->Unused += rounded;
     ++slab->Live;
-    Unpoison(block, size);
+    HandOut(block, size);
     return block;
 }
 
 void Free(void* block, std::size_t size) noexcept {
     State& pool = Pool();
     const std::size_t rounded = Rounded(size);
-    Unpoison(block, rounded);
+    TakeBack(block);
+    Open(block, rounded);
     auto* freed = static_cast<FreeBlock*>(block);
     FreeBlock*& head = pool.FreeBlocks[rounded / Granule];
     freed->Next = head;
@@ -156,7 +185,7 @@ void Free(void* block, std::size_t size) noexcept {
     if (head)
         SetLink(head, &FreeBlock::Previous, freed);
     head = freed;
-    Poison(block, rounded);
+    Close(block, rounded);
     Slab* slab = SlabOf(block);
     if (--slab->Live == 0)
         GiveBack(pool, slab);

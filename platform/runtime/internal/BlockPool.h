@@ -1,6 +1,6 @@
-// VELBlockPool: the runtime allocator's store of small blocks (runtime objects and container
-// storage up to a few hundred bytes), without the C allocator's per-block header and rounding.
-// Private to the object runtime.
+// VELBlockPool: the runtime allocator's store of small blocks (runtime objects up to a few
+// hundred bytes), without the C allocator's per-block header and rounding. Private to the
+// object runtime.
 //
 // Blocks are cut in allocation order from slabs drawn from the C allocator, so that the objects
 // made one after the other (a forwarding object and its extension) lie side by side. A freed

@@ -1,5 +1,6 @@
-// The runtime allocator's small blocks: exact, aligned, disjoint blocks of every size it cuts
-// from slabs, slabs handed back once empty, and fault injection and counters as for any block.
+// The runtime allocator's blocks: aligned and disjoint, of the sizes it cuts from slabs and of
+// those it leaves to the C allocator, of every kind; slabs handed back once empty; fault
+// injection and counters as for any block.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
