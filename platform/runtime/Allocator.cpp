@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/runtime/internal/BlockPool.h"
+
 namespace VELAllocator {
 namespace {
 
@@ -39,6 +41,13 @@ bool InjectFailure(Countdown& countdown) noexcept {
     return true;
 }
 
+// Meta-classes live until the process ends: kept out of the slabs, they never hold one. The
+// blocks a growing container leaves behind are free memory of the C allocator, where in a slab
+// they would stay spent until a block of their size is asked for.
+bool Pooled(std::size_t size, Kind kind) noexcept {
+    return kind == Kind::Object && VELBlockPool::Serves(size);
+}
+
 }  // namespace
 
 void* Allocate(std::size_t size, Kind kind) noexcept {
@@ -48,7 +57,8 @@ void* Allocate(std::size_t size, Kind kind) noexcept {
         ++state.Injected;
         return nullptr;
     }
-    void* block = std::malloc(size == 0 ? 1 : size);
+    void* block = Pooled(size, kind) ? VELBlockPool::Allocate(size)
+                                     : std::malloc(size == 0 ? 1 : size);
     if (block && kind == Kind::Object) {
         ++state.LiveObjects;
         state.LiveBytes += static_cast<std::int64_t>(size);
@@ -68,7 +78,10 @@ void Free(void* block, std::size_t size, Kind kind) noexcept {
     }
     if (kind == Kind::Storage)
         state.LiveStorageBytes -= static_cast<std::int64_t>(size);
-    std::free(block);
+    if (Pooled(size, kind))
+        VELBlockPool::Free(block, size);
+    else
+        std::free(block);
 }
 
 std::int64_t LiveObjects() noexcept { return State().LiveObjects; }
@@ -76,6 +89,7 @@ std::int64_t LiveBytes() noexcept { return State().LiveBytes; }
 std::int64_t LiveStorageBytes() noexcept { return State().LiveStorageBytes; }
 std::uint64_t AllocationCount() noexcept { return State().Allocations; }
 std::uint64_t InjectedFailures() noexcept { return State().Injected; }
+std::size_t HeldSlabs() noexcept { return VELBlockPool::SlabCount(); }
 
 void FailAfter(std::uint64_t succeeding, FailureMode mode) noexcept {
     State().Objects = {true, succeeding, mode};

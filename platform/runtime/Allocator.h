@@ -1,8 +1,13 @@
 // The allocator of runtime objects, with live counters and fault injection for tests.
 //
 // Every runtime object (anything derived from VELBaseUnknown), every meta-class and the storage
-// of the runtime's containers is allocated here. An allocation may fail and give null; callers test it. Tests use the
-// fault-injection control to make the Nth allocation from now fail, once or from then on:
+// of the runtime's containers is allocated here. An allocation may fail and give null; callers
+// test it. Runtime objects of up to 512 bytes are cut from slabs of the C allocator without a
+// header each (a symbol's forwarding objects and adapters cost their own size); a slab goes
+// back as soon as none of its blocks is in use. Container storage and meta-classes are blocks
+// of the C allocator. Every block is aligned to BlockAlignment, and Free is given the size that
+// Allocate was. Tests use the fault-injection control to make the Nth allocation from now
+// fail, once or from then on:
 //
 //   VELAllocator::FailAfter(3, VELAllocator::FailOnce);  // allocations 1-3 succeed, 4 fails
 //   VELAllocator::FailStorageAfter(0, VELAllocator::FailFromThenOn);  // no container grows
@@ -19,6 +24,8 @@ enum class Kind : std::uint8_t {
     Storage,    // the storage of a container (StorageAllocator.h); counted in LiveStorageBytes
 };
 
+inline constexpr std::size_t BlockAlignment = 8;
+
 enum FailureMode : std::uint8_t { FailOnce, FailFromThenOn };
 
 // Gives null when the allocation fails (injected, or out of memory).
@@ -34,6 +41,8 @@ std::int64_t LiveStorageBytes() noexcept;
 std::uint64_t AllocationCount() noexcept;
 // How many failures were injected since the process started.
 std::uint64_t InjectedFailures() noexcept;
+// Slabs of small blocks taken from the C allocator and not yet given back.
+std::size_t HeldSlabs() noexcept;
 
 // The next `succeeding` allocations of objects (Object and Permanent) succeed; the one after
 // fails (and, with FailFromThenOn, every one after it too) until ClearFailure.

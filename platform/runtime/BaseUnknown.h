@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "platform/runtime/InterfaceId.h"
 #include "platform/runtime/Result.h"
@@ -66,11 +67,15 @@ public:
     // constructs nothing and yields null.
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* block, std::size_t size) noexcept;
+    // The allocator aligns its blocks to VELAllocator::BlockAlignment only: an object that
+    // needs more does not compile.
+    static void* operator new(std::size_t size, std::align_val_t alignment) = delete;
 
 protected:
     VELBaseUnknown* ImplPointer = nullptr;
-    std::int32_t ReferenceCount = 1;
     VELBaseUnknown* SecondObject = nullptr;
+    // Last, so that a derived class's first small members fill the four bytes after it.
+    std::int32_t ReferenceCount = 1;
 
 private:
     friend struct VELRuntimeAccess;

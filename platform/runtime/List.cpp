@@ -18,6 +18,12 @@ namespace {
 // Below this size a scan is cheaper than keeping an index.
 constexpr int IndexThreshold = 32;
 
+// The room a full list makes for `needed` entries: half as much again as it had, so that a list
+// built by appends stays linear while the small lists of most containers waste little of it.
+std::size_t GrownCapacity(std::size_t capacity, std::size_t needed) {
+    return std::max(needed, capacity + capacity / 2);
+}
+
 }  // namespace
 
 VELListValVELBaseUnknown_var::VELListValVELBaseUnknown_var() = default;
@@ -90,6 +96,8 @@ void VELListValVELBaseUnknown_var::DropTail(std::size_t kept) noexcept {
 HRESULT VELListValVELBaseUnknown_var::Append(const VELBaseUnknown_var& handle) noexcept {
     const VELBaseUnknown* host = HostOf(handle);
     try {
+        if (Entries.size() == Entries.capacity())
+            Entries.reserve(GrownCapacity(Entries.capacity(), Entries.size() + 1));
         Entries.push_back(Entry{handle, host});
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -102,12 +110,11 @@ HRESULT VELListValVELBaseUnknown_var::Append(const VELBaseUnknown_var& handle) n
 HRESULT VELListValVELBaseUnknown_var::Append(const VELListValVELBaseUnknown_var& list) noexcept {
     // The room is made first, so that the copies below cannot fail half-way; a list appended
     // to itself is read within its old size.
-    // The room grows geometrically: lists built by many small appends stay linear.
     const std::size_t added = list.Entries.size();
     const std::size_t needed = Entries.size() + added;
     try {
         if (Entries.capacity() < needed)
-            Entries.reserve(std::max(needed, 2 * Entries.capacity()));
+            Entries.reserve(GrownCapacity(Entries.capacity(), needed));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

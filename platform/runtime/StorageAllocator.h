@@ -19,6 +19,9 @@
 
 template <class T>
 class VELStorageAllocator {
+    static_assert(alignof(T) <= VELAllocator::BlockAlignment,
+                  "the runtime allocator aligns its blocks to BlockAlignment only");
+
 public:
     using value_type = T;
 

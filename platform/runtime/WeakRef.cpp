@@ -15,7 +15,7 @@ VELHostObject* AnchorOf(VELBaseUnknown* target) {
 
 VELBaseUnknown_WR& VELBaseUnknown_WR::operator=(const VELBaseUnknown_WR& other) {
     if (this != &other)
-        Assign(other.Target, other.Anchor);
+        Assign(other.Target);
     return *this;
 }
 
@@ -25,37 +25,32 @@ VELBaseUnknown_WR& VELBaseUnknown_WR::operator=(VELBaseUnknown* target) {
 }
 
 VELBaseUnknown_var VELBaseUnknown_WR::Get() const {
-    if (!Anchor)
+    if (!Target)
         return VELBaseUnknown_var();
     Target->AddRef();
     return VELBaseUnknown_var::Adopt(Target);
 }
 
-void VELBaseUnknown_WR::Assign(VELBaseUnknown* target) { Assign(target, AnchorOf(target)); }
-
-void VELBaseUnknown_WR::Assign(VELBaseUnknown* target, VELHostObject* anchor) {
+void VELBaseUnknown_WR::Assign(VELBaseUnknown* target) {
+    VELHostObject* anchor = AnchorOf(target);
     Unlink();
     if (!anchor)
         return;
     Target = target;
-    Anchor = anchor;
     Next = anchor->WeakReferences;
     if (Next)
-        Next->Previous = this;
+        Next->PointedFrom = &Next;
+    PointedFrom = &anchor->WeakReferences;
     anchor->WeakReferences = this;
 }
 
 void VELBaseUnknown_WR::Unlink() noexcept {
-    if (Anchor) {
-        if (Previous)
-            Previous->Next = Next;
-        else
-            Anchor->WeakReferences = Next;
+    if (Target) {
+        *PointedFrom = Next;
         if (Next)
-            Next->Previous = Previous;
+            Next->PointedFrom = PointedFrom;
     }
     Target = nullptr;
-    Anchor = nullptr;
-    Previous = nullptr;
+    PointedFrom = nullptr;
     Next = nullptr;
 }

@@ -17,7 +17,7 @@ class VELBaseUnknown_WR {
 public:
     VELBaseUnknown_WR() noexcept = default;
     VELBaseUnknown_WR(VELBaseUnknown* target) { Assign(target); }
-    VELBaseUnknown_WR(const VELBaseUnknown_WR& other) { Assign(other.Target, other.Anchor); }
+    VELBaseUnknown_WR(const VELBaseUnknown_WR& other) { Assign(other.Target); }
     VELBaseUnknown_WR& operator=(const VELBaseUnknown_WR& other);
     VELBaseUnknown_WR& operator=(VELBaseUnknown* target);
     ~VELBaseUnknown_WR() { Unlink(); }
@@ -25,16 +25,17 @@ public:
     // The target while it lives, else a null handle.
     VELBaseUnknown_var Get() const;
     operator VELBaseUnknown_var() const { return Get(); }
-    bool IsEmpty() const noexcept { return Anchor == nullptr; }
+    bool IsEmpty() const noexcept { return Target == nullptr; }
 
 private:
     friend class VELHostObject;
     void Assign(VELBaseUnknown* target);
-    void Assign(VELBaseUnknown* target, VELHostObject* anchor);
     void Unlink() noexcept;
 
+    // Set only while linked to a living host object.
     VELBaseUnknown* Target = nullptr;
-    VELHostObject* Anchor = nullptr;
-    VELBaseUnknown_WR* Previous = nullptr;
+    // The link that points at this reference: the host object's first one or the Next of the
+    // reference before, so that unlinking needs neither the host object nor a back pointer.
+    VELBaseUnknown_WR** PointedFrom = nullptr;
     VELBaseUnknown_WR* Next = nullptr;
 };

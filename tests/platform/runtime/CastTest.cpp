@@ -1,5 +1,7 @@
 // Casts, identity, reference counting and extension lifetime of host objects.
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "tests/platform/runtime/TestGreeter.h"
 #include "tests/support/FailureLoop.h"
@@ -309,6 +311,32 @@ TEST(WeakReference, RetargetsAndEmptiesOnNull) {
     EXPECT_TRUE(weak.Get().IsSameObject(b));
     weak = nullptr;
     EXPECT_TRUE(weak.IsEmpty());
+}
+
+// Several references to one host object, some dropped before it dies (the first linked, the
+// last, one between): the others still reach it, and all are empty once it is gone.
+TEST(WeakReference, ReferencesDroppedInAnyOrderLeaveTheOthersLinked) {
+    const std::vector<std::vector<int>> dropOrders = {{0}, {3}, {1}, {0, 3}, {3, 1, 0}, {2, 1}};
+    for (const std::vector<int>& dropped : dropOrders) {
+        VELBaseUnknown_var widget = NewWidget();
+        VELITestGreeter_var greeter(widget);
+        std::vector<VELBaseUnknown_WR> weak(4);
+        for (int i = 0; i < 4; ++i)
+            weak[static_cast<std::size_t>(i)] =
+                i % 2 ? widget.GetPointer() : static_cast<VELBaseUnknown*>(greeter.GetPointer());
+        for (const int i : dropped)
+            weak[static_cast<std::size_t>(i)] = nullptr;
+        for (int i = 0; i < 4; ++i) {
+            const bool kept =
+                std::find(dropped.begin(), dropped.end(), i) == dropped.end();
+            EXPECT_EQ(static_cast<bool>(weak[static_cast<std::size_t>(i)].Get()), kept)
+                << "reference " << i;
+        }
+        greeter = nullptr;
+        widget = nullptr;
+        for (const VELBaseUnknown_WR& reference : weak)
+            EXPECT_TRUE(reference.IsEmpty());
+    }
 }
 
 // Every allocation of making a host object and casting it to an extension's interface fails

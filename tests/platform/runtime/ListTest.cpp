@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "tests/platform/runtime/TestGreeter.h"
@@ -348,6 +349,30 @@ TEST(RawCollection, AppendAndCopyWithoutStorage) {
     EXPECT_EQ(empty.Size(), 0);
     EXPECT_EQ(hinted.Size(), 0);
     EXPECT_EQ(values.Size(), 1);
+}
+
+// Values survive each growth and a move; room kept by RemoveAll(KeepAllocation) takes appends
+// with no storage to be had, room given back does not.
+TEST(RawCollection, GrowsKeepingItsValuesAndKeepsItsRoomOnlyWhenAsked) {
+    VELRawCollPV pointers(0);
+    int slots[40] = {};
+    for (int& slot : slots)
+        ASSERT_EQ(pointers.Append(&slot), S_OK);
+    VELRawCollPV moved(std::move(pointers));
+    EXPECT_EQ(pointers.Size(), 0);
+    ASSERT_EQ(moved.Size(), 40);
+    for (int i = 1; i <= 40; ++i)
+        EXPECT_EQ(moved[i], &slots[i - 1]);
+
+    moved.RemoveAll(VELCollec::KeepAllocation);
+    VELAllocator::FailStorageAfter(0, VELAllocator::FailFromThenOn);
+    const HRESULT kept = moved.Append(&slots[0]);
+    moved.RemoveAll(VELCollec::ReleaseAllocation);
+    const HRESULT released = moved.Append(&slots[0]);
+    VELAllocator::ClearFailure();
+    EXPECT_EQ(kept, S_OK);
+    EXPECT_EQ(released, E_OUTOFMEMORY);
+    EXPECT_EQ(moved.Size(), 0);
 }
 
 TEST(RawCollection, IsOneBasedAndAssignsWhole) {
