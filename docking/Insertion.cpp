@@ -51,6 +51,18 @@ HRESULT Role(const VELBaseUnknown_var& object, bool firstStep, VELSchDockingKept
     return S_OK;
 }
 
+// The object as a container. A host object's forwarding object for the interface is what the
+// cast answers, so when it has one it is taken without the cast's reference (the caller keeps
+// the object alive); otherwise the cast is made and held in `held`.
+VELISchSymbolDockingContainer* AsContainer(VELBaseUnknown* object,
+                                           VELISchSymbolDockingContainer_var& held) {
+    if (VELBaseUnknown* tie =
+            VELHostObject::ForwardingObject(object, VELISchSymbolDockingContainer::Iid))
+        return static_cast<VELISchSymbolDockingContainer*>(tie);
+    held = VELISchSymbolDockingContainer_var(object);
+    return held.GetPointer();
+}
+
 // Whether `target` is a container docked somewhere below `container`, read from the child
 // lists as they are: nothing is refreshed, and a father link that a host cut does not hide a
 // child that is still listed. S_OK found, S_FALSE not, E_OUTOFMEMORY when it cannot be told.
@@ -166,15 +178,8 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
     if (!containee && !container)
         return E_INVALIDARG;
 
-    // The host object's forwarding object for the interface, when it has one, is what the cast
-    // answers: looked up without the cast's reference.
     VELISchSymbolDockingContainer_var heldSelf;
-    auto* selfContainer = static_cast<VELISchSymbolDockingContainer*>(
-        VELHostObject::ForwardingObject(self, VELISchSymbolDockingContainer::Iid));
-    if (!selfContainer) {
-        heldSelf = VELISchSymbolDockingContainer_var(self);
-        selfContainer = heldSelf.GetPointer();
-    }
+    VELISchSymbolDockingContainer* selfContainer = AsContainer(self, heldSelf);
     if (!selfContainer)
         return E_FAIL;
     const VELBoolean super = selfContainer->IsSuperContainer();
@@ -197,7 +202,11 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
     VELOffers offers = VELChildOffers(ChildIndex, ChildContainers, self, {c1, c2, c3, c4});
     for (int i = offers.First(); i <= ChildContainers.Size() && r != S_OK && !step.Refused();
          i = offers.Next(i)) {
-        VELISchSymbolDockingContainer_var child(ChildContainers[i]);
+        // The entry's own reference keeps the child alive while it is offered the object, even
+        // if its offer takes it out of the list.
+        const VELBaseUnknown_var entry = ChildContainers[i];
+        VELISchSymbolDockingContainer_var held;
+        VELISchSymbolDockingContainer* child = AsContainer(entry.GetPointer(), held);
         if (child)
             r = step.HandDown(child->GetImpl(0),
                               [&] { return child->InsertInSmallestContainer(object); });

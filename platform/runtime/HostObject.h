@@ -52,9 +52,10 @@ public:
     // Such an answer is final: every later cast of that host object to the same interface gives
     // the same object, for as long as the host object lives. Any other answer may change.
     static bool IsForwardingAnswer(const VELBaseUnknown* answer) noexcept;
-    // The forwarding object made for iid on the host object behind `object`, with no reference
-    // added: what a cast of that host object to iid answers. Null when there is none yet (the
-    // cast may still answer, from the object's own interfaces or the dictionary).
+    // The forwarding object made for iid on the host object behind `object` (the object itself,
+    // or the end of its implementation pointers), with no reference added: what a cast of that
+    // host object to iid answers. Null when there is none yet (the cast may still answer, from
+    // the object's own interfaces or the dictionary).
     static VELBaseUnknown* ForwardingObject(const VELBaseUnknown* object, const IID& iid) noexcept;
 
     // For Tie_Construct: the extension object of an extension class, and its registration.
