@@ -10,6 +10,7 @@
 #include "platform/host/DiagramModel.h"
 #include "platform/host/SymbolEventPublisherAccess.h"
 #include "platform/host/Events.h"
+#include "platform/runtime/HostObject.h"
 
 namespace {
 
@@ -27,46 +28,80 @@ template <class I> HRESULT Cast(const VELBaseUnknown_var& object, VELHandle<I>& 
     return S_OK;
 }
 
-// Calls visit(container) for `root` and each container docked below it, once each, read from
-// the child lists as they are: nothing is refreshed, and a father link that a host cut does
-// not hide a child that is still listed. Stops when visit answers true. S_OK when it stopped
-// there, S_FALSE when every container was visited, E_OUTOFMEMORY when the tree cannot be read.
-template <class Visit>
-HRESULT VisitDockedTree(const VELISchSymbolDockingContainer_var& root, Visit&& visit) {
+// The object as an I for one offer: the walk's kept answer when it is final, else a cast made
+// here and held in `held` (see VELSchDockingKeptCast). E_OUTOFMEMORY as Cast gives it.
+template <class I>
+HRESULT Role(const VELBaseUnknown_var& object, bool firstStep, VELSchDockingKeptCast<I>& kept,
+             VELHandle<I>& held, I*& role) {
+    if (!firstStep && kept.Answer && !kept.Final) {
+        kept.Final = VELHostObject::IsForwardingAnswer(kept.Answer);
+        if (!kept.Final)
+            kept.Answer = nullptr;
+    }
+    if (kept.Final) {
+        role = kept.Answer;
+        return S_OK;
+    }
+    if (Cast(object, held) == E_OUTOFMEMORY)
+        return E_OUTOFMEMORY;
+    role = held.GetPointer();
+    if (firstStep)
+        kept = {role, false};
+    else if (VELHostObject::IsForwardingAnswer(role))
+        kept = {role, true};
+    return S_OK;
+}
+
+// The object as a container. A host object's forwarding object for the interface is what the
+// cast answers, so when it has one it is taken without the cast's reference (the caller keeps
+// the object alive); otherwise the cast is made and held in `held`.
+VELISchSymbolDockingContainer* AsContainer(VELBaseUnknown* object,
+                                           VELISchSymbolDockingContainer_var& held) {
+    if (VELBaseUnknown* tie =
+            VELHostObject::ForwardingObject(object, VELISchSymbolDockingContainer::Iid))
+        return static_cast<VELISchSymbolDockingContainer*>(tie);
+    held = VELISchSymbolDockingContainer_var(object);
+    return held.GetPointer();
+}
+
+// Whether `target` is a container docked somewhere below `container`, read from the child
+// lists as they are: nothing is refreshed, and a father link that a host cut does not hide a
+// child that is still listed. S_OK found, S_FALSE not, E_OUTOFMEMORY when it cannot be told.
+HRESULT ListsBelow(VELISchSymbolDockingContainer* container, const VELBaseUnknown* target) {
     try {
         const VELSchDockingReadAsIs asIs;
-        std::unordered_set<const VELBaseUnknown*> seen{root->GetImpl(0)};
+        VELListValVELBaseUnknown_var children;
+        container->RetrieveFirstLevelContainers(children);
+        // Most containers have none docked in them when they are docked: nothing to keep then.
+        if (children.Size() == 0)
+            return S_FALSE;
+        std::unordered_set<const VELBaseUnknown*> seen{container->GetImpl(0)};
         VELListValVELBaseUnknown_var pending;
-        if (VEL_FAILED(pending.Append(VELBaseUnknown_var(root))))
+        const auto enqueue = [&](const VELListValVELBaseUnknown_var& found) {
+            for (int j = 1; j <= found.Size(); ++j) {
+                const VELBaseUnknown* child = found[j] ? found[j]->GetImpl(0) : nullptr;
+                if (child && seen.insert(child).second && VEL_FAILED(pending.Append(found[j])))
+                    return false;
+            }
+            return true;
+        };
+        if (!enqueue(children))
             return E_OUTOFMEMORY;
         for (int i = 1; i <= pending.Size(); ++i) {
             VELISchSymbolDockingContainer_var next(pending[i]);
             if (!next)
                 continue;
-            if (visit(next))
+            if (next->GetImpl(0) == target)
                 return S_OK;
-            VELListValVELBaseUnknown_var children;
-            next->RetrieveFirstLevelContainers(children);
-            for (int j = 1; j <= children.Size(); ++j) {
-                const VELBaseUnknown* child = children[j] ? children[j]->GetImpl(0) : nullptr;
-                if (child && seen.insert(child).second &&
-                    VEL_FAILED(pending.Append(children[j])))
-                    return E_OUTOFMEMORY;
-            }
+            VELListValVELBaseUnknown_var below;
+            next->RetrieveFirstLevelContainers(below);
+            if (!enqueue(below))
+                return E_OUTOFMEMORY;
         }
         return S_FALSE;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-}
-
-// Whether `target` is a container docked somewhere below `container`. S_OK found, S_FALSE
-// not, E_OUTOFMEMORY when it cannot be told.
-HRESULT ListsBelow(const VELISchSymbolDockingContainer_var& container,
-                   const VELBaseUnknown* target) {
-    return VisitDockedTree(container, [&](const VELISchSymbolDockingContainer_var& next) {
-        return next->GetImpl(0) != container->GetImpl(0) && next->GetImpl(0) == target;
-    });
 }
 
 // Whether the object lies in another view than the container: both views known and different.
@@ -79,7 +114,7 @@ bool InAnotherView(const VELBaseUnknown_var& object, const VELBaseUnknown_var& c
 }
 
 // The father link as it is, without the refresh of stale data.
-VELISchSymbolDockingContainer_var FatherAsIs(const VELISchSymbolDockingContainee_var& containee) {
+VELISchSymbolDockingContainer_var FatherAsIs(VELISchSymbolDockingContainee* containee) {
     const VELSchDockingReadAsIs asIs;
     return containee->GetFather();
 }
@@ -102,7 +137,8 @@ void PublishResetColoring(const VELISchSymbolDockingContainer_var& formerFather)
 }  // namespace
 
 HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseUnknown_var object) {
-    VELSchDockingWalkStep step(VELSchDockingWalkKind::Insertion, GetImpl(0), OnWalk);
+    VELBaseUnknown* self = GetImpl(0);
+    VELSchDockingWalkStep step(VELSchDockingWalkKind::Insertion, self, OnWalk);
     if (step.TooDeep()) {
         step.Refuse(VELSchDockingTooDeep);
         return VELSchDockingTooDeep;
@@ -117,10 +153,20 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
         return E_INVALIDARG;
 
     // Both interfaces are had before anything is marked, so that an object is docked in all
-    // the roles it has or left as it was.
-    VELISchSymbolDockingContainee_var containee;
-    VELISchSymbolDockingContainer_var container;
-    if (Cast(object, containee) == E_OUTOFMEMORY || Cast(object, container) == E_OUTOFMEMORY) {
+    // the roles it has or left as it was. An offer below another one on the same walk casts
+    // only what the offers above could not have for good.
+    const bool firstStep = step.First();
+    if (firstStep)
+        step.OfferedRoles() = {object.GetPointer(), {}, {}};
+    VELSchDockingOfferedRoles unshared{object.GetPointer(), {}, {}};
+    VELSchDockingOfferedRoles& kept =
+        step.OfferedRoles().Object == object.GetPointer() ? step.OfferedRoles() : unshared;
+    VELISchSymbolDockingContainee_var heldContainee;
+    VELISchSymbolDockingContainer_var heldContainer;
+    VELISchSymbolDockingContainee* containee = nullptr;
+    VELISchSymbolDockingContainer* container = nullptr;
+    if (Role(object, firstStep, kept.Containee, heldContainee, containee) == E_OUTOFMEMORY ||
+        Role(object, firstStep, kept.Container, heldContainer, container) == E_OUTOFMEMORY) {
         step.Refuse(E_OUTOFMEMORY);
         return E_OUTOFMEMORY;
     }
@@ -133,8 +179,8 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
     if (!containee && !container)
         return E_INVALIDARG;
 
-    VELBaseUnknown* self = GetImpl(0);
-    VELISchSymbolDockingContainer_var selfContainer(self);
+    VELISchSymbolDockingContainer_var heldSelf;
+    VELISchSymbolDockingContainer* selfContainer = AsContainer(self, heldSelf);
     if (!selfContainer)
         return E_FAIL;
     const VELBoolean super = selfContainer->IsSuperContainer();
@@ -157,7 +203,11 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
     VELOffers offers = VELChildOffers(ChildIndex, ChildContainers, self, {c1, c2, c3, c4});
     for (int i = offers.First(); i <= ChildContainers.Size() && r != S_OK && !step.Refused();
          i = offers.Next(i)) {
-        VELISchSymbolDockingContainer_var child(ChildContainers[i]);
+        // The entry's own reference keeps the child alive while it is offered the object, even
+        // if its offer takes it out of the list.
+        const VELBaseUnknown_var entry = ChildContainers[i];
+        VELISchSymbolDockingContainer_var held;
+        VELISchSymbolDockingContainer* child = AsContainer(entry.GetPointer(), held);
         if (child)
             r = step.HandDown(child->GetImpl(0),
                               [&] { return child->InsertInSmallestContainer(object); });

@@ -1,15 +1,16 @@
 // The bookkeeping of the walks down the docked tree.
 #include "docking/internal/Walk.h"
 
-namespace {
-
-struct Pending {
+struct VELSchDockingWalkStep::Pending {
     VELSchDockingWalkStep* Step = nullptr;
     const VELBaseUnknown* Child = nullptr;
 };
 
+namespace {
+
 // Calls come one at a time on the host's thread; a thread of its own would have its own walks.
-thread_local Pending HandedDown[4];
+// Each step reads this thread's table once and hands down through the entry it found.
+thread_local VELSchDockingWalkStep::Pending HandedDown[4];
 thread_local int ReadingAsIs = 0;
 
 }  // namespace
@@ -17,10 +18,9 @@ thread_local int ReadingAsIs = 0;
 VELSchDockingWalkStep::VELSchDockingWalkStep(VELSchDockingWalkKind kind,
                                              const VELBaseUnknown* container,
                                              VELSchDockingWalkMarks& marks)
-    : Kind(kind) {
-    Pending& pending = HandedDown[static_cast<int>(kind)];
-    VELSchDockingWalkStep* parent = std::exchange(pending.Step, nullptr);
-    if (parent && pending.Child == container) {
+    : Slot(HandedDown[static_cast<int>(kind)]) {
+    VELSchDockingWalkStep* parent = std::exchange(Slot.Step, nullptr);
+    if (parent && Slot.Child == container) {
         Root = parent->Root;
         Level = parent->Level + 1;
     }
@@ -42,12 +42,12 @@ VELSchDockingWalkStep::~VELSchDockingWalkStep() {
 }
 
 VELSchDockingWalkStep::Handoff::Handoff(VELSchDockingWalkStep& step, const VELBaseUnknown* child)
-    : Kind(step.Kind) {
-    HandedDown[static_cast<int>(Kind)] = {&step, child};
+    : Slot(step.Slot) {
+    Slot = {&step, child};
 }
 
 VELSchDockingWalkStep::Handoff::~Handoff() {
-    HandedDown[static_cast<int>(Kind)] = {};
+    Slot = {};
 }
 
 VELSchDockingReadAsIs::VELSchDockingReadAsIs() noexcept {

@@ -5,8 +5,8 @@
 // functions work on the implementation pointer (the extension object), the reference count
 // and the second object pointer of its base-object part. References taken through a TIE count
 // for the host object, which owns its TIEs and extension objects. Each interface operation
-// is the same virtual call on the extension object; a handle taken by value is handed on as a
-// copy made for the call. A named TIE class derives from the layer of its interface:
+// is the same virtual call on the extension object; a handle taken by value is moved on, so
+// that forwarding adds no reference of its own. A named TIE class derives from the layer of its interface:
 //
 //   class TIEVELIFooVELEBar final : public VELContainerTie<TIEVELIFooVELEBar, VELEBar> {...};
 //
@@ -17,6 +17,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <utility>
 
 #include "docking/SymbolDocking.h"
 #include "platform/runtime/MetaClass.h"
@@ -116,7 +117,7 @@ template <class Tie, class Extension>
 class VELContaineeTie : public VELTieObject<Tie, VELISchSymbolDockingContainee, Extension> {
 public:
     void SetFather(VELISchSymbolDockingContainer_var father) override {
-        this->Target()->SetFather(father);
+        this->Target()->SetFather(std::move(father));
     }
     VELISchSymbolDockingContainer_var GetFather() override { return this->Target()->GetFather(); }
     void RemoveFromFather() override { this->Target()->RemoveFromFather(); }
@@ -130,9 +131,11 @@ template <class Tie, class Extension>
 class VELContainerTie : public VELTieObject<Tie, VELISchSymbolDockingContainer, Extension> {
 public:
     HRESULT InsertInSmallestContainer(VELBaseUnknown_var object) override {
-        return this->Target()->InsertInSmallestContainer(object);
+        return this->Target()->InsertInSmallestContainer(std::move(object));
     }
-    HRESULT Remove(VELBaseUnknown_var object) override { return this->Target()->Remove(object); }
+    HRESULT Remove(VELBaseUnknown_var object) override {
+        return this->Target()->Remove(std::move(object));
+    }
     double GetArea() override { return this->Target()->GetArea(); }
     HRESULT EndMove(float dx, float dy) override { return this->Target()->EndMove(dx, dy); }
     HRESULT EndMove(VELBoolean updateChildren) override {

@@ -24,6 +24,22 @@ enum class VELSchDockingWalkKind { Insertion, Listing, MoveStart, MoveEnd };
 // Where a container keeps, for each kind, the walk it is on (null when none).
 using VELSchDockingWalkMarks = const void* [4];
 
+// A cast of the object that an insertion walk offers, kept by the walk for its steps below.
+// The first step keeps its own answer, which its handle holds for the whole walk; the first
+// step below to use it checks that it is final (a forwarding object: a host object answers
+// every later cast to that interface with the same one, for as long as it lives) and casts
+// again when it is not. A step below keeps only final answers.
+template <class I> struct VELSchDockingKeptCast {
+    I* Answer = nullptr;
+    bool Final = false;
+};
+
+struct VELSchDockingOfferedRoles {
+    const VELBaseUnknown* Object = nullptr;
+    VELSchDockingKeptCast<VELISchSymbolDockingContainee> Containee;
+    VELSchDockingKeptCast<VELISchSymbolDockingContainer> Container;
+};
+
 class VELSchDockingWalkStep {
 public:
     VELSchDockingWalkStep(VELSchDockingWalkKind kind, const VELBaseUnknown* container,
@@ -46,11 +62,19 @@ public:
     void NoteNewObject() noexcept { Root->NewObjectSeen = true; }
     bool NewObject() const noexcept { return Root->NewObjectSeen; }
 
+    // Whether this step starts its walk.
+    bool First() const noexcept { return Root == this; }
+    // What the insertion walk knows of its object (kept by the walk's first step).
+    VELSchDockingOfferedRoles& OfferedRoles() noexcept { return Root->Roles; }
+
     // Makes `call` the next level of this walk when it reaches the child container `child`.
     template <class Call> decltype(auto) HandDown(const VELBaseUnknown* child, Call&& call) {
         const Handoff handoff(*this, child);
         return std::forward<Call>(call)();
     }
+
+    // One thread's handoff of one kind of walk (Walk.cpp).
+    struct Pending;
 
 private:
     class Handoff {
@@ -61,10 +85,11 @@ private:
         ~Handoff();
 
     private:
-        VELSchDockingWalkKind Kind;
+        Pending& Slot;
     };
 
-    VELSchDockingWalkKind Kind;
+    // This thread's handoff of this kind of walk, found once per step.
+    Pending& Slot;
     VELSchDockingWalkStep* Root = this;
     int Level = 0;
     const void** Mark = nullptr;
@@ -72,6 +97,7 @@ private:
     bool BeyondLimit = false;
     HRESULT RefusalCode = S_OK;
     bool NewObjectSeen = false;
+    VELSchDockingOfferedRoles Roles;
 };
 
 // While one exists, GetFather, RetrieveAllChildren and RetrieveFirstLevelContainers answer

@@ -36,6 +36,23 @@ void VELHostObject::ForEachSlot(Visit visit) const {
         visit(slot);
 }
 
+// Inlined into every cast, which scans the slots first.
+template <class Match>
+[[gnu::always_inline]] inline const VELHostObject::Slot* VELHostObject::FindSlot(
+    Match match) const noexcept {
+    for (const Slot& slot : Inline) {
+        if (slot.Kind == SlotKind::Empty)
+            return nullptr;
+        if (match(slot))
+            return &slot;
+    }
+    for (const Slot& slot : MoreSlots) {
+        if (match(slot))
+            return &slot;
+    }
+    return nullptr;
+}
+
 bool VELHostObject::AddSlot(const Slot& slot) noexcept {
     for (Slot& free : Inline) {
         if (free.Kind == SlotKind::Empty) {
@@ -63,7 +80,7 @@ HRESULT VELHostObject::QueryInterface(const IID& iid, void** out) {
     // The forwarding objects first: the docking casts on hot paths are answered there, and an
     // interface the object answers itself never gets one.
     if (VELBaseUnknown* tie = FindTie(iid)) {
-        tie->AddRef();
+        VELRuntimeAccess::AddRefForwarding(tie, this);
         *out = tie;
         return S_OK;
     }
@@ -76,21 +93,27 @@ HRESULT VELHostObject::QueryInterface(const IID& iid, void** out) {
 }
 
 VELBaseUnknown* VELHostObject::FindTie(const IID& iid) const noexcept {
-    const auto serves = [&](const Slot& slot) {
+    const Slot* tie = FindSlot([&](const Slot& slot) {
         const auto* served = static_cast<const IID*>(slot.Key);
         return slot.Kind == SlotKind::Tie && (served == &iid || *served == iid);
-    };
-    for (const Slot& slot : Inline) {
-        if (slot.Kind == SlotKind::Empty)
-            return nullptr;
-        if (serves(slot))
-            return slot.Object;
-    }
-    for (const Slot& slot : MoreSlots) {
-        if (serves(slot))
-            return slot.Object;
-    }
-    return nullptr;
+    });
+    return tie ? tie->Object : nullptr;
+}
+
+bool VELHostObject::IsForwardingAnswer(const VELBaseUnknown* answer) noexcept {
+    const VELHostObject* host =
+        answer ? VELRuntimeAccess::AsHostObject(VELRuntimeAccess::HostOf(answer)) : nullptr;
+    if (!host)
+        return false;
+    const Slot* held = host->FindSlot([&](const Slot& slot) { return slot.Object == answer; });
+    return held && held->Kind == SlotKind::Tie;
+}
+
+VELBaseUnknown* VELHostObject::ForwardingObject(const VELBaseUnknown* object,
+                                                const IID& iid) noexcept {
+    const VELHostObject* host =
+        object ? VELRuntimeAccess::AsHostObject(VELRuntimeAccess::HostOf(object)) : nullptr;
+    return host ? host->FindTie(iid) : nullptr;
 }
 
 HRESULT VELHostObject::AnswerFromDictionary(const IID& iid, void** out) {
@@ -160,12 +183,9 @@ const void* ExtensionKey(const IID& extensionClassId) {
 
 VELBaseUnknown* VELHostObject::FindExtension(const IID& extensionClassId) const noexcept {
     const void* key = ExtensionKey(extensionClassId);
-    VELBaseUnknown* found = nullptr;
-    ForEachSlot([&](const Slot& slot) {
-        if (!found && slot.Kind == SlotKind::Extension && slot.Key == key)
-            found = slot.Object;
-    });
-    return found;
+    const Slot* extension = FindSlot(
+        [&](const Slot& slot) { return slot.Kind == SlotKind::Extension && slot.Key == key; });
+    return extension ? extension->Object : nullptr;
 }
 
 HRESULT VELHostObject::AddExtension(const IID& extensionClassId, VELBaseUnknown* extension) {

@@ -48,6 +48,16 @@ public:
     // Extension objects made for this object so far (for tests and measurements).
     int ExtensionCount() const noexcept;
 
+    // Whether `answer`, given by a cast, is a forwarding object of the host object behind it.
+    // Such an answer is final: every later cast of that host object to the same interface gives
+    // the same object, for as long as the host object lives. Any other answer may change.
+    static bool IsForwardingAnswer(const VELBaseUnknown* answer) noexcept;
+    // The forwarding object made for iid on the host object behind `object` (the object itself,
+    // or the end of its implementation pointers), with no reference added: what a cast of that
+    // host object to iid answers. Null when there is none yet (the cast may still answer, from
+    // the object's own interfaces or the dictionary).
+    static VELBaseUnknown* ForwardingObject(const VELBaseUnknown* object, const IID& iid) noexcept;
+
     // For Tie_Construct: the extension object of an extension class, and its registration.
     VELBaseUnknown* FindExtension(const IID& extensionClassId) const noexcept;
     // E_OUTOFMEMORY, registering nothing, when the table cannot grow.
@@ -79,6 +89,9 @@ private:
     bool AddSlot(const Slot& slot) noexcept;
     template <class Visit>
     void ForEachSlot(Visit visit) const;
+    // The first slot that `match` accepts, or null.
+    template <class Match>
+    const Slot* FindSlot(Match match) const noexcept;
 
     VELMetaClass* LateTypeMeta = nullptr;
     VELBaseUnknown_WR* WeakReferences = nullptr;

@@ -35,6 +35,12 @@ struct VELRuntimeAccess {
             return hostObject->VELHostObject::Release();
         return host->Release();
     }
+    // What a forwarding object's AddRef does (Tie_AddRef) for one that reached its host object:
+    // a reference on its own count and one on the host object's, without the virtual call.
+    static void AddRefForwarding(VELBaseUnknown* tie, VELHostObject* host) noexcept {
+        ++tie->ReferenceCount;
+        host->VELHostObject::AddRef();
+    }
     static void MarkHostObject(VELHostObject* host) noexcept {
         VELBaseUnknown* base = host;
         base->SecondObject = base;

@@ -97,6 +97,44 @@ TEST(Cast, HandlesCountReferences) {
     widget->Release();
 }
 
+// Only a forwarding object is a final answer, and it is found from its host object or from
+// itself without a reference, once a cast has made it.
+TEST(Cast, ForwardingObjectsAreTheFinalAnswers) {
+    auto* widget = new VELTestWidget(LateType);
+    ASSERT_NE(widget, nullptr);
+    {
+        VELBaseUnknown_var host = VELBaseUnknown_var::Adopt(widget);
+        const VELBaseUnknown* self = host.GetPointer();
+        EXPECT_EQ(VELHostObject::ForwardingObject(self, VELITestGreeter::Iid), nullptr);
+        VELITestGreeter_var greeter(host);
+        VELITestNamed_var named(host);
+        ASSERT_TRUE(greeter);
+        ASSERT_TRUE(named);
+
+        const std::uint32_t held = widget->AddRef() - 1;
+        widget->Release();
+        const VELBaseUnknown* reachedFrom[] = {self, greeter.GetPointer()};
+        for (const VELBaseUnknown* object : reachedFrom) {
+            EXPECT_EQ(VELHostObject::ForwardingObject(object, VELITestGreeter::Iid),
+                      greeter.GetPointer());
+            // Answered by the object itself: no forwarding object serves it.
+            EXPECT_EQ(VELHostObject::ForwardingObject(object, VELITestNamed::Iid), nullptr);
+        }
+        EXPECT_EQ(widget->AddRef() - 1, held);
+        widget->Release();
+
+        EXPECT_TRUE(VELHostObject::IsForwardingAnswer(greeter.GetPointer()));
+        EXPECT_FALSE(VELHostObject::IsForwardingAnswer(named.GetPointer()));
+        EXPECT_FALSE(VELHostObject::IsForwardingAnswer(self));
+        EXPECT_FALSE(VELHostObject::IsForwardingAnswer(nullptr));
+        EXPECT_EQ(VELHostObject::ForwardingObject(nullptr, VELITestGreeter::Iid), nullptr);
+    }
+    VELBaseUnknown_var plain = VELBaseUnknown_var::Adopt(new VELBaseUnknown);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(VELHostObject::IsForwardingAnswer(plain.GetPointer()));
+    EXPECT_EQ(VELHostObject::ForwardingObject(plain.GetPointer(), VELITestGreeter::Iid), nullptr);
+}
+
 constexpr char LateDefinedName[] = "VELECastTestLateDefined";
 constexpr char LateDefinedHost[] = "VELCastTestLateHost";
 using LateDefined = VELETestExtension<LateDefinedName, LateDefinedHost>;
