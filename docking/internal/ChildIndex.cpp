@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <new>
 #include <unordered_map>
 
@@ -136,9 +135,10 @@ bool VELBoxIndex::Read(const VELListValVELBaseUnknown_var& list, int position, i
     if (!container)
         return false;
     const auto at = static_cast<std::size_t>(entry);
-    Hosts[at] = container->GetImpl(0);
-    VELDockingBox& box = Boxes[at];
-    Offered[at] = container->GetBoundingBox(box.Min1, box.Max1, box.Min2, box.Max2) == E_FAIL ||
+    Child& read = Entries[at];
+    read.Host = container->GetImpl(0);
+    VELDockingBox& box = read.Box;
+    read.Offered = container->GetBoundingBox(box.Min1, box.Max1, box.Min2, box.Max2) == E_FAIL ||
                   container->IsSuperContainer();
     if (area)
         *area = container->GetArea();
@@ -147,11 +147,9 @@ bool VELBoxIndex::Read(const VELListValVELBaseUnknown_var& list, int position, i
 
 void VELBoxIndex::Build(const VELListValVELBaseUnknown_var& list, bool readAreas) {
     const int size = list.Size();
-    Hosts.assign(static_cast<std::size_t>(size), nullptr);
-    Boxes.assign(static_cast<std::size_t>(size), VELDockingBox{});
-    Positions.resize(static_cast<std::size_t>(size));
-    std::iota(Positions.begin(), Positions.end(), 0);
-    Offered.assign(static_cast<std::size_t>(size), 0);
+    Entries.assign(static_cast<std::size_t>(size), Child{});
+    for (int i = 0; i < size; ++i)
+        Entries[static_cast<std::size_t>(i)].Position = i;
     // The check of the list's sort: an entry comes before the one ahead of it when both are
     // containers and its area is the smaller.
     AreaOrder = readAreas;
@@ -170,13 +168,12 @@ void VELBoxIndex::Build(const VELListValVELBaseUnknown_var& list, bool readAreas
 
 void VELBoxIndex::Insert(const VELListValVELBaseUnknown_var& list, int position, bool inOrder) {
     const int entry = Size();
-    for (int& at : Positions)
-        if (at >= position - 1)
-            ++at;
-    Hosts.push_back(nullptr);
-    Boxes.push_back(VELDockingBox{});
-    Positions.push_back(position - 1);
-    Offered.push_back(0);
+    for (Child& filed : Entries)
+        if (filed.Position >= position - 1)
+            ++filed.Position;
+    Child added;
+    added.Position = position - 1;
+    Entries.push_back(added);
     AreaOrder = AreaOrder && inOrder;
     if (!Read(list, position, entry, nullptr))
         return;
@@ -194,9 +191,9 @@ void VELBoxIndex::LayOut() {
     Filings.clear();
     int gridded = 0;
     double low1 = 0.0, high1 = 0.0, low2 = 0.0, high2 = 0.0;
-    for (std::size_t i = 0; i < Hosts.size(); ++i) {
-        const VELDockingBox& box = Boxes[i];
-        if (!Hosts[i] || Offered[i] || !Finite(box))
+    for (const Child& entry : Entries) {
+        const VELDockingBox& box = entry.Box;
+        if (!entry.Host || entry.Offered || !Finite(box))
             continue;
         if (gridded++ == 0) {
             low1 = box.Min1, high1 = box.Max1, low2 = box.Min2, high2 = box.Max2;
@@ -227,17 +224,19 @@ void VELBoxIndex::LayOut() {
     CellFirst.assign(cells, -1);
     LaidOutFor = Size();
     for (int i = 0; i < Size(); ++i)
-        if (Hosts[static_cast<std::size_t>(i)])
+        if (Entries[static_cast<std::size_t>(i)].Host)
             File(i);
+    // Indexes live as long as their containers: no room is kept for filings that may never come.
+    Filings.shrink_to_fit();
 }
 
 void VELBoxIndex::File(int entry) {
     const auto at = static_cast<std::size_t>(entry);
-    if (Offered[at]) {
+    if (Entries[at].Offered) {
         Always.push_back(entry);
         return;
     }
-    const VELDockingBox& box = Boxes[at];
+    const VELDockingBox& box = Entries[at].Box;
     if (!Finite(box)) {
         Large.push_back(entry);
         return;
@@ -267,14 +266,16 @@ void VELBoxIndex::File(int entry) {
 }
 
 bool VELBoxIndex::Encloses(int entry, const VELDockingBox& box) const noexcept {
-    const VELDockingBox& own = Boxes[static_cast<std::size_t>(entry)];
+    const VELDockingBox& own = Entries[static_cast<std::size_t>(entry)].Box;
     // The test of the offer itself, so that a NaN on either side fails it.
     return box.Min1 > own.Min1 && own.Max1 > box.Max1 && box.Min2 > own.Min2 &&
            own.Max2 > box.Max2;
 }
 
 void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) const {
-    auto positionOf = [this](int entry) { return Positions[static_cast<std::size_t>(entry)] + 1; };
+    auto positionOf = [this](int entry) {
+        return Entries[static_cast<std::size_t>(entry)].Position + 1;
+    };
     for (int i : Always)
         positions.push_back(positionOf(i));
     for (int i : Large)
@@ -293,9 +294,9 @@ void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) con
         }
     }
     if (VELStaleContainers::Any()) {
-        for (std::size_t i = 0; i < Hosts.size(); ++i)
-            if (Hosts[i] && VELStaleContainers::Holds(Hosts[i]))
-                positions.push_back(positionOf(static_cast<int>(i)));
+        for (const Child& entry : Entries)
+            if (entry.Host && VELStaleContainers::Holds(entry.Host))
+                positions.push_back(entry.Position + 1);
     }
     positions.SortUnique();
 }
@@ -345,7 +346,9 @@ VELOffers VELChildIndex::Offers(const VELListValVELBaseUnknown_var& children,
         BuiltRevision = children.Revision();
         Built = false;
         try {
-            Children.Build(children, true);
+            if (!Children)
+                Children = std::make_unique<VELBoxIndex>();
+            Children->Build(children, true);
         } catch (const std::bad_alloc&) {
             return VELOffers();
         }
@@ -357,13 +360,13 @@ VELOffers VELChildIndex::Offers(const VELListValVELBaseUnknown_var& children,
         if (!Built)
             return VELOffers();
     }
-    return VELOffers(Children, box, Source, host, generation, &children);
+    return VELOffers(*Children, box, Source, host, generation, &children);
 }
 
 bool VELChildIndex::KnowsAreaOrder(const VELListValVELBaseUnknown_var& children,
                                    VELBaseUnknown* host) {
     std::uint64_t generation = 0;
-    return Built && Children.InAreaOrder() && children.Revision() == BuiltRevision &&
+    return Built && Children->InAreaOrder() && children.Revision() == BuiltRevision &&
            Source.Read(host, generation) && generation == BuiltGeneration;
 }
 
@@ -380,7 +383,7 @@ void VELChildIndex::Listed(const VELListValVELBaseUnknown_var& children, VELBase
     const bool stillInOrder = inOrder(position - 1, position) && inOrder(position, position + 1);
     Built = false;
     try {
-        Children.Insert(children, position, stillInOrder);
+        Children->Insert(children, position, stillInOrder);
     } catch (const std::bad_alloc&) {
         return;
     }

@@ -81,7 +81,7 @@ public:
     // The positions whose container may take an object with this box, in ascending order:
     // strictly enclosing it, stale, a super container, or one whose box cannot be read.
     void MayTake(const VELDockingBox& box, VELPositions& positions) const;
-    int Size() const noexcept { return static_cast<int>(Hosts.size()); }
+    int Size() const noexcept { return static_cast<int>(Entries.size()); }
     // No container of the list, as built, comes before the one ahead of it by area.
     bool InAreaOrder() const noexcept { return AreaOrder; }
 
@@ -99,10 +99,13 @@ private:
     void LayOut();
     void File(int entry);
 
-    std::vector<const VELBaseUnknown*> Hosts;  // by entry; null when it casts to no container
-    std::vector<VELDockingBox> Boxes;          // by entry
-    std::vector<int> Positions;                // by entry: its list position - 1
-    std::vector<unsigned char> Offered;        // by entry: offered whatever its box
+    struct Child {
+        const VELBaseUnknown* Host = nullptr;  // null when it casts to no container
+        VELDockingBox Box;
+        int Position = 0;  // in the list, from 0
+        bool Offered = false;  // offered whatever its box
+    };
+    std::vector<Child> Entries;
     std::vector<int> Always;                   // entries offered whatever their box
     std::vector<int> Large;                    // entries of boxes that are not finite
     // One level of the grid: Side x Side cells over the bounds of the filed boxes.
@@ -165,7 +168,9 @@ public:
 
 private:
     VELGenerationSource Source;
-    VELBoxIndex Children;
+    // Made at the first build, so that a container of a host without a generation keeps only
+    // the source.
+    std::unique_ptr<VELBoxIndex> Children;
     bool Built = false;
     std::uint64_t BuiltGeneration = 0;
     std::uint64_t BuiltRevision = 0;

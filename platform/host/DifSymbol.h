@@ -23,6 +23,8 @@
 //                               .HasPLMComponent = true}});
 #pragma once
 
+#include <cstdint>
+
 #include <optional>
 #include <vector>
 
@@ -64,7 +66,8 @@ struct VELDifSymbolOptions {
 };
 
 // The questions a schematic symbol was asked, in order, for tests of the call order.
-enum class VELSchTraitQuestion { ComponentCandidate, ComponentVeto, KindA, KindB };
+// One byte each: a symbol keeps the recent ones in its log.
+enum class VELSchTraitQuestion : std::uint8_t { ComponentCandidate, ComponentVeto, KindA, KindB };
 
 class VELDifSymbol;
 
