@@ -31,9 +31,11 @@ StaleRegistry& Stale() {
     return *registry;
 }
 
-bool Finite(const VELDockingBox& box) {
+// A box the grid can file: finite, and not inverted on either axis. An inverted box covers no
+// cell, yet the offer's test can still find an inverted object inside it.
+bool Fileable(const VELDockingBox& box) {
     return std::isfinite(box.Min1) && std::isfinite(box.Max1) && std::isfinite(box.Min2) &&
-           std::isfinite(box.Max2);
+           std::isfinite(box.Max2) && box.Min1 <= box.Max1 && box.Min2 <= box.Max2;
 }
 
 }  // namespace
@@ -193,7 +195,7 @@ void VELBoxIndex::LayOut() {
     double low1 = 0.0, high1 = 0.0, low2 = 0.0, high2 = 0.0;
     for (const Child& entry : Entries) {
         const VELDockingBox& box = entry.Box;
-        if (!entry.Host || entry.Offered || !Finite(box))
+        if (!entry.Host || entry.Offered || !Fileable(box))
             continue;
         if (gridded++ == 0) {
             low1 = box.Min1, high1 = box.Max1, low2 = box.Min2, high2 = box.Max2;
@@ -237,7 +239,7 @@ void VELBoxIndex::File(int entry) {
         return;
     }
     const VELDockingBox& box = Entries[at].Box;
-    if (!Finite(box)) {
+    if (!Fileable(box)) {
         Large.push_back(entry);
         return;
     }
@@ -278,19 +280,30 @@ void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) con
     };
     for (int i : Always)
         positions.push_back(positionOf(i));
-    for (int i : Large)
-        if (Encloses(i, box))
-            positions.push_back(positionOf(i));
-    for (const Level& level : Levels) {
-        if (level.Filed == 0)
-            continue;
-        const int row = CellOf(box.Min2, Low2, level.Scale2, level.Side - 1);
-        const int column = CellOf(box.Min1, Low1, level.Scale1, level.Side - 1);
-        for (int f = CellFirst[level.FirstCell + static_cast<std::size_t>(row) * level.Side + column];
-             f >= 0; f = Filings[static_cast<std::size_t>(f)].Next) {
-            const int i = Filings[static_cast<std::size_t>(f)].Entry;
+    // The grid finds the boxes over the object's lower corner, which an enclosing box covers
+    // only when the object's box is finite and not inverted; otherwise every box is tested.
+    if (!Fileable(box)) {
+        for (int i = 0; i < Size(); ++i) {
+            const Child& entry = Entries[static_cast<std::size_t>(i)];
+            if (entry.Host && !entry.Offered && Encloses(i, box))
+                positions.push_back(positionOf(i));
+        }
+    } else {
+        for (int i : Large)
             if (Encloses(i, box))
                 positions.push_back(positionOf(i));
+        for (const Level& level : Levels) {
+            if (level.Filed == 0)
+                continue;
+            const int row = CellOf(box.Min2, Low2, level.Scale2, level.Side - 1);
+            const int column = CellOf(box.Min1, Low1, level.Scale1, level.Side - 1);
+            for (int f = CellFirst[level.FirstCell +
+                                   static_cast<std::size_t>(row) * level.Side + column];
+                 f >= 0; f = Filings[static_cast<std::size_t>(f)].Next) {
+                const int i = Filings[static_cast<std::size_t>(f)].Entry;
+                if (Encloses(i, box))
+                    positions.push_back(positionOf(i));
+            }
         }
     }
     if (VELStaleContainers::Any()) {
@@ -372,6 +385,8 @@ bool VELChildIndex::KnowsAreaOrder(const VELListValVELBaseUnknown_var& children,
 
 void VELChildIndex::Listed(const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
                            int position, VELListValVELBaseUnknown_var::Comparison order) {
+    // The list as the sort left it: the reads below must not find it changed.
+    const std::uint64_t revision = children.Revision();
     // The insertion made two new pairs of neighbours; the rest of the list stays in order.
     auto inOrder = [&](int first, int second) {
         if (first < 1 || second > children.Size())
@@ -387,11 +402,12 @@ void VELChildIndex::Listed(const VELListValVELBaseUnknown_var& children, VELBase
     } catch (const std::bad_alloc&) {
         return;
     }
-    // Reading the new child changes nothing; should a host still move something meanwhile,
+    // Reading the new child changes nothing; should a host still change something meanwhile,
     // the index is built again next time.
     std::uint64_t after = 0;
-    Built = Source.Read(host, after) && after == BuiltGeneration;
-    BuiltRevision = children.Revision();
+    Built = Source.Read(host, after) && after == BuiltGeneration &&
+            children.Revision() == revision;
+    BuiltRevision = revision;
 }
 
 VELOffers VELChildOffers(std::unique_ptr<VELChildIndex>& slot,

@@ -107,7 +107,7 @@ private:
     };
     std::vector<Child> Entries;
     std::vector<int> Always;                   // entries offered whatever their box
-    std::vector<int> Large;                    // entries of boxes that are not finite
+    std::vector<int> Large;  // entries of boxes that are not finite or inverted
     // One level of the grid: Side x Side cells over the bounds of the filed boxes.
     struct Level {
         int Side = 1;

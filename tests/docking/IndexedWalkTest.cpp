@@ -108,6 +108,23 @@ TEST_P(BothWalks, ChildrenUpdatesInOneGenerationCollectWhatLiesInside) {
     EXPECT_EQ(Containees(Container(a)), std::vector<VELBaseUnknown*>{Host(stays)});
 }
 
+// Boxes inverted on an axis: the offer's test can find an inverted object inside an inverted
+// container, and an inverted object inside a plain one, where no cell of a grid lies.
+TEST_P(BothWalks, InvertedBoxesAreOfferedWhereTheirTestHolds) {
+    AddFarContainers();
+    VELDifSymbol* inverted = System({2500, 0, 0, 100});
+    VELDifSymbol* insideInverted = UseCase({2510, -10, 10, 20});
+    VELDifSymbol* plain = System({3000, 3100, 0, 100});
+    VELDifSymbol* invertedInside = UseCase({3090, 3010, 10, 20});
+    DockAll();
+    EXPECT_EQ(FatherOf(insideInverted), Host(inverted));
+    EXPECT_EQ(FatherOf(invertedInside), Host(plain));
+    Containee(insideInverted)->UpdateFather();
+    Containee(invertedInside)->UpdateFather();
+    EXPECT_EQ(FatherOf(insideInverted), Host(inverted));
+    EXPECT_EQ(FatherOf(invertedInside), Host(plain));
+}
+
 int ByIncreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b) {
     const double areaA = Container(a->GetPointer())->GetArea();
     const double areaB = Container(b->GetPointer())->GetArea();
