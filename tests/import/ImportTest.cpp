@@ -285,5 +285,31 @@ TEST(WriteBack, DrawioGeometryFollowsTheNewParent) {
     EXPECT_FALSE(WriteBack(file, read.Read, {}, out, error));
 }
 
+// Nodes without an id, or with one another node has too, cannot be told apart: writing the
+// file's own fathers back leaves them where they are instead of moving one into itself.
+TEST(WriteBack, GraphmlNodesWithoutOrWithRepeatedIdsStayWhereTheyAre) {
+    const char* cases[] = {"", "twice"};
+    for (const char* id : cases) {
+        const std::string file = std::string("<graphml xmlns:y=\"y\"><graph id=\"G\">") +
+                                 "<node id=\"" + id + "\" yfiles.foldertype=\"group\">"
+                                 "<graph id=\"g:\"><node id=\"" + id + "\"/>"
+                                 "<node id=\"known\"/></graph></node>"
+                                 "<node id=\"loose\"/></graph></graphml>";
+        const ImportResult read = ReadGraphml(file);
+        ASSERT_EQ(read.Error, "") << id;
+        std::vector<std::vector<int>> fathers(1);
+        for (const Shape& shape : read.Read.Pages[0].Shapes)
+            fathers[0].push_back(shape.Parent);
+        std::string out, error;
+        ASSERT_TRUE(WriteBack(file, read.Read, fathers, out, error)) << id << ": " << error;
+        const ImportResult again = ReadGraphml(out);
+        ASSERT_EQ(again.Error, "") << id;
+        ASSERT_EQ(again.Read.Pages[0].Shapes.size(), read.Read.Pages[0].Shapes.size()) << id;
+        for (std::size_t s = 0; s < read.Read.Pages[0].Shapes.size(); ++s)
+            EXPECT_EQ(again.Read.Pages[0].Shapes[s].Parent, read.Read.Pages[0].Shapes[s].Parent)
+                << id << " shape " << s;
+    }
+}
+
 }  // namespace
 }  // namespace veldock::import

@@ -124,37 +124,54 @@ bool WriteGraphml(std::string_view bytes, const Diagram& diagram,
     }
     for (std::size_t p = 0; p < graphs.size(); ++p) {
         const Page& imported = diagram.Pages[p];
+        // A node is found by its id; a node whose id is missing or repeated, in the file or
+        // among the imported shapes, cannot be told from another and stays where it is, with
+        // what it holds.
         std::unordered_map<std::string, pugi::xml_node> nodes;
+        std::unordered_map<std::string, int> uses;
         std::vector<pugi::xml_node> pending{graphs[p]};
         while (!pending.empty()) {
             const pugi::xml_node at = pending.back();
             pending.pop_back();
             for (const pugi::xml_node child : at.children()) {
-                if (LocalName(child) == "node")
+                if (LocalName(child) == "node") {
                     nodes.emplace(child.attribute("id").value(), child);
+                    ++uses[child.attribute("id").value()];
+                }
                 if (LocalName(child) == "node" || LocalName(child) == "graph")
                     pending.push_back(child);
             }
         }
-        // Every node is taken out first, so that no move puts a node inside itself.
+        for (const Shape& shape : imported.Shapes)
+            ++uses[shape.Id];
+        // Every node that moves is taken out first, so that no move puts a node inside itself.
         pugi::xml_node holder = graphs[p].append_child("holder");
         std::vector<pugi::xml_node> shapeNodes(imported.Shapes.size());
+        auto nodeOf = [&](std::size_t s) {
+            const std::string& id = imported.Shapes[s].Id;
+            const auto found = nodes.find(id);
+            return id.empty() || found == nodes.end() || uses[id] != 2 ? pugi::xml_node()
+                                                                        : found->second;
+        };
         for (std::size_t s = 0; s < imported.Shapes.size(); ++s) {
-            const auto found = nodes.find(imported.Shapes[s].Id);
-            if (found == nodes.end())
+            const int father = fathers[p][s];
+            // A shape whose father cannot be told apart stays where it is, too.
+            if (father >= 0 && !nodeOf(static_cast<std::size_t>(father)))
                 continue;
-            shapeNodes[s] = found->second;
-            holder.append_move(found->second);
+            shapeNodes[s] = nodeOf(s);
+            if (shapeNodes[s])
+                holder.append_move(shapeNodes[s]);
         }
         for (std::size_t s = 0; s < imported.Shapes.size(); ++s) {
             if (!shapeNodes[s])
                 continue;
             const int father = fathers[p][s];
             pugi::xml_node target = graphs[p];
-            if (father >= 0 && shapeNodes[father]) {
-                target = shapeNodes[father].child("graph");
+            if (father >= 0) {
+                pugi::xml_node fatherNode = nodeOf(static_cast<std::size_t>(father));
+                target = fatherNode.child("graph");
                 if (!target) {
-                    target = shapeNodes[father].append_child("graph");
+                    target = fatherNode.append_child("graph");
                     target.append_attribute("edgedefault").set_value("directed");
                     target.append_attribute("id").set_value(
                         (imported.Shapes[father].Id + ":").c_str());
