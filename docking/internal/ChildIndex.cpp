@@ -31,12 +31,6 @@ StaleRegistry& Stale() {
     return *registry;
 }
 
-// A box the grid can file: finite, and not inverted on either axis. An inverted box covers no
-// cell, yet the offer's test can still find an inverted object inside it.
-bool Fileable(const VELDockingBox& box) {
-    return std::isfinite(box.Min1) && std::isfinite(box.Max1) && std::isfinite(box.Min2) &&
-           std::isfinite(box.Max2) && box.Min1 <= box.Max1 && box.Min2 <= box.Max2;
-}
 
 }  // namespace
 
@@ -121,8 +115,12 @@ void VELPositions::SortUnique() {
         More.resize(Used);
 }
 
-int VELBoxIndex::CellOf(double value, double low, double scale, int limit) noexcept {
-    // Monotonic in value, so a box that encloses a point covers the point's cell.
+bool VELDockingBoxIsRegular(const VELDockingBox& box) noexcept {
+    return std::isfinite(box.Min1) && std::isfinite(box.Max1) && std::isfinite(box.Min2) &&
+           std::isfinite(box.Max2) && box.Min1 <= box.Max1 && box.Min2 <= box.Max2;
+}
+
+int VELDockingCellOf(double value, double low, double scale, int limit) noexcept {
     const double at = (value - low) * scale;
     if (!(at > 0.0))
         return 0;
@@ -195,7 +193,7 @@ void VELBoxIndex::LayOut() {
     double low1 = 0.0, high1 = 0.0, low2 = 0.0, high2 = 0.0;
     for (const Child& entry : Entries) {
         const VELDockingBox& box = entry.Box;
-        if (!entry.Host || entry.Offered || !Fileable(box))
+        if (!entry.Host || entry.Offered || !VELDockingBoxIsRegular(box))
             continue;
         if (gridded++ == 0) {
             low1 = box.Min1, high1 = box.Max1, low2 = box.Min2, high2 = box.Max2;
@@ -239,7 +237,7 @@ void VELBoxIndex::File(int entry) {
         return;
     }
     const VELDockingBox& box = Entries[at].Box;
-    if (!Fileable(box)) {
+    if (!VELDockingBoxIsRegular(box)) {
         Large.push_back(entry);
         return;
     }
@@ -248,10 +246,10 @@ void VELBoxIndex::File(int entry) {
     // inside it.
     for (Level& level : Levels) {
         const int limit = level.Side - 1;
-        const int c0 = CellOf(box.Min1, Low1, level.Scale1, limit);
-        const int c1 = CellOf(box.Max1, Low1, level.Scale1, limit);
-        const int r0 = CellOf(box.Min2, Low2, level.Scale2, limit);
-        const int r1 = CellOf(box.Max2, Low2, level.Scale2, limit);
+        const int c0 = VELDockingCellOf(box.Min1, Low1, level.Scale1, limit);
+        const int c1 = VELDockingCellOf(box.Max1, Low1, level.Scale1, limit);
+        const int r0 = VELDockingCellOf(box.Min2, Low2, level.Scale2, limit);
+        const int r1 = VELDockingCellOf(box.Max2, Low2, level.Scale2, limit);
         if (static_cast<long long>(c1 - c0 + 1) * (r1 - r0 + 1) > MaxCellsPerBox &&
             &level != &Levels.back())
             continue;
@@ -282,7 +280,7 @@ void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) con
         positions.push_back(positionOf(i));
     // The grid finds the boxes over the object's lower corner, which an enclosing box covers
     // only when the object's box is finite and not inverted; otherwise every box is tested.
-    if (!Fileable(box)) {
+    if (!VELDockingBoxIsRegular(box)) {
         for (int i = 0; i < Size(); ++i) {
             const Child& entry = Entries[static_cast<std::size_t>(i)];
             if (entry.Host && !entry.Offered && Encloses(i, box))
@@ -295,8 +293,8 @@ void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) con
         for (const Level& level : Levels) {
             if (level.Filed == 0)
                 continue;
-            const int row = CellOf(box.Min2, Low2, level.Scale2, level.Side - 1);
-            const int column = CellOf(box.Min1, Low1, level.Scale1, level.Side - 1);
+            const int row = VELDockingCellOf(box.Min2, Low2, level.Scale2, level.Side - 1);
+            const int column = VELDockingCellOf(box.Min1, Low1, level.Scale1, level.Side - 1);
             for (int f = CellFirst[level.FirstCell +
                                    static_cast<std::size_t>(row) * level.Side + column];
                  f >= 0; f = Filings[static_cast<std::size_t>(f)].Next) {

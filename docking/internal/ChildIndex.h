@@ -29,6 +29,15 @@ struct VELDockingBox {
     double Max2 = 0.0;
 };
 
+// A box a grid can file by its cells: finite, and not inverted on either axis. An inverted box
+// covers no cell, yet a test of enclosure can still hold for it.
+bool VELDockingBoxIsRegular(const VELDockingBox& box) noexcept;
+
+// The cell of a coordinate on an axis of limit + 1 cells that starts at low, scale cells per
+// unit; values outside land in the border cells. Monotonic in value, so a range of values
+// covers the cells of the values within it.
+int VELDockingCellOf(double value, double low, double scale, int limit) noexcept;
+
 // The containers whose docking data is marked stale, by host object. Container adapters
 // report their marks here; an index offers a listed container whatever its box.
 class VELStaleContainers {
@@ -91,7 +100,6 @@ private:
         int Entry = 0;
         int Next = -1;
     };
-    static int CellOf(double value, double low, double scale, int limit) noexcept;
     bool Encloses(int entry, const VELDockingBox& box) const noexcept;
     // Reads entry's container (box, kind, and the area when asked) from the list at position;
     // false when it is no container.

@@ -76,7 +76,7 @@ public:
         double low1 = 0.0, high1 = 0.0, low2 = 0.0, high2 = 0.0;
         for (int i = 0; i < static_cast<int>(Entries.size()); ++i) {
             const VELDockingBox& b = Entries[static_cast<std::size_t>(i)].Box;
-            if (!Regular(b)) {
+            if (!VELDockingBoxIsRegular(b)) {
                 Irregular.push_back(i);
                 continue;
             }
@@ -122,18 +122,8 @@ public:
     const Entry& At(int i) const { return Entries[static_cast<std::size_t>(i)]; }
 
 private:
-    static bool Regular(const VELDockingBox& b) {
-        return std::isfinite(b.Min1) && std::isfinite(b.Max1) && std::isfinite(b.Min2) &&
-               std::isfinite(b.Max2) && b.Min1 <= b.Max1 && b.Min2 <= b.Max2;
-    }
-    // Monotonic in value, so a range of values covers the cells of the values within it.
     int Cell(double value, double low, double scale) const {
-        const double at = (value - low) * scale;
-        if (!(at > 0.0))
-            return 0;
-        if (at >= Side - 1)
-            return Side - 1;
-        return static_cast<int>(at);
+        return VELDockingCellOf(value, low, scale, Side - 1);
     }
     int CellOf(const VELDockingBox& b) const {
         return Cell(b.Min2, Low2, Scale2) * Side + Cell(b.Min1, Low1, Scale1);
