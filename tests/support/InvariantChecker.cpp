@@ -417,18 +417,27 @@ std::set<Host> DescentEnds(const Context& c, std::vector<Host> from, const Box& 
             continue;
         const auto* node = c.Links.Find(at);
         std::vector<Candidate> enclosing;
+        // A child whose area is NaN compares equal to every other, so the list's order is no
+        // order by area: the walk's first enclosing child in that order may end it too.
+        bool unordered = false;
         for (Host child : node ? node->Hosts(node->Containers) : std::vector<Host>{}) {
             const auto* childNode = c.Links.Find(child);
-            if (!childNode || !childNode->Container || c.Refuses(child))
+            if (!childNode || !childNode->Container)
+                continue;
+            const double area = childNode->Container->GetArea();
+            unordered = unordered || std::isnan(area);
+            if (c.Refuses(child))
                 continue;
             const Box childBox = BoxOf(childNode->Container);
             if (StrictlyInside(box, childBox))
-                enclosing.push_back({child, childBox, childNode->Container->GetArea(), true});
+                enclosing.push_back({child, childBox, area, true});
         }
         if (enclosing.empty())
             ends.insert(at);
         for (Host next : Smallest(enclosing))
             from.push_back(next);
+        if (unordered && !enclosing.empty())
+            from.push_back(enclosing.front().Object);
     }
     return ends;
 }
