@@ -407,7 +407,10 @@ bool CheckCycles(Context& c) {
 
 // Where the descent from a container ends for a box: at each level the smallest-area child
 // container that strictly encloses it (equal areas either way). Each container is visited once.
-std::set<Host> DescentEnds(const Context& c, std::vector<Host> from, const Box& box) {
+// unordered tells whether the descent passed a list that has no order by area.
+std::set<Host> DescentEnds(const Context& c, std::vector<Host> from, const Box& box,
+                           bool& unordered) {
+    unordered = false;
     std::set<Host> ends;
     std::set<Host> visited;
     while (!from.empty()) {
@@ -419,13 +422,13 @@ std::set<Host> DescentEnds(const Context& c, std::vector<Host> from, const Box& 
         std::vector<Candidate> enclosing;
         // A child whose area is NaN compares equal to every other, so the list's order is no
         // order by area: the walk's first enclosing child in that order may end it too.
-        bool unordered = false;
+        bool listUnordered = false;
         for (Host child : node ? node->Hosts(node->Containers) : std::vector<Host>{}) {
             const auto* childNode = c.Links.Find(child);
             if (!childNode || !childNode->Container)
                 continue;
             const double area = childNode->Container->GetArea();
-            unordered = unordered || std::isnan(area);
+            listUnordered = listUnordered || std::isnan(area);
             if (c.Refuses(child))
                 continue;
             const Box childBox = BoxOf(childNode->Container);
@@ -436,8 +439,9 @@ std::set<Host> DescentEnds(const Context& c, std::vector<Host> from, const Box& 
             ends.insert(at);
         for (Host next : Smallest(enclosing))
             from.push_back(next);
-        if (unordered && !enclosing.empty())
+        if (listUnordered && !enclosing.empty())
             from.push_back(enclosing.front().Object);
+        unordered = unordered || listUnordered;
     }
     return ends;
 }
@@ -494,7 +498,8 @@ void CheckPlacement(Context& c, VELDifView* view, bool fromCandidates) {
                     enclosing.push_back(candidate);
         const std::vector<Host> starts =
             enclosing.empty() ? std::vector<Host>{viewHost} : Smallest(enclosing);
-        const std::set<Host> ends = DescentEnds(c, starts, box);
+        bool unordered = false;
+        const std::set<Host> ends = DescentEnds(c, starts, box, unordered);
         const Host father = HostOf(node->Father);
         if (!ends.count(father)) {
             c.Report(Rule::Misplaced, host, father, *ends.begin(),
@@ -504,7 +509,10 @@ void CheckPlacement(Context& c, VELDifView* view, bool fromCandidates) {
         }
 
         // The same on plain boxes, where the enclosing containers are properly nested (each
-        // strictly inside the other: a shared border keeps a state out of a container).
+        // strictly inside the other: a shared border keeps a state out of a container), and
+        // where every list on the way is in order by area.
+        if (unordered)
+            continue;
         std::vector<Candidate> around;
         for (const auto& candidate : plain)
             if (StrictlyInside(box, candidate.Bounds))
