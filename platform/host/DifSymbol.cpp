@@ -119,38 +119,25 @@ VELBaseUnknown_var VELDifSymbol::GetOwnerContainer() {
     return DocumentLink.Get();
 }
 
-void VELDifSymbol::Ask(VELSchTraitQuestion question) {
-    // The runtime asks the conditions at every cast that is not answered yet, so a long session
-    // asks without end: keep the recent questions only.
-    constexpr std::size_t Kept = 64;
-    if (Questions.size() >= Kept)
-        Questions.erase(Questions.begin(), Questions.begin() + Kept / 2);
-    // The log is for tests; a question that cannot be logged is still answered.
-    try {
-        Questions.push_back(question);
-    } catch (const std::bad_alloc&) {
-    }
-}
-
 VELBoolean VELDifSymbol::IsComponentCandidate() {
-    Ask(VELSchTraitQuestion::ComponentCandidate);
+    Questions.Note(VELSchTraitQuestion::ComponentCandidate);
     return Traits && Traits->ComponentCandidate ? VELTrue : VELFalse;
 }
 
 HRESULT VELDifSymbol::GetComponentVeto(int& veto) {
-    Ask(VELSchTraitQuestion::ComponentVeto);
+    Questions.Note(VELSchTraitQuestion::ComponentVeto);
     if (Traits && !Traits->Veto)
         veto = 0;
     return S_OK;
 }
 
 VELBoolean VELDifSymbol::IsCompositeOfKindA() {
-    Ask(VELSchTraitQuestion::KindA);
+    Questions.Note(VELSchTraitQuestion::KindA);
     return Traits && Traits->KindA ? VELTrue : VELFalse;
 }
 
 VELBoolean VELDifSymbol::IsCompositeOfKindB() {
-    Ask(VELSchTraitQuestion::KindB);
+    Questions.Note(VELSchTraitQuestion::KindB);
     return Traits && Traits->KindB ? VELTrue : VELFalse;
 }
 

@@ -31,6 +31,7 @@
 #include "platform/host/DiagramModel.h"
 #include "platform/host/DifHostClass.h"
 #include "platform/host/SchematicModel.h"
+#include "platform/host/TraitQuestionLog.h"
 #include "platform/runtime/WeakRef.h"
 
 class VELDifDocument;
@@ -64,10 +65,6 @@ struct VELDifSymbolOptions {
     std::optional<VELMathPoint2D> Position = std::nullopt;
     std::optional<VELSchTraits> Traits = std::nullopt;
 };
-
-// The questions a schematic symbol was asked, in order, for tests of the call order.
-// One byte each: a symbol keeps the recent ones in its log.
-enum class VELSchTraitQuestion : std::uint8_t { ComponentCandidate, ComponentVeto, KindA, KindB };
 
 class VELDifSymbol;
 
@@ -137,10 +134,10 @@ public:
     // Replaces the traits (the symbol becomes schematic) and makes or drops the 2D and PLM
     // components to match. E_OUTOFMEMORY leaves the traits and components as they were.
     HRESULT SetTraits(const VELSchTraits& traits);
-    // The questions asked since the last clear, in order (the most recent 32 to 64 of them
-    // when there were more).
-    const std::vector<VELSchTraitQuestion>& TraitQuestions() const noexcept { return Questions; }
-    void ClearTraitQuestions() noexcept { Questions.clear(); }
+    // The questions asked since the last clear, in order (the most recent 64 of them when
+    // there were more).
+    std::vector<VELSchTraitQuestion> TraitQuestions() const { return Questions.Questions(); }
+    void ClearTraitQuestions() noexcept { Questions.Clear(); }
     // Null when there is none.
     VELSchPLMComponent* GetPLMComponent() const noexcept;
 
@@ -154,7 +151,6 @@ private:
     void* FindOwnInterface(const IID& iid) noexcept override;
     void SetView(VELDifView* view);
     void Orphan();
-    void Ask(VELSchTraitQuestion question);
     // Tells the document that the geometry generation moves on.
     void NoteGeometryChange() const noexcept;
 
@@ -168,7 +164,7 @@ private:
     VELListValVELBaseUnknown_var Ports;
     std::vector<VELBaseUnknown_WR> Attached;
     std::optional<VELSchTraits> Traits;
-    std::vector<VELSchTraitQuestion> Questions;
+    VELSchTraitQuestionLog Questions;
     VELSch2DComponent* Component2D = nullptr;
     VELDifSchematicFacet Schematic{this};
 };

@@ -47,6 +47,24 @@ INSTANTIATE_TEST_SUITE_P(Traits, TraitTest,
                          }),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The log keeps the questions in the order asked, and past its size the most recent ones.
+TEST(TraitTest, TheQuestionLogKeepsTheMostRecentQuestionsInOrder) {
+    for (const int asked : {1, 31, 32, 33, 64, 65, 200}) {
+        VELSchTraitQuestionLog log;
+        std::vector<VELSchTraitQuestion> expected;
+        for (int i = 0; i < asked; ++i) {
+            const auto question = static_cast<VELSchTraitQuestion>((i * 7 + i / 3) % 4);
+            log.Note(question);
+            expected.push_back(question);
+        }
+        if (asked > VELSchTraitQuestionLog::Kept)
+            expected.erase(expected.begin(), expected.end() - VELSchTraitQuestionLog::Kept);
+        EXPECT_EQ(log.Questions(), expected) << asked << " asked";
+        log.Clear();
+        EXPECT_TRUE(log.Questions().empty());
+    }
+}
+
 TEST(TraitTest, OnlySchematicSymbolsAnswerTheSchematicInterfaces) {
     VELDiagramBuilder b;
     b.View();
