@@ -83,11 +83,12 @@ bool VELGenerationSource::Read(VELBaseUnknown* host, std::uint64_t& generation) 
         generation = answer->GetGeometryGeneration();
         return true;
     }
-    const VELBaseUnknown_var alive = Source.Get();
+    // Read after every offer of an indexed walk: the answer is asked at once, so no reference
+    // is taken. The reference holds the interface pointer it was given.
+    VELBaseUnknown* alive = Source.Peek();
     if (!alive)
         return false;
-    // The reference holds the interface pointer it was given.
-    generation = static_cast<VELIDifGeometryGeneration*>(alive.GetPointer())->GetGeometryGeneration();
+    generation = static_cast<VELIDifGeometryGeneration*>(alive)->GetGeometryGeneration();
     return true;
 }
 
@@ -107,6 +108,9 @@ int VELPositions::At(int i) const noexcept {
 }
 
 void VELPositions::SortUnique() {
+    // Most offers reach one position or none.
+    if (Used < 2)
+        return;
     int* begin = More.empty() ? Inline.data() : More.data();
     int* end = begin + Used;
     std::sort(begin, end);

@@ -9,11 +9,13 @@
 
 namespace {
 
+// Symbols first: they are what the docking asks about on every insertion, and each cast that
+// misses goes through the object's whole dictionary.
 VELDifView* ViewOf(const VELBaseUnknown_var& object) {
-    if (VELHandle<VELDifView> view{object})
-        return view.GetPointer();
     if (VELHandle<VELDifSymbol> symbol{object})
         return symbol->GetView();
+    if (VELHandle<VELDifView> view{object})
+        return view.GetPointer();
     if (VELHandle<VELDifRoute> route{object})
         return route->GetView();
     if (VELHandle<VELDifPort> port{object}) {

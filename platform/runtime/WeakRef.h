@@ -26,6 +26,9 @@ public:
     VELBaseUnknown_var Get() const;
     operator VELBaseUnknown_var() const { return Get(); }
     bool IsEmpty() const noexcept { return Target == nullptr; }
+    // The target while it lives, else null, without a reference: for a call made at once,
+    // where nothing in between can release the target.
+    VELBaseUnknown* Peek() const noexcept { return Target; }
 
 private:
     friend class VELHostObject;
