@@ -293,7 +293,8 @@ HRESULT VELISchSymbolDockingContainerAdapter::ListContainer(
     if (VEL_FAILED(ChildContainers.Append(VELBaseUnknown_var(container->GetImpl(0)))))
         return E_OUTOFMEMORY;
     if (inOrder) {
-        const int position = ChildContainers.SortLastEntry(&CompareByIncreasingArea);
+        const int position = ChildContainers.SortLastEntryByKey(
+            &AreaForSorting, VELListValVELBaseUnknown_var::KeyOrder::Increasing);
         ChildIndex->Listed(ChildContainers, self, position, &CompareByIncreasingArea);
         return S_OK;
     }

@@ -300,6 +300,25 @@ int VELListValVELBaseUnknown_var::SortLastEntry(Comparison comparison) {
     return position;
 }
 
+int VELListValVELBaseUnknown_var::SortLastEntryByKey(Key key, KeyOrder order) {
+    int position = Size();
+    if (!key || Entries.size() < 2)
+        return position;
+    // Sorting only the last entry compares it, and nothing else, with the others.
+    const Entry* last = &Entries.back();
+    const double lastKey = key(last->Handle);
+    const auto before = [&](const Entry& a, const Entry& b) {
+        const double keyA = &a == last ? lastKey : key(a.Handle);
+        const double keyB = &b == last ? lastKey : key(b.Handle);
+        return order == KeyOrder::Increasing ? keyA < keyB : keyA > keyB;
+    };
+    bool moved = false;
+    SortItems(Entries, before, Entries.size() - 1, &position, moved);
+    if (moved)
+        Changed();
+    return position;
+}
+
 HRESULT VELListValVELBaseUnknown_var::SortFrom(Comparison comparison, std::size_t sorted,
                                                int* landed) {
     auto before = [comparison](Entry& a, Entry& b) {

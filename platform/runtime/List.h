@@ -60,6 +60,9 @@ public:
     // (no entry before the one ahead of it), with about log2(Size) comparisons instead of a
     // pass over the list; it cannot fail. Answers the last entry's new position.
     int SortLastEntry(Comparison comparison);
+    // SortLastEntry with the comparison by keys of SortByKey, the last entry's key read once
+    // and the key of each entry it is compared with at that comparison.
+    int SortLastEntryByKey(Key key, KeyOrder order);
     // The same as QuickSort with a comparison that orders two entries by their keys as
     // numbers (a NaN key orders neither way), with each entry's key read once instead of at
     // every comparison. S_OK; E_OUTOFMEMORY leaves the order as it was.

@@ -196,7 +196,9 @@ TEST_P(ListSort, SortsConsistentKeysAndSurvivesInconsistentOnes) {
         EXPECT_LE(KeyOf(&list[i - 1]), KeyOf(&list[i])) << "at " << i;
 }
 
+int KeyReads = 0;
 double KeyOfEntry(const VELBaseUnknown_var& h) {
+    ++KeyReads;
     return KeyOf(&h);
 }
 
@@ -258,7 +260,8 @@ TEST(List, SortOfASortedListWithOneAppendedEntryMakesLinearComparisons) {
 
 
 // Sorting only the last entry of a list whose other entries are in order gives the order the
-// whole sort gives, ties included, with a logarithmic number of comparisons.
+// whole sort gives, ties and NaN included, with a logarithmic number of comparisons; by keys,
+// with the last entry's key read once.
 TEST(List, SortOfTheLastEntryMatchesTheWholeSort) {
     struct Case {
         std::vector<double> Keys;  // all but the last in order
@@ -267,7 +270,7 @@ TEST(List, SortOfTheLastEntryMatchesTheWholeSort) {
     const Case cases[] = {
         {{1, 2, 3, 4}, 4},          {{2, 3, 4, 1}, 1},          {{1, 2, 2, 2, 3, 2}, 5},
         {{1, 1, 1, 1}, 4},          {{1, 3, 5, 7, 9, 4}, 3},    {{5, 0}, 1},
-        {{0, 5}, 2},
+        {{0, 5}, 2},                {{1, 2, 3, NaN}, 4},        {{NaN, 4}, 2},
     };
     for (const Case& c : cases) {
         const int size = static_cast<int>(c.Keys.size());
@@ -276,10 +279,12 @@ TEST(List, SortOfTheLastEntryMatchesTheWholeSort) {
         KeyOwners.clear();
         VELListValVELBaseUnknown_var whole;
         VELListValVELBaseUnknown_var last;
+        VELListValVELBaseUnknown_var byKey;
         for (auto& h : w) {
             KeyOwners.push_back(h->GetImpl(0));
             whole.Append(h);
             last.Append(h);
+            byKey.Append(h);
         }
         whole.QuickSort(&ByIncreasingKey);
         const std::uint64_t revision = last.Revision();
@@ -288,6 +293,13 @@ TEST(List, SortOfTheLastEntryMatchesTheWholeSort) {
         EXPECT_LE(Comparisons, 4) << size;
         EXPECT_EQ(HostsOf(last), HostsOf(whole)) << size;
         EXPECT_EQ(last.Revision() != revision, c.Landed != size) << "moved entries change it";
+        KeyReads = 0;
+        EXPECT_EQ(byKey.SortLastEntryByKey(&KeyOfEntry,
+                                           VELListValVELBaseUnknown_var::KeyOrder::Increasing),
+                  c.Landed)
+            << size;
+        EXPECT_LE(KeyReads, 5) << size;
+        EXPECT_EQ(HostsOf(byKey), HostsOf(whole)) << size;
     }
 }
 
