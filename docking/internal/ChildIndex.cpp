@@ -154,6 +154,7 @@ void VELBoxIndex::Build(const VELListValVELBaseUnknown_var& list, bool readAreas
     Entries.assign(static_cast<std::size_t>(size), Child{});
     for (int i = 0; i < size; ++i)
         Entries[static_cast<std::size_t>(i)].Position = i;
+    Shift = 0;
     // The check of the list's sort: an entry comes before the one ahead of it when both are
     // containers and its area is the smaller.
     AreaOrder = readAreas;
@@ -172,11 +173,16 @@ void VELBoxIndex::Build(const VELListValVELBaseUnknown_var& list, bool readAreas
 
 void VELBoxIndex::Insert(const VELListValVELBaseUnknown_var& list, int position, bool inOrder) {
     const int entry = Size();
-    for (Child& filed : Entries)
-        if (filed.Position >= position - 1)
-            ++filed.Position;
+    // A child listed first moves every other one back at once.
+    if (position == 1) {
+        ++Shift;
+    } else {
+        for (Child& filed : Entries)
+            if (filed.Position + Shift >= position - 1)
+                ++filed.Position;
+    }
     Child added;
-    added.Position = position - 1;
+    added.Position = position - 1 - Shift;
     Entries.push_back(added);
     AreaOrder = AreaOrder && inOrder;
     if (!Read(list, position, entry, nullptr))
@@ -278,7 +284,7 @@ bool VELBoxIndex::Encloses(int entry, const VELDockingBox& box) const noexcept {
 
 void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) const {
     auto positionOf = [this](int entry) {
-        return Entries[static_cast<std::size_t>(entry)].Position + 1;
+        return Entries[static_cast<std::size_t>(entry)].Position + Shift + 1;
     };
     for (int i : Always)
         positions.push_back(positionOf(i));
@@ -311,7 +317,7 @@ void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) con
     if (VELStaleContainers::Any()) {
         for (const Child& entry : Entries)
             if (entry.Host && VELStaleContainers::Holds(entry.Host))
-                positions.push_back(entry.Position + 1);
+                positions.push_back(entry.Position + Shift + 1);
     }
     positions.SortUnique();
 }

@@ -110,7 +110,7 @@ private:
     struct Child {
         const VELBaseUnknown* Host = nullptr;  // null when it casts to no container
         VELDockingBox Box;
-        int Position = 0;  // in the list, from 0
+        int Position = 0;  // in the list, from 0, less Shift
         bool Offered = false;  // offered whatever its box
     };
     std::vector<Child> Entries;
@@ -127,6 +127,7 @@ private:
     std::vector<int> CellFirst;  // every level's cells: first filing or -1
     std::vector<Filing> Filings;
     int LaidOutFor = 0;  // entries the grid was sized for
+    int Shift = 0;       // added to every entry's Position
     double Low1 = 0.0, Low2 = 0.0;
     bool AreaOrder = false;
 };

@@ -222,9 +222,23 @@ namespace {
 // first `sorted` items are known to be in order. S_OK, and moved tells whether any item moved;
 // when only the last one was out of place and landed is given, it receives that item's new
 // position, and that case allocates nothing. E_OUTOFMEMORY leaves the order as it was.
-template <class Item, class Before>
-HRESULT SortItems(VELStorageVector<Item>& items, Before before, std::size_t sorted, int* landed,
-                  bool& moved) {
+// Moves the item at `from` to `to` (to < from), the items between one step back.
+template <class Item>
+void MoveEarlier(VELStorageVector<Item>& items, std::size_t from, std::size_t to) {
+    // One move per item shifted, where a rotation swaps them.
+    Item moving = std::move(items[from]);
+    std::move_backward(items.begin() + static_cast<std::ptrdiff_t>(to),
+                       items.begin() + static_cast<std::ptrdiff_t>(from),
+                       items.begin() + static_cast<std::ptrdiff_t>(from + 1));
+    items[to] = std::move(moving);
+}
+template <class Item>
+void MoveEarlier(VELFrontRoomVector<Item>& items, std::size_t from, std::size_t to) {
+    items.MoveEarlier(from, to);
+}
+
+template <class Items, class Before>
+HRESULT SortItems(Items& items, Before before, std::size_t sorted, int* landed, bool& moved) {
     moved = false;
     const std::size_t size = items.size();
     while (sorted < size && !before(items[sorted], items[sorted - 1]))
@@ -246,12 +260,8 @@ HRESULT SortItems(VELStorageVector<Item>& items, Before before, std::size_t sort
                 else
                     low = middle + 1;
             }
-            // One move per entry shifted, where a rotation swaps them.
-            Item moving = std::move(items[next]);
-            std::move_backward(items.begin() + static_cast<std::ptrdiff_t>(low),
-                               items.begin() + static_cast<std::ptrdiff_t>(next),
-                               items.begin() + static_cast<std::ptrdiff_t>(next + 1));
-            items[low] = std::move(moving);
+            if (low < next)
+                MoveEarlier(items, next, low);
             if (landed)
                 *landed = static_cast<int>(low) + 1;
         }
@@ -259,7 +269,7 @@ HRESULT SortItems(VELStorageVector<Item>& items, Before before, std::size_t sort
     }
     // Otherwise a bottom-up merge sort: every step compares two entries within bounds, so an
     // inconsistent comparison (a NaN area) gives some order, never a crash.
-    VELStorageVector<Item> buffer;
+    Items buffer;
     try {
         buffer.resize(size);
     } catch (const std::bad_alloc&) {
@@ -362,7 +372,7 @@ HRESULT VELListValVELBaseUnknown_var::SortByKey(Key key, KeyOrder order) {
 }
 
 void VELListValVELBaseUnknown_var::RemoveAll() noexcept {
-    VELStorageVector<Entry> removed;
+    VELFrontRoomVector<Entry> removed;
     removed.swap(Entries);
     Changed();
 }

@@ -25,6 +25,7 @@
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Result.h"
 #include "platform/runtime/StorageAllocator.h"
+#include "platform/runtime/internal/FrontRoomVector.h"
 
 class VELListValVELBaseUnknown_var {
 public:
@@ -85,7 +86,7 @@ private:
     void DropTail(std::size_t kept) noexcept;
     HRESULT SortFrom(Comparison comparison, std::size_t sorted, int* landed);
 
-    VELStorageVector<Entry> Entries;
+    VELFrontRoomVector<Entry> Entries;
     // Built on demand for Locate on long lists; dropped by any change but an append.
     mutable std::unique_ptr<HostIndex> Index;
     std::uint64_t Revisions = 0;

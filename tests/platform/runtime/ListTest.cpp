@@ -304,6 +304,85 @@ TEST(List, SortOfTheLastEntryMatchesTheWholeSort) {
 }
 
 
+// A long list kept in order by appends sorted in, most of them landing at the front (as a
+// view's containers do in a whole-view docking), keeps the entries and order of a plain model
+// through removals, lookups, copies and moves; with no storage for room at its front, the
+// sort of the last entry still places it.
+TEST(List, ALongListSortedInAtTheFrontKeepsTheOrderOfAPlainModel) {
+    constexpr int Size = 300;
+    auto w = Widgets(Size);
+    Keys.clear();
+    KeyOwners.clear();
+    for (int i = 0; i < Size; ++i) {
+        // Falling keys land at the front; every seventh lands in the middle or at the end.
+        Keys.push_back(i % 7 == 3 ? 1000.0 + i : i % 7 == 5 ? 500.5 - i : 1000.0 - i);
+        KeyOwners.push_back(w[static_cast<std::size_t>(i)]->GetImpl(0));
+    }
+    Keys[250] = -1.0;  // the first of all, sorted in with no storage to be had
+    VELListValVELBaseUnknown_var list;
+    std::vector<const VELBaseUnknown*> model;
+    auto keyOfHost = [](const VELBaseUnknown* host) {
+        return Keys[static_cast<std::size_t>(
+            std::find(KeyOwners.begin(), KeyOwners.end(), host) - KeyOwners.begin())];
+    };
+    auto sortIn = [&](int i) {
+        const VELBaseUnknown* host = KeyOwners[static_cast<std::size_t>(i)];
+        ASSERT_EQ(list.Append(w[static_cast<std::size_t>(i)]), S_OK);
+        const auto at = std::upper_bound(model.begin(), model.end(), host,
+                                         [&](const VELBaseUnknown* a, const VELBaseUnknown* b) {
+                                             return keyOfHost(a) < keyOfHost(b);
+                                         });
+        const int expected = static_cast<int>(at - model.begin()) + 1;
+        model.insert(at, host);
+        const int landed =
+            i % 2 ? list.SortLastEntry(&ByIncreasingKey)
+                  : list.SortLastEntryByKey(&KeyOfEntry,
+                                            VELListValVELBaseUnknown_var::KeyOrder::Increasing);
+        ASSERT_EQ(landed, expected) << "entry " << i;
+    };
+    for (int i = 0; i < 200; ++i)
+        sortIn(i);
+    ASSERT_EQ(HostsOf(list), model);
+
+    list.RemovePosition(1);
+    model.erase(model.begin());
+    list.RemovePosition(100);
+    model.erase(model.begin() + 99);
+    EXPECT_EQ(list.RemoveValue(w[150]), 1);
+    model.erase(std::find(model.begin(), model.end(), KeyOwners[150]));
+    ASSERT_EQ(HostsOf(list), model);
+    for (int i = 200; i < 250; ++i)
+        sortIn(i);
+    for (int i : {0, 60, 120, 249})
+        EXPECT_EQ(list.Locate(w[static_cast<std::size_t>(i)]),
+                  static_cast<int>(std::find(model.begin(), model.end(), KeyOwners[static_cast<std::size_t>(i)]) -
+                                   model.begin()) + 1)
+            << i;
+    VELListValVELBaseUnknown_var copy(list);
+    EXPECT_EQ(HostsOf(copy), model);
+    VELListValVELBaseUnknown_var moved;
+    moved = std::move(copy);
+    EXPECT_EQ(HostsOf(moved), model);
+    EXPECT_EQ(copy.Size(), 0);
+    list.Append(w[10]);
+    EXPECT_EQ(list.RemoveDuplicates(), S_OK);
+    ASSERT_EQ(HostsOf(list), model);
+
+    // A copy has no room at its front; with room at its back for one more entry and no storage
+    // at all, the entry landing at the front is placed by a shift.
+    list = moved;
+    list.Append(w[0]);
+    list.RemovePosition(list.Size());
+    VELAllocator::FailStorageAfter(0, VELAllocator::FailFromThenOn);
+    sortIn(250);
+    VELAllocator::ClearFailure();
+    for (int i = 251; i < Size; ++i)
+        sortIn(i);
+    EXPECT_EQ(HostsOf(list), model);
+    list.RemoveAll();
+    EXPECT_EQ(list.Size(), 0);
+}
+
 // With no container storage to be had, every operation that needs more of it answers
 // E_OUTOFMEMORY (or falls back) and leaves the list exactly as it was; none throws.
 TEST(List, OperationsThatCannotHaveStorageLeaveTheListAsItWas) {
