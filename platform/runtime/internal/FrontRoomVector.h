@@ -6,106 +6,165 @@
 // inserts the largest first: each new sibling goes to the front. With the room, a view that
 // receives many sibling containers makes a constant number of moves per insertion instead of one
 // per entry. The room is made only for long lists, and only once an element goes to the front
-// half, so that the small lists of most containers stay as compact as a plain vector.
+// half, so that the small lists of most containers stay compact.
 //
-// Growth draws from runtime storage and throws std::bad_alloc as a vector does; MoveEarlier
-// cannot fail (without room it shifts the elements behind).
+// The count, the room and the front sit in the block before the slots, so that the vector is
+// one pointer, null while it has no room: every container has two lists. The block comes from
+// runtime storage; growth throws std::bad_alloc as a standard vector does. MoveEarlier cannot
+// fail: without room it shifts the elements behind.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 
-#include "platform/runtime/StorageAllocator.h"
+#include "platform/runtime/Allocator.h"
 
 template <class T>
 class VELFrontRoomVector {
+    struct Header {
+        std::size_t Size;
+        std::size_t Room;   // slots in the block
+        std::size_t Front;  // slots before the first element
+    };
+    static_assert(alignof(T) <= alignof(Header) && std::is_nothrow_move_constructible_v<T> &&
+                  std::is_nothrow_move_assignable_v<T>);
+
 public:
     VELFrontRoomVector() = default;
     VELFrontRoomVector(const VELFrontRoomVector&) = delete;
     VELFrontRoomVector& operator=(const VELFrontRoomVector&) = delete;
     VELFrontRoomVector(VELFrontRoomVector&& other) noexcept
-        : Slots(std::move(other.Slots)), Front(std::exchange(other.Front, 0)) {
-        other.Slots.clear();
-    }
+        : Stored(std::exchange(other.Stored, nullptr)) {}
     VELFrontRoomVector& operator=(VELFrontRoomVector&& other) noexcept {
         if (this != &other) {
-            VELStorageVector<T> released(std::move(Slots));
-            Slots = std::move(other.Slots);
-            Front = std::exchange(other.Front, 0);
-            other.Slots.clear();
+            VELFrontRoomVector released(std::move(*this));
+            Stored = std::exchange(other.Stored, nullptr);
         }
         return *this;
     }
-
-    std::size_t size() const noexcept { return Slots.size() - Front; }
-    std::size_t capacity() const noexcept { return Slots.capacity() - Front; }
-    void reserve(std::size_t count) { Slots.reserve(Front + count); }
-    void resize(std::size_t count) { Slots.resize(Front + count); }
-
-    T& operator[](std::size_t i) noexcept { return Slots[Front + i]; }
-    const T& operator[](std::size_t i) const noexcept { return Slots[Front + i]; }
-    T* begin() noexcept { return Slots.data() + Front; }
-    T* end() noexcept { return Slots.data() + Slots.size(); }
-    T& back() noexcept { return Slots.back(); }
-
-    void push_back(const T& value) { Slots.push_back(value); }
-    void push_back(T&& value) { Slots.push_back(std::move(value)); }
-    void pop_back() noexcept { Slots.pop_back(); }
-    void erase(T* at) { Slots.erase(Slots.begin() + (at - Slots.data())); }
-    void swap(VELFrontRoomVector& other) noexcept {
-        Slots.swap(other.Slots);
-        std::swap(Front, other.Front);
+    ~VELFrontRoomVector() {
+        if (!Stored)
+            return;
+        std::destroy(begin(), end());
+        Free(Stored);
     }
+
+    std::size_t size() const noexcept { return Stored ? Stored->Size : 0; }
+    // Slots from the first element on.
+    std::size_t capacity() const noexcept { return Stored ? Stored->Room - Stored->Front : 0; }
+    void reserve(std::size_t count) {
+        if (count > capacity())
+            Relocate(Stored ? Stored->Front : 0, (Stored ? Stored->Front : 0) + count);
+    }
+    void resize(std::size_t count) {
+        reserve(count);
+        while (size() > count)
+            pop_back();
+        while (size() < count) {
+            ::new (static_cast<void*>(end())) T();
+            ++Stored->Size;
+        }
+    }
+
+    T* begin() noexcept { return Stored ? Slots() + Stored->Front : nullptr; }
+    T* end() noexcept { return begin() + size(); }
+    T& operator[](std::size_t i) noexcept { return begin()[i]; }
+    const T& operator[](std::size_t i) const noexcept {
+        return Slots()[Stored->Front + i];
+    }
+    T& back() noexcept { return begin()[size() - 1]; }
+
+    void push_back(T value) {
+        if (size() == capacity())
+            reserve(std::max(size() + 1, capacity() + capacity() / 2));
+        ::new (static_cast<void*>(end())) T(std::move(value));
+        ++Stored->Size;
+    }
+    void pop_back() noexcept {
+        std::destroy_at(end() - 1);
+        --Stored->Size;
+    }
+    void erase(T* at) noexcept {
+        std::move(at + 1, end(), at);
+        pop_back();
+    }
+    void swap(VELFrontRoomVector& other) noexcept { std::swap(Stored, other.Stored); }
 
     // Moves the element at `from` to `to` (to < from), the elements in between one step back,
     // in the order of the elements kept.
     void MoveEarlier(std::size_t from, std::size_t to) noexcept {
-        if (to < from - to && (Front > 0 || MakeFrontRoom())) {
-            // The elements ahead of `to` step forward into the room; the last slot empties.
-            const std::size_t first = Front;
-            --Front;
-            T moving = std::move(Slots[first + from]);
-            std::move(Slots.begin() + static_cast<std::ptrdiff_t>(first),
-                      Slots.begin() + static_cast<std::ptrdiff_t>(first + to),
-                      Slots.begin() + static_cast<std::ptrdiff_t>(Front));
-            Slots[Front + to] = std::move(moving);
-            // The elements behind `from` close its slot (none when it was the last).
-            std::move(Slots.begin() + static_cast<std::ptrdiff_t>(first + from + 1), Slots.end(),
-                      Slots.begin() + static_cast<std::ptrdiff_t>(first + from));
-            Slots.pop_back();
+        T* first = begin();
+        T moving = std::move(first[from]);
+        if (to >= from - to || !(Stored->Front > 0 || MakeFrontRoom())) {
+            std::move_backward(first + to, first + from, first + from + 1);
+            first[to] = std::move(moving);
             return;
         }
-        T moving = std::move((*this)[from]);
-        std::move_backward(begin() + to, begin() + from, begin() + from + 1);
-        (*this)[to] = std::move(moving);
+        first = begin();
+        // The elements ahead of `to` step forward into the room; those behind `from` close its
+        // slot, and the last slot empties.
+        ::new (static_cast<void*>(first - 1)) T(std::move(to == 0 ? moving : first[0]));
+        if (to > 0) {
+            std::move(first + 1, first + to, first);
+            first[to - 1] = std::move(moving);
+        }
+        std::move(first + from + 1, end(), first + from);
+        std::destroy_at(end() - 1);
+        --Stored->Front;
     }
 
 private:
     // Lists shorter than this shift their elements: a shift of a few costs less than the room.
     static constexpr std::size_t RoomFrom = 64;
 
-    // Room before the elements, half as much as there are, in new storage; false when the list
-    // is short or the storage cannot be had.
+    T* Slots() const noexcept {
+        return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(Stored) + sizeof(Header));
+    }
+    static std::size_t BlockBytes(std::size_t room) noexcept {
+        return sizeof(Header) + room * sizeof(T);
+    }
+    static void Free(Header* block) noexcept {
+        VELAllocator::Free(block, BlockBytes(block->Room), VELAllocator::Kind::Storage);
+    }
+
+    // Moves the elements to a new block of `room` slots, `front` of them before the first.
+    void Relocate(std::size_t front, std::size_t room) {
+        if (room > (std::numeric_limits<std::size_t>::max() - sizeof(Header)) / sizeof(T))
+            throw std::bad_alloc();
+        void* block = VELAllocator::Allocate(BlockBytes(room), VELAllocator::Kind::Storage);
+        if (!block)
+            throw std::bad_alloc();
+        auto* header = ::new (block) Header{size(), room, front};
+        T* target = reinterpret_cast<T*>(static_cast<unsigned char*>(block) + sizeof(Header)) +
+                    front;
+        Header* old = Stored;
+        if (old) {
+            std::uninitialized_move(begin(), end(), target);
+            std::destroy(begin(), end());
+        }
+        Stored = header;
+        if (old)
+            Free(old);
+    }
+
+    // Room before the elements, half as much as there are; false when the list is short or the
+    // storage cannot be had.
     bool MakeFrontRoom() noexcept {
         const std::size_t count = size();
         if (count < RoomFrom)
             return false;
-        const std::size_t room = count / 2;
         try {
-            VELStorageVector<T> moved;
-            moved.reserve(room + Slots.capacity());
-            moved.resize(room);
-            for (T& element : Slots)
-                moved.push_back(std::move(element));
-            Slots.swap(moved);
+            Relocate(count / 2, count / 2 + capacity());
         } catch (const std::bad_alloc&) {
             return false;
         }
-        Front = room;
         return true;
     }
 
-    VELStorageVector<T> Slots;
-    std::size_t Front = 0;  // slots before the first element
+    Header* Stored = nullptr;
 };
