@@ -18,6 +18,9 @@ constexpr long long MaxCellsPerBox = 16;
 constexpr int MaxCellsPerAxis = 1024;
 // Below this many entries a list is walked through: the few offers cost less than an index.
 constexpr int IndexedFrom = 4;
+// Up to this many entries an index tests every box instead of keeping a grid: the records lie
+// together, where a grid's query would reach its cells and filings in other blocks.
+constexpr int GriddedFrom = 32;
 
 struct StaleRegistry {
     std::unordered_map<const void*, const VELBaseUnknown*> ByAdapter;
@@ -199,6 +202,15 @@ void VELBoxIndex::LayOut() {
     Always.clear();
     Large.clear();
     Filings.clear();
+    Levels.clear();
+    CellFirst.clear();
+    LaidOutFor = Size();
+    if (Size() < GriddedFrom) {
+        for (int i = 0; i < Size(); ++i)
+            if (Entries[static_cast<std::size_t>(i)].Host)
+                File(i);
+        return;
+    }
     int gridded = 0;
     double low1 = 0.0, high1 = 0.0, low2 = 0.0, high2 = 0.0;
     for (const Child& entry : Entries) {
@@ -216,7 +228,6 @@ void VELBoxIndex::LayOut() {
     Low2 = low2;
     // The finest level has about one cell per entry; each next one halves the cells per axis,
     // down to one over which any box lies over few cells.
-    Levels.clear();
     std::size_t cells = 0;
     int side = std::clamp(static_cast<int>(std::ceil(std::sqrt(gridded))), 1, MaxCellsPerAxis);
     for (;;) {
@@ -232,7 +243,6 @@ void VELBoxIndex::LayOut() {
         side = (side + 1) / 2;
     }
     CellFirst.assign(cells, -1);
-    LaidOutFor = Size();
     for (int i = 0; i < Size(); ++i)
         if (Entries[static_cast<std::size_t>(i)].Host)
             File(i);
@@ -246,6 +256,9 @@ void VELBoxIndex::File(int entry) {
         Always.push_back(entry);
         return;
     }
+    // Without a grid every box is tested at every query.
+    if (Levels.empty())
+        return;
     const VELDockingBox& box = Entries[at].Box;
     if (!VELDockingBoxIsRegular(box)) {
         Large.push_back(entry);
@@ -289,8 +302,9 @@ void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) con
     for (int i : Always)
         positions.push_back(positionOf(i));
     // The grid finds the boxes over the object's lower corner, which an enclosing box covers
-    // only when the object's box is finite and not inverted; otherwise every box is tested.
-    if (!VELDockingBoxIsRegular(box)) {
+    // only when the object's box is finite and not inverted; otherwise, and for a list too
+    // short for a grid, every box is tested.
+    if (Levels.empty() || !VELDockingBoxIsRegular(box)) {
         for (int i = 0; i < Size(); ++i) {
             const Child& entry = Entries[static_cast<std::size_t>(i)];
             if (entry.Host && !entry.Offered && Encloses(i, box))
