@@ -2,12 +2,14 @@
 
 #include "docking/internal/ChildIndex.h"
 #include "docking/internal/RouteRecord.h"
+#include "docking/internal/StaleListings.h"
 #include "docking/internal/Walk.h"
 
 VELISchSymbolDockingContainerAdapter::VELISchSymbolDockingContainerAdapter() = default;
 
 VELISchSymbolDockingContainerAdapter::~VELISchSymbolDockingContainerAdapter() {
     VELStaleContainers::Clear(this);
+    VELSchDockingForgetRemovedContainer(this);
     // Records are left here only when the container dies between the two route steps.
     for (int i = 1; i <= RouteRecords.Size(); ++i) {
         if (auto* record = static_cast<VELSchDockingRouteRecord*>(RouteRecords[i])) {
@@ -108,4 +110,5 @@ void VELISchSymbolDockingContainerAdapter::OnRemove() {
         ChildContainees.RemoveValue(host);
         ChildContainers.RemoveValue(host);
     }
+    VELSchDockingNoteRemovedContainer(this, GetImpl(0));
 }

@@ -61,6 +61,10 @@ file(WRITE "${WORK}/odd.dock" "view main\nsymbol a type=VELWidget box=0,1,0,1\n"
 check(0 "odd.dock:2: warning: unknown late type 'VELWidget'" run odd.dock)
 check(0 "odd.dock:3: warning: the box of 'b' has a minimum above its maximum" run odd.dock)
 check(2 "warnings are errors with --strict" run --strict odd.dock)
+# Every late type that the module docks runs under --strict: a run's scenario replays there.
+file(WRITE "${WORK}/region.dock" "view main\nsymbol r type=VELSMBlankRegion box=0,10,0,10\n"
+     "symbol a type=VELUseCase box=1,2,1,2\ndock main\nexpect father a r\n")
+check(0 "1 expectation(s) checked, 0 failed" run --strict region.dock)
 
 # Labels and file parents reach the JSON; a byte that is not UTF-8 is escaped as Latin-1.
 check(0 "    b (VELUseCase) box=1,2,1,2 file-parent=a"

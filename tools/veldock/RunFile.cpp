@@ -16,6 +16,7 @@ const std::set<std::string, std::less<>> KnownLateTypes = {
     "VELSMState",           "VELSMInitialState",   "VELSMFinalState",
     "VELSMSubMachineState", "VELSMCompositeState", "VELSMHistoryState",
     "VELSMJunctionState",   "VELSMDeepHistoryState", "VELSMTerminateState",
+    "VELSMBlankRegion",
 };
 
 // What parses but is likely a mistake: a late type nobody knows (the symbol then docks
