@@ -7,14 +7,15 @@
 #include "docking/SymbolDocking.h"
 #include "docking/internal/Walk.h"
 #include "platform/host/DiagramModel.h"
+#include "platform/runtime/WeakRef.h"
 
 namespace {
 
 // In the order of their removal, so that the listings are withdrawn in the same order in
-// every run.
+// every run. Held weakly: a container whose host object is being destroyed is not reached.
 struct RemovedRegistry {
     std::unordered_map<const void*, std::uint64_t> ByAdapter;
-    std::map<std::uint64_t, const VELBaseUnknown*> Hosts;
+    std::map<std::uint64_t, VELBaseUnknown_WR> Hosts;
     std::uint64_t Next = 0;
 };
 
@@ -44,7 +45,7 @@ void VELSchDockingNoteRemovedContainer(const void* adapter, const VELBaseUnknown
     const auto [at, added] = registry.ByAdapter.emplace(adapter, registry.Next);
     if (!added)
         return;
-    registry.Hosts.emplace(registry.Next++, host);
+    registry.Hosts[registry.Next++] = const_cast<VELBaseUnknown*>(host);
 }
 
 void VELSchDockingForgetRemovedContainer(const void* adapter) {
@@ -66,16 +67,16 @@ HRESULT VELSchDockingWithdrawStaleListings(const VELBaseUnknown_var& object) {
     if (VEL_FAILED(symbols.Append(VELBaseUnknown_var(view))))
         return E_OUTOFMEMORY;
     viewSymbols->ListSymbols(symbols);
+    // Taken before any is asked, so that the containers stay alive and the registry may
+    // change meanwhile.
+    for (const auto& [order, host] : Removed().Hosts)
+        if (VEL_FAILED(symbols.Append(host.Get())))
+            return E_OUTOFMEMORY;
     VELListValVELBaseUnknown_var listers;
     {
         const VELSchDockingReadAsIs asIs;
         for (int i = 1; i <= symbols.Size(); ++i) {
             VELISchSymbolDockingContainer_var candidate(symbols[i]);
-            if (candidate && VEL_FAILED(AddIfLister(listers, object, candidate)))
-                return E_OUTOFMEMORY;
-        }
-        for (const auto& [order, host] : Removed().Hosts) {
-            VELISchSymbolDockingContainer_var candidate(const_cast<VELBaseUnknown*>(host));
             if (candidate && VEL_FAILED(AddIfLister(listers, object, candidate)))
                 return E_OUTOFMEMORY;
         }
