@@ -329,9 +329,11 @@ void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) con
         }
     }
     if (VELStaleContainers::Any()) {
-        for (const Child& entry : Entries)
+        for (int i = 0; i < Size(); ++i) {
+            const Child& entry = Entries[static_cast<std::size_t>(i)];
             if (entry.Host && VELStaleContainers::Holds(entry.Host))
-                positions.push_back(entry.Position + Shift + 1);
+                positions.push_back(positionOf(i));
+        }
     }
     positions.SortUnique();
 }

@@ -11,6 +11,8 @@
 enum class VELSchTraitQuestion : std::uint8_t { ComponentCandidate, ComponentVeto, KindA, KindB };
 
 class VELSchTraitQuestionLog {
+    static_assert(static_cast<int>(VELSchTraitQuestion::KindB) < 4, "two bits a question");
+
 public:
     static constexpr int Kept = 64;
 

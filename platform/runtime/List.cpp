@@ -34,7 +34,10 @@ VELListValVELBaseUnknown_var::VELListValVELBaseUnknown_var(const VELListValVELBa
 
 VELListValVELBaseUnknown_var::VELListValVELBaseUnknown_var(
     VELListValVELBaseUnknown_var&& other) noexcept
-    : Entries(std::move(other.Entries)), Index(std::move(other.Index)) {}
+    : Entries(std::move(other.Entries)), Index(std::move(other.Index)) {
+    // What was derived from the other list no longer holds for it.
+    ++other.Revisions;
+}
 
 VELListValVELBaseUnknown_var&
 VELListValVELBaseUnknown_var::operator=(const VELListValVELBaseUnknown_var& other) {
@@ -52,6 +55,7 @@ VELListValVELBaseUnknown_var::operator=(VELListValVELBaseUnknown_var&& other) no
         Entries = std::move(other.Entries);
         Index = std::move(other.Index);
         ++Revisions;
+        ++other.Revisions;
     }
     return *this;
 }
@@ -221,22 +225,9 @@ namespace {
 // The one sort of every list, over its entries or over entries paired with their keys. The
 // first `sorted` items are known to be in order. S_OK, and moved tells whether any item moved;
 // when only the last one was out of place and landed is given, it receives that item's new
-// position, and that case allocates nothing. E_OUTOFMEMORY leaves the order as it was.
-// Moves the item at `from` to `to` (to < from), the items between one step back.
-template <class Item>
-void MoveEarlier(VELStorageVector<Item>& items, std::size_t from, std::size_t to) {
-    // One move per item shifted, where a rotation swaps them.
-    Item moving = std::move(items[from]);
-    std::move_backward(items.begin() + static_cast<std::ptrdiff_t>(to),
-                       items.begin() + static_cast<std::ptrdiff_t>(from),
-                       items.begin() + static_cast<std::ptrdiff_t>(from + 1));
-    items[to] = std::move(moving);
-}
-template <class Item>
-void MoveEarlier(VELFrontRoomVector<Item>& items, std::size_t from, std::size_t to) {
-    items.MoveEarlier(from, to);
-}
-
+// position, and that case cannot fail (the room it may make before the items is only used
+// when it can be had). E_OUTOFMEMORY leaves the order as it was. The comparison must not
+// change the items.
 template <class Items, class Before>
 HRESULT SortItems(Items& items, Before before, std::size_t sorted, int* landed, bool& moved) {
     moved = false;
@@ -261,7 +252,7 @@ HRESULT SortItems(Items& items, Before before, std::size_t sorted, int* landed, 
                     low = middle + 1;
             }
             if (low < next)
-                MoveEarlier(items, next, low);
+                items.MoveEarlier(next, low);
             if (landed)
                 *landed = static_cast<int>(low) + 1;
         }
@@ -314,12 +305,12 @@ int VELListValVELBaseUnknown_var::SortLastEntryByKey(Key key, KeyOrder order) {
     int position = Size();
     if (!key || Entries.size() < 2)
         return position;
-    // Sorting only the last entry compares it, and nothing else, with the others.
+    // Sorting only the last entry compares it, always as the first of the two, with others.
     const Entry* last = &Entries.back();
     const double lastKey = key(last->Handle);
     const auto before = [&](const Entry& a, const Entry& b) {
         const double keyA = &a == last ? lastKey : key(a.Handle);
-        const double keyB = &b == last ? lastKey : key(b.Handle);
+        const double keyB = key(b.Handle);
         return order == KeyOrder::Increasing ? keyA < keyB : keyA > keyB;
     };
     bool moved = false;
@@ -348,7 +339,7 @@ HRESULT VELListValVELBaseUnknown_var::SortByKey(Key key, KeyOrder order) {
         double Key = 0.0;
         Entry Item;
     };
-    VELStorageVector<Keyed> keyed;
+    VELFrontRoomVector<Keyed> keyed;
     try {
         keyed.resize(Entries.size());
     } catch (const std::bad_alloc&) {

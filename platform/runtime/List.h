@@ -55,14 +55,16 @@ public:
     // Keeps the first of equal entries, in their order. S_OK; E_OUTOFMEMORY removes nothing.
     HRESULT RemoveDuplicates() noexcept;
     // Sorts so that a comes before b when comparison(a, b) is negative. S_OK; E_OUTOFMEMORY
-    // leaves the order as it was.
+    // leaves the order as it was. Here and in SortLastEntry, the comparison must not change the
+    // list.
     HRESULT QuickSort(Comparison comparison);
     // The same as QuickSort for a list whose entries but the last are known to be in order
     // (no entry before the one ahead of it), with about log2(Size) comparisons instead of a
     // pass over the list; it cannot fail. Answers the last entry's new position.
     int SortLastEntry(Comparison comparison);
     // SortLastEntry with the comparison by keys of SortByKey, the last entry's key read once
-    // and the key of each entry it is compared with at that comparison.
+    // and the key of each entry it is compared with at that comparison; the key must not
+    // change the list.
     int SortLastEntryByKey(Key key, KeyOrder order);
     // The same as QuickSort with a comparison that orders two entries by their keys as
     // numbers (a NaN key orders neither way), with each entry's key read once instead of at

@@ -42,6 +42,8 @@ public:
         : Stored(std::exchange(other.Stored, nullptr)) {}
     VELFrontRoomVector& operator=(VELFrontRoomVector&& other) noexcept {
         if (this != &other) {
+            // The old elements are let go once the new ones are in place: releasing one may
+            // run code that reads this vector.
             VELFrontRoomVector released(std::move(*this));
             Stored = std::exchange(other.Stored, nullptr);
         }
@@ -96,11 +98,13 @@ public:
     void swap(VELFrontRoomVector& other) noexcept { std::swap(Stored, other.Stored); }
 
     // Moves the element at `from` to `to` (to < from), the elements in between one step back,
-    // in the order of the elements kept.
+    // in the order of the elements kept. The room is used when the elements ahead of `to` and
+    // those behind `from`, which close its slot, are fewer than those in between.
     void MoveEarlier(std::size_t from, std::size_t to) noexcept {
         T* first = begin();
         T moving = std::move(first[from]);
-        if (to >= from - to || !(Stored->Front > 0 || MakeFrontRoom())) {
+        const std::size_t behind = size() - 1 - from;
+        if (to + behind >= from - to || !(Stored->Front > 0 || MakeFrontRoom())) {
             std::move_backward(first + to, first + from, first + from + 1);
             first[to] = std::move(moving);
             return;

@@ -353,11 +353,10 @@ TEST(List, ALongListSortedInAtTheFrontKeepsTheOrderOfAPlainModel) {
     ASSERT_EQ(HostsOf(list), model);
     for (int i = 200; i < 250; ++i)
         sortIn(i);
-    for (int i : {0, 60, 120, 249})
-        EXPECT_EQ(list.Locate(w[static_cast<std::size_t>(i)]),
-                  static_cast<int>(std::find(model.begin(), model.end(), KeyOwners[static_cast<std::size_t>(i)]) -
-                                   model.begin()) + 1)
-            << i;
+    for (const std::size_t i : {0u, 60u, 120u, 249u}) {
+        const auto at = std::find(model.begin(), model.end(), KeyOwners[i]);
+        EXPECT_EQ(list.Locate(w[i]), static_cast<int>(at - model.begin()) + 1) << i;
+    }
     VELListValVELBaseUnknown_var copy(list);
     EXPECT_EQ(HostsOf(copy), model);
     VELListValVELBaseUnknown_var moved;
