@@ -9,9 +9,11 @@ struct VELSchDockingWalkStep::Pending {
 namespace {
 
 // Calls come one at a time on the host's thread; a thread of its own would have its own walks.
-// Each step reads this thread's table once and hands down through the entry it found.
-thread_local VELSchDockingWalkStep::Pending HandedDown[4];
-thread_local int ReadingAsIs = 0;
+// Each step reads this thread's table once and hands down through the entry it found. The
+// table is small enough for the static block that the C library keeps for libraries loaded
+// later, so it is read at a fixed offset instead of through a call at every step.
+[[gnu::tls_model("initial-exec")]] thread_local VELSchDockingWalkStep::Pending HandedDown[4];
+[[gnu::tls_model("initial-exec")]] thread_local int ReadingAsIs = 0;
 
 }  // namespace
 
