@@ -93,6 +93,8 @@ HRESULT VELHostObject::QueryInterface(const IID& iid, void** out) {
 }
 
 VELBaseUnknown* VELHostObject::FindTie(const IID& iid) const noexcept {
+    if (!(TieFilter & VELInterfaceBit(iid)))
+        return nullptr;
     const Slot* tie = FindSlot([&](const Slot& slot) {
         const auto* served = static_cast<const IID*>(slot.Key);
         return slot.Kind == SlotKind::Tie && (served == &iid || *served == iid);
@@ -138,6 +140,7 @@ HRESULT VELHostObject::AnswerFromDictionary(const IID& iid, void** out) {
             delete tie;
             return E_OUTOFMEMORY;
         }
+        TieFilter |= VELInterfaceBit(entry->Interface->GetInterfaceId());
         // The TIE's first reference is the caller's; it counts for this object.
         VELHostObject::AddRef();
         *out = tie;

@@ -93,6 +93,11 @@ private:
     template <class Match>
     const Slot* FindSlot(Match match) const noexcept;
 
+    // The bits (VELInterfaceBit) of the forwarding objects' interfaces: a cast to an interface
+    // whose bit is clear has no forwarding object to look for (most casts that reach the slots
+    // are of the object's own interfaces, or miss). It fills the four bytes after the
+    // reference count.
+    std::uint32_t TieFilter = 0;
     VELMetaClass* LateTypeMeta = nullptr;
     VELBaseUnknown_WR* WeakReferences = nullptr;
     Slot Inline[InlineSlots];
