@@ -81,6 +81,8 @@ private:
     static constexpr int InlineSlots = 4;
 
     HRESULT AnswerFromDictionary(const IID& iid, void** out);
+    // The answer of one entry for iid: S_FALSE when its condition answers 0 for this object.
+    HRESULT AnswerFromEntry(const VELDictionaryEntry& entry, void** out);
     // The TIE made for iid, or null: the identifier is compared by address, then by value.
     VELBaseUnknown* FindTie(const IID& iid) const noexcept;
     void BeginDestruction() noexcept;

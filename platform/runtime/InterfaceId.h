@@ -9,12 +9,9 @@ struct IID {
     friend constexpr bool operator==(const IID&, const IID&) = default;
 };
 
-// The bit of a 32-bit filter that stands for an identifier (its 128 bits folded): a set of
-// identifiers keeps the union of their bits, and an identifier whose bit is clear is not in it.
+// The bit of a 32-bit filter that stands for an identifier (a multiplicative hash of its two
+// halves): a set of identifiers keeps the union of their bits, and an identifier whose bit is
+// clear is not in it.
 constexpr std::uint32_t VELInterfaceBit(const IID& iid) noexcept {
-    std::uint64_t folded = iid.High ^ iid.Low;
-    folded ^= folded >> 32;
-    folded ^= folded >> 16;
-    folded ^= folded >> 8;
-    return std::uint32_t{1} << (folded & 31);
+    return std::uint32_t{1} << (((iid.High ^ iid.Low) * 0x9E3779B97F4A7C15ull) >> 59);
 }
