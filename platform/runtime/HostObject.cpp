@@ -120,7 +120,8 @@ VELBaseUnknown* VELHostObject::ForwardingObject(const VELBaseUnknown* object,
     return host ? host->FindTie(iid) : nullptr;
 }
 
-HRESULT VELHostObject::AnswerFromDictionary(const IID& iid, void** out) {
+// Out of line, so that the casts answered before keep a light prologue.
+[[gnu::noinline]] HRESULT VELHostObject::AnswerFromDictionary(const IID& iid, void** out) {
     if (!LateTypeMeta)
         return E_NOINTERFACE;
     for (const VELDictionaryEntry* entry : LateTypeMeta->GetEntries()) {
