@@ -1,54 +1,12 @@
 // The bookkeeping of the walks down the docked tree.
 #include "docking/internal/Walk.h"
 
-struct VELSchDockingWalkStep::Pending {
-    VELSchDockingWalkStep* Step = nullptr;
-    const VELBaseUnknown* Child = nullptr;
-};
-
 namespace {
 
-// Calls come one at a time on the host's thread; a thread of its own would have its own walks.
-// Each step reads this thread's table once and hands down through the entry it found.
-thread_local VELSchDockingWalkStep::Pending HandedDown[4];
-thread_local int ReadingAsIs = 0;
+// Read at a fixed thread offset, as the walks' table (Walk.h).
+[[gnu::tls_model("initial-exec")]] thread_local int ReadingAsIs = 0;
 
 }  // namespace
-
-VELSchDockingWalkStep::VELSchDockingWalkStep(VELSchDockingWalkKind kind,
-                                             const VELBaseUnknown* container,
-                                             VELSchDockingWalkMarks& marks)
-    : Slot(HandedDown[static_cast<int>(kind)]) {
-    VELSchDockingWalkStep* parent = std::exchange(Slot.Step, nullptr);
-    if (parent && Slot.Child == container) {
-        Root = parent->Root;
-        Level = parent->Level + 1;
-    }
-    const void*& mark = marks[static_cast<int>(kind)];
-    if (mark == Root)
-        return;
-    if (Level >= VELSchDockingMaxNesting) {
-        BeyondLimit = true;
-        return;
-    }
-    Mark = &mark;
-    Saved = mark;
-    mark = Root;
-}
-
-VELSchDockingWalkStep::~VELSchDockingWalkStep() {
-    if (Mark)
-        *Mark = Saved;
-}
-
-VELSchDockingWalkStep::Handoff::Handoff(VELSchDockingWalkStep& step, const VELBaseUnknown* child)
-    : Slot(step.Slot) {
-    Slot = {&step, child};
-}
-
-VELSchDockingWalkStep::Handoff::~Handoff() {
-    Slot = {};
-}
 
 VELSchDockingReadAsIs::VELSchDockingReadAsIs() noexcept {
     ++ReadingAsIs;

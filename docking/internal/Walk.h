@@ -40,13 +40,43 @@ struct VELSchDockingOfferedRoles {
     VELSchDockingKeptCast<VELISchSymbolDockingContainer> Container;
 };
 
+class VELSchDockingWalkStep;
+
+// One thread's handoff of one kind of walk: the step that hands down, and the child it hands
+// down to.
+struct VELSchDockingHandoff {
+    VELSchDockingWalkStep* Step = nullptr;
+    const VELBaseUnknown* Child = nullptr;
+};
+
 class VELSchDockingWalkStep {
 public:
+    // Inline, as the handoffs below: a step is made at every offer of an insertion.
     VELSchDockingWalkStep(VELSchDockingWalkKind kind, const VELBaseUnknown* container,
-                          VELSchDockingWalkMarks& marks);
+                          VELSchDockingWalkMarks& marks)
+        : Slot(HandedDown[static_cast<int>(kind)]) {
+        VELSchDockingWalkStep* parent = std::exchange(Slot.Step, nullptr);
+        if (parent && Slot.Child == container) {
+            Root = parent->Root;
+            Level = parent->Level + 1;
+        }
+        const void*& mark = marks[static_cast<int>(kind)];
+        if (mark == Root)
+            return;
+        if (Level >= VELSchDockingMaxNesting) {
+            BeyondLimit = true;
+            return;
+        }
+        Mark = &mark;
+        Saved = mark;
+        mark = Root;
+    }
     VELSchDockingWalkStep(const VELSchDockingWalkStep&) = delete;
     VELSchDockingWalkStep& operator=(const VELSchDockingWalkStep&) = delete;
-    ~VELSchDockingWalkStep();
+    ~VELSchDockingWalkStep() {
+        if (Mark)
+            *Mark = Saved;
+    }
 
     // False when the walk goes no further here: a cycle, or the nesting limit.
     bool Entered() const noexcept { return Mark != nullptr; }
@@ -73,20 +103,28 @@ public:
         return std::forward<Call>(call)();
     }
 
-    // One thread's handoff of one kind of walk (Walk.cpp).
-    struct Pending;
-
 private:
+    using Pending = VELSchDockingHandoff;
+
     class Handoff {
     public:
-        Handoff(VELSchDockingWalkStep& step, const VELBaseUnknown* child);
+        Handoff(VELSchDockingWalkStep& step, const VELBaseUnknown* child) : Slot(step.Slot) {
+            Slot = {&step, child};
+        }
         Handoff(const Handoff&) = delete;
         Handoff& operator=(const Handoff&) = delete;
-        ~Handoff();
+        ~Handoff() { Slot = {}; }
 
     private:
         Pending& Slot;
     };
+
+    // Calls come one at a time on the host's thread; a thread of its own has its own walks.
+    // Each step reads this thread's table once and hands down through the entry it found. The
+    // table is small enough for the static block that the C library keeps for libraries loaded
+    // later, so it is read at a fixed offset instead of through a call.
+    [[gnu::tls_model("initial-exec")]] static constinit inline thread_local Pending
+        HandedDown[4]{};
 
     // This thread's handoff of this kind of walk, found once per step.
     Pending& Slot;

@@ -66,11 +66,15 @@ VELBaseUnknown_var VELDifSchematicFacet::GetDelegatedObject() {
 }
 
 void* VELDifSymbol::FindOwnInterface(const IID& iid) noexcept {
+    // The interfaces every symbol answers first: the box reads ask for one of them, and need
+    // not read the traits.
+    if (void* own = VELDifHostClass::FindOwnInterface(iid))
+        return own;
     if (Traits && iid == VELISchSymbol::Iid)
         return static_cast<VELISchSymbol*>(&Schematic);
     if (Traits && iid == VELIDibDelegateVisu::Iid)
         return static_cast<VELIDibDelegateVisu*>(&Schematic);
-    return VELDifHostClass::FindOwnInterface(iid);
+    return nullptr;
 }
 
 HRESULT VELDifSymbol::GetBoundingBox(double& min1, double& max1, double& min2, double& max2) {

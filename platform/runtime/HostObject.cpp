@@ -68,6 +68,18 @@ bool VELHostObject::AddSlot(const Slot& slot) noexcept {
     return true;
 }
 
+// Inlined into every cast and every look-up of a forwarding object.
+[[gnu::always_inline]] inline VELBaseUnknown* VELHostObject::FindTie(
+    const IID& iid) const noexcept {
+    if (!(TieFilter & VELInterfaceBit(iid)))
+        return nullptr;
+    const Slot* tie = FindSlot([&](const Slot& slot) {
+        const auto* served = static_cast<const IID*>(slot.Key);
+        return slot.Kind == SlotKind::Tie && (served == &iid || *served == iid);
+    });
+    return tie ? tie->Object : nullptr;
+}
+
 HRESULT VELHostObject::QueryInterface(const IID& iid, void** out) {
     if (!out)
         return E_INVALIDARG;
@@ -92,14 +104,6 @@ HRESULT VELHostObject::QueryInterface(const IID& iid, void** out) {
     return AnswerFromDictionary(iid, out);
 }
 
-VELBaseUnknown* VELHostObject::FindTie(const IID& iid) const noexcept {
-    const Slot* tie = FindSlot([&](const Slot& slot) {
-        const auto* served = static_cast<const IID*>(slot.Key);
-        return slot.Kind == SlotKind::Tie && (served == &iid || *served == iid);
-    });
-    return tie ? tie->Object : nullptr;
-}
-
 bool VELHostObject::IsForwardingAnswer(const VELBaseUnknown* answer) noexcept {
     const VELHostObject* host =
         answer ? VELRuntimeAccess::AsHostObject(VELRuntimeAccess::HostOf(answer)) : nullptr;
@@ -116,34 +120,44 @@ VELBaseUnknown* VELHostObject::ForwardingObject(const VELBaseUnknown* object,
     return host ? host->FindTie(iid) : nullptr;
 }
 
-HRESULT VELHostObject::AnswerFromDictionary(const IID& iid, void** out) {
+// Out of line, so that the casts answered before keep a light prologue.
+[[gnu::noinline]] HRESULT VELHostObject::AnswerFromDictionary(const IID& iid, void** out) {
     if (!LateTypeMeta)
         return E_NOINTERFACE;
     for (const VELDictionaryEntry* entry : LateTypeMeta->GetEntries()) {
         if (!entry->Interface || !(entry->Interface->GetInterfaceId() == iid))
             continue;
-        VELConditionFunction condition = VELDictionary::ConditionOf(*entry);
-        if (condition && condition(this) == 0)
-            continue;
-        VELBaseUnknown* tie = entry->Creator ? entry->Creator(this, nullptr) : nullptr;
-        if (!tie)
-            return E_OUTOFMEMORY;
-        // A TIE that did not reach its extension object cannot serve anything.
-        if (tie->GetImpl(0) != static_cast<VELBaseUnknown*>(this)) {
-            delete tie;
-            return E_OUTOFMEMORY;
-        }
-        // A TIE the object cannot keep would outlive it; the extension stays, kept already.
-        if (!AddSlot(Slot{&entry->Interface->GetInterfaceId(), tie, SlotKind::Tie})) {
-            delete tie;
-            return E_OUTOFMEMORY;
-        }
-        // The TIE's first reference is the caller's; it counts for this object.
-        VELHostObject::AddRef();
-        *out = tie;
-        return S_OK;
+        const HRESULT rc = AnswerFromEntry(*entry, out);
+        if (rc != S_FALSE)
+            return rc;
     }
     return E_NOINTERFACE;
+}
+
+// Out of line: most casts that reach the dictionary miss, and its scan stays light.
+[[gnu::noinline]] HRESULT VELHostObject::AnswerFromEntry(const VELDictionaryEntry& entry,
+                                                         void** out) {
+    VELConditionFunction condition = VELDictionary::ConditionOf(entry);
+    if (condition && condition(this) == 0)
+        return S_FALSE;
+    VELBaseUnknown* tie = entry.Creator ? entry.Creator(this, nullptr) : nullptr;
+    if (!tie)
+        return E_OUTOFMEMORY;
+    // A TIE that did not reach its extension object cannot serve anything.
+    if (tie->GetImpl(0) != static_cast<VELBaseUnknown*>(this)) {
+        delete tie;
+        return E_OUTOFMEMORY;
+    }
+    // A TIE the object cannot keep would outlive it; the extension stays, kept already.
+    if (!AddSlot(Slot{&entry.Interface->GetInterfaceId(), tie, SlotKind::Tie})) {
+        delete tie;
+        return E_OUTOFMEMORY;
+    }
+    TieFilter |= VELInterfaceBit(entry.Interface->GetInterfaceId());
+    // The TIE's first reference is the caller's; it counts for this object.
+    VELHostObject::AddRef();
+    *out = tie;
+    return S_OK;
 }
 
 void VELHostObject::Destroy() {

@@ -81,6 +81,8 @@ private:
     static constexpr int InlineSlots = 4;
 
     HRESULT AnswerFromDictionary(const IID& iid, void** out);
+    // The answer of one entry for iid: S_FALSE when its condition answers 0 for this object.
+    HRESULT AnswerFromEntry(const VELDictionaryEntry& entry, void** out);
     // The TIE made for iid, or null: the identifier is compared by address, then by value.
     VELBaseUnknown* FindTie(const IID& iid) const noexcept;
     void BeginDestruction() noexcept;
@@ -93,6 +95,11 @@ private:
     template <class Match>
     const Slot* FindSlot(Match match) const noexcept;
 
+    // The bits (VELInterfaceBit) of the forwarding objects' interfaces: a cast to an interface
+    // whose bit is clear has no forwarding object to look for (most casts that reach the slots
+    // are of the object's own interfaces, or miss). It fills the four bytes after the
+    // reference count.
+    std::uint32_t TieFilter = 0;
     VELMetaClass* LateTypeMeta = nullptr;
     VELBaseUnknown_WR* WeakReferences = nullptr;
     Slot Inline[InlineSlots];
