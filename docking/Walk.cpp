@@ -3,8 +3,7 @@
 
 namespace {
 
-// Read at a fixed thread offset, as the walks' table (Walk.h).
-[[gnu::tls_model("initial-exec")]] thread_local int ReadingAsIs = 0;
+thread_local int ReadingAsIs = 0;
 
 }  // namespace
 

@@ -120,11 +120,8 @@ private:
     };
 
     // Calls come one at a time on the host's thread; a thread of its own has its own walks.
-    // Each step reads this thread's table once and hands down through the entry it found. The
-    // table is small enough for the static block that the C library keeps for libraries loaded
-    // later, so it is read at a fixed offset instead of through a call.
-    [[gnu::tls_model("initial-exec")]] static constinit inline thread_local Pending
-        HandedDown[4]{};
+    // Each step reads this thread's table once and hands down through the entry it found.
+    static constinit inline thread_local Pending HandedDown[4]{};
 
     // This thread's handoff of this kind of walk, found once per step.
     Pending& Slot;
