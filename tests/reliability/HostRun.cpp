@@ -84,7 +84,8 @@ HostRun::HostRun(HostRunPlant plant, HostRunSwitches switches)
                   return step.Objects.count(host) > 0;
               });
           },
-          [this](const VELBaseUnknown* host) { return Destroyed.count(host) > 0; }}) {
+          [this](const VELBaseUnknown* host) { return Destroyed.count(host) > 0; },
+          [this] { return DocksInsideNotifications(); }}) {
     veldock::RunSettings settings;
     settings.Diagnostics = &Diagnostics;
     Console = std::make_unique<veldock::Executor>(Module(), "host-run.dock", settings);
@@ -335,10 +336,8 @@ void HostRun::Check(const Statement& statement) {
         // The re-entrant listener, when notifications reach it, docks the whole view again
         // inside the update's end notification: the update's placement gives way to the
         // whole view's.
-        Found = ReentrantOn && VELSchHostEventPublisher::Instance().GetMode() ==
-                                   VELSchHostEventPublisher::Mode::On
-                    ? Checker.CheckWholeViewDocking(document, view)
-                    : Checker.CheckViewUpdate(document, view);
+        Found = DocksInsideNotifications() ? Checker.CheckWholeViewDocking(document, view)
+                                           : Checker.CheckViewUpdate(document, view);
     else
         Found = Checker.Check(document);
     // A child whose link the host cut is listed by a father it does not answer: the host's
@@ -365,6 +364,11 @@ void HostRun::Check(const Statement& statement) {
     }
     for (const VELInvariantChecker::Read& read : Checker.Reads())
         MaybeInvalid.erase(HostOfHandle(read.Object));
+}
+
+bool HostRun::DocksInsideNotifications() const {
+    return ReentrantOn &&
+           VELSchHostEventPublisher::Instance().GetMode() == VELSchHostEventPublisher::Mode::On;
 }
 
 // The father of a containee whose links are fresh (reading a stale one would refresh it, a

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "docking/SymbolDocking.h"
 #include "platform/runtime/Allocator.h"
 #include "script/Parser.h"
 #include "script/Writer.h"
@@ -372,6 +373,48 @@ TEST(RandomHostRunReplay, SwitchedStatementsReadBack) {
     for (const veldock::Statement& statement : parsed.Program.Statements)
         written += veldock::WriteStatement(statement) + "\n";
     EXPECT_EQ(written, source);
+}
+
+// A run found by a fresh seed, shortened. s3 is dragged by NaN, so the view's containers hold a
+// NaN area and have no order by area; s7 (a container only, docked in the view beside s4, which
+// holds it) is taken out and put back by the last dock, where the sort puts it behind s4. The
+// walk for s9 then meets s4 first and docks s9 there; the re-entrant listener, inside that
+// docking's notification, docks the view again, and that dock's sort puts s7 first. The walk
+// in the list's final order would end in s7, but the walk that docked s9 passed before the sort.
+TEST(RandomHostRunReplay, ListSortedAgainAfterTheWalkHolds) {
+    const veldock::ParseResult parsed = veldock::ParseScript(
+        "view v1 type=ZULMemDIFView\n"
+        "symbol s1 type=VELSMState box=96.5,247.5,211.5,929 view=v1\n"
+        "symbol s3 type=VELUseCaseSystem box=586,851.5,254.5,336 view=v1\n"
+        "symbol s4 type=VELSMBlankRegion box=663,684.5,266,310 view=v1\n"
+        "symbol s7 type=VELSchSymbolInstance box=675.5,678.5,280,305 view=v1 kindB\n"
+        "symbol s9 type=VELSMFinalState box=676.5,677,290.5,304 view=v1\n"
+        "symbol s11 type=VELUseCaseSystem box=741,845.5,267.5,317.5 view=v1\n"
+        "symbol s13 type=VELSchSymbolInstance box=790.5,821,295.5,317.5 view=v1 candidate plm\n"
+        "symbol s14 type=VELSMFinalState box=654,684,264.5,287 view=v1\n"
+        "listener reentrant on\n"
+        "dock v1\n"
+        "begin-move s3\n"
+        "drag s3 by nan,-71.5\n"
+        "end-move s3 update\n"
+        "remove s7 from v1\n"
+        "dock v1\n");
+    ASSERT_FALSE(parsed.Error);
+    HostRun run;
+    for (const veldock::Statement& statement : parsed.Program.Statements)
+        EXPECT_EQ(run.Execute(statement), HostRunOutcome::Held)
+            << veldock::WriteStatement(statement) << "\n"
+            << VELInvariantChecker::Format(run.Violations()) << run.Problem();
+    // The case itself: docked in the larger container, the smaller one now first in the list.
+    const auto host = [&](const char* name) { return run.World().Find(name)->Host()->GetImpl(0); };
+    const VELISchSymbolDockingContainee_var s9(run.World().Find("s9")->Host());
+    ASSERT_TRUE(s9 && s9->GetFather());
+    EXPECT_EQ(s9->GetFather()->GetImpl(0), host("s4"));
+    VELListValVELBaseUnknown_var containers;
+    VELISchSymbolDockingContainer_var(run.World().Find("v1")->Host())
+        ->RetrieveFirstLevelContainers(containers);
+    ASSERT_GT(containers.Size(), 0);
+    EXPECT_EQ(containers[1]->GetImpl(0), host("s7"));
 }
 
 // A fault planted in the runs (a symbol two levels below a symbol counts as misplaced) is

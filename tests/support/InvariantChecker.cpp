@@ -219,6 +219,9 @@ struct Context {
         return !LiesInAView(child) &&
                !(Hooks.HeldByUndo && Hooks.HeldByUndo(child));
     }
+    bool DocksInsideNotifications() const {
+        return Hooks.DocksInsideNotifications && Hooks.DocksInsideNotifications();
+    }
     bool Refuses(Host host) const {
         return Hooks.RefusesInsertion ? Hooks.RefusesInsertion(host)
                                               : !LiesInAView(host);
@@ -439,7 +442,13 @@ std::set<Host> DescentEnds(const Context& c, std::vector<Host> from, const Box& 
             ends.insert(at);
         for (Host next : Smallest(enclosing))
             from.push_back(next);
-        if (listUnordered && !enclosing.empty())
+        // Docking that runs inside a notification (a re-entrant listener) may sort such a list
+        // again after the walk passed it, and a sort of it may give any order: the walk may
+        // have met any of its enclosing children first.
+        if (listUnordered && c.DocksInsideNotifications())
+            for (const auto& candidate : enclosing)
+                from.push_back(candidate.Object);
+        else if (listUnordered && !enclosing.empty())
             from.push_back(enclosing.front().Object);
         unordered = unordered || listUnordered;
     }
