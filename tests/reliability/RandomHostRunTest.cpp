@@ -400,21 +400,30 @@ TEST(RandomHostRunReplay, ListSortedAgainAfterTheWalkHolds) {
         "remove s7 from v1\n"
         "dock v1\n");
     ASSERT_FALSE(parsed.Error);
-    HostRun run;
-    for (const veldock::Statement& statement : parsed.Program.Statements)
-        EXPECT_EQ(run.Execute(statement), HostRunOutcome::Held)
-            << veldock::WriteStatement(statement) << "\n"
-            << VELInvariantChecker::Format(run.Violations()) << run.Problem();
-    // The case itself: docked in the larger container, the smaller one now first in the list.
-    const auto host = [&](const char* name) { return run.World().Find(name)->Host()->GetImpl(0); };
-    const VELISchSymbolDockingContainee_var s9(run.World().Find("s9")->Host());
-    ASSERT_TRUE(s9 && s9->GetFather());
-    EXPECT_EQ(s9->GetFather()->GetImpl(0), host("s4"));
-    VELListValVELBaseUnknown_var containers;
-    VELISchSymbolDockingContainer_var(run.World().Find("v1")->Host())
-        ->RetrieveFirstLevelContainers(containers);
-    ASSERT_GT(containers.Size(), 0);
-    EXPECT_EQ(containers[1]->GetImpl(0), host("s7"));
+    // The indexed walk, then the strict one (documents that answer no geometry generation).
+    for (const bool indexed : {true, false}) {
+        SCOPED_TRACE(indexed ? "indexed walk" : "strict walk");
+        VELDifDocument::SetAnswersGeometryGenerationByDefault(indexed);
+        HostRun run;
+        VELDifDocument::SetAnswersGeometryGenerationByDefault(true);
+        for (const veldock::Statement& statement : parsed.Program.Statements)
+            EXPECT_EQ(run.Execute(statement), HostRunOutcome::Held)
+                << veldock::WriteStatement(statement) << "\n"
+                << VELInvariantChecker::Format(run.Violations()) << run.Problem();
+        // The case itself: docked in the larger container, the smaller one now first in the
+        // view's list.
+        const auto host = [&](const char* name) {
+            return run.World().Find(name)->Host()->GetImpl(0);
+        };
+        const VELISchSymbolDockingContainee_var s9(run.World().Find("s9")->Host());
+        ASSERT_TRUE(s9 && s9->GetFather());
+        EXPECT_EQ(s9->GetFather()->GetImpl(0), host("s4"));
+        VELListValVELBaseUnknown_var containers;
+        VELISchSymbolDockingContainer_var(run.World().Find("v1")->Host())
+            ->RetrieveFirstLevelContainers(containers);
+        ASSERT_GT(containers.Size(), 0);
+        EXPECT_EQ(containers[1]->GetImpl(0), host("s7"));
+    }
 }
 
 // A fault planted in the runs (a symbol two levels below a symbol counts as misplaced) is
