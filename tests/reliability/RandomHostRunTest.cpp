@@ -375,6 +375,18 @@ TEST(RandomHostRunReplay, SwitchedStatementsReadBack) {
     EXPECT_EQ(written, source);
 }
 
+// Runs a scenario's statements in the host run; the checker must hold after each of them.
+void ExpectEveryStepHolds(HostRun& run, const veldock::Script& program) {
+    for (const veldock::Statement& statement : program.Statements)
+        EXPECT_EQ(run.Execute(statement), HostRunOutcome::Held)
+            << veldock::WriteStatement(statement) << "\n"
+            << VELInvariantChecker::Format(run.Violations()) << run.Problem();
+}
+
+VELBaseUnknown* HostNamed(const HostRun& run, const char* name) {
+    return run.World().Find(name)->Host()->GetImpl(0);
+}
+
 // A run found by a fresh seed, shortened. s3 is dragged by NaN, so the view's containers hold a
 // NaN area and have no order by area; s7 (a container only, docked in the view beside s4, which
 // holds it) is taken out and put back by the last dock, where the sort puts it behind s4. The
@@ -406,24 +418,46 @@ TEST(RandomHostRunReplay, ListSortedAgainAfterTheWalkHolds) {
         VELDifDocument::SetAnswersGeometryGenerationByDefault(indexed);
         HostRun run;
         VELDifDocument::SetAnswersGeometryGenerationByDefault(true);
-        for (const veldock::Statement& statement : parsed.Program.Statements)
-            EXPECT_EQ(run.Execute(statement), HostRunOutcome::Held)
-                << veldock::WriteStatement(statement) << "\n"
-                << VELInvariantChecker::Format(run.Violations()) << run.Problem();
+        ExpectEveryStepHolds(run, parsed.Program);
         // The case itself: docked in the larger container, the smaller one now first in the
         // view's list.
-        const auto host = [&](const char* name) {
-            return run.World().Find(name)->Host()->GetImpl(0);
-        };
-        const VELISchSymbolDockingContainee_var s9(run.World().Find("s9")->Host());
+        const VELISchSymbolDockingContainee_var s9(HostNamed(run, "s9"));
         ASSERT_TRUE(s9 && s9->GetFather());
-        EXPECT_EQ(s9->GetFather()->GetImpl(0), host("s4"));
+        EXPECT_EQ(s9->GetFather()->GetImpl(0), HostNamed(run, "s4"));
         VELListValVELBaseUnknown_var containers;
-        VELISchSymbolDockingContainer_var(run.World().Find("v1")->Host())
+        VELISchSymbolDockingContainer_var(HostNamed(run, "v1"))
             ->RetrieveFirstLevelContainers(containers);
         ASSERT_GT(containers.Size(), 0);
-        EXPECT_EQ(containers[1]->GetImpl(0), host("s7"));
+        EXPECT_EQ(containers[1]->GetImpl(0), HostNamed(run, "s7"));
     }
+}
+
+// A run found by a fresh seed, shortened. s2, docked in s1, gets a NaN box behind the module's
+// back, so that deleting s1 cannot dock it anywhere else and leaves it there; s1 leaves the
+// view, held by the deletion's undo step. The host then cuts s2's father link, and re-docking
+// s2 puts it into the view: the module takes a child out of the containers of its view that
+// still list it, and s1 is in none, so s1 keeps listing it.
+TEST(RandomHostRunReplay, CutChildListedByADeletedContainerHolds) {
+    const veldock::ParseResult parsed = veldock::ParseScript(
+        "view v1 type=ZULMemDIFView\n"
+        "symbol s1 type=VELSchSymbolInstance box=270,864.5,198.5,420.5 view=v1 kindB\n"
+        "symbol s2 type=VELUseCase box=469.5,799.5,273,397.5 view=v1\n"
+        "insert s1 into v1\n"
+        "update-father s2\n"
+        "set s2 box=nan,10,0,10\n"
+        "delete s1\n"
+        "cut-father s2\n"
+        "modify s2 box=117.5,216.5,374,531.5\n");
+    ASSERT_FALSE(parsed.Error);
+    HostRun run;
+    ExpectEveryStepHolds(run, parsed.Program);
+    const VELISchSymbolDockingContainee_var s2(HostNamed(run, "s2"));
+    ASSERT_TRUE(s2 && s2->GetFather());
+    EXPECT_EQ(s2->GetFather()->GetImpl(0), HostNamed(run, "v1"));
+    VELListValVELBaseUnknown_var children;
+    VELISchSymbolDockingContainer_var(HostNamed(run, "s1"))
+        ->RetrieveAllChildren(children, VELFalse);
+    EXPECT_NE(children.Locate(VELBaseUnknown_var(HostNamed(run, "s2"))), 0);
 }
 
 // A fault planted in the runs (a symbol two levels below a symbol counts as misplaced) is
