@@ -23,6 +23,12 @@ const veldock::ModuleServices& Module() {
     return *module;
 }
 
+bool LiesInAView(const VELBaseUnknown_var& object) {
+    VELIDifView_var view;
+    VELSchDifModelServices::GetDifViewFromFeature(object, view);
+    return static_cast<bool>(view);
+}
+
 Statement Expectation(Op kind, std::string name) {
     Statement statement;
     statement.Kind = kind;
@@ -84,7 +90,8 @@ HostRun::HostRun(HostRunPlant plant, HostRunSwitches switches)
                   return step.Objects.count(host) > 0;
               });
           },
-          [this](const VELBaseUnknown* host) { return Destroyed.count(host) > 0; }}) {
+          [this](const VELBaseUnknown* host) { return Destroyed.count(host) > 0; },
+          [this] { return DocksInsideNotifications(); }}) {
     veldock::RunSettings settings;
     settings.Diagnostics = &Diagnostics;
     Console = std::make_unique<veldock::Executor>(Module(), "host-run.dock", settings);
@@ -335,17 +342,19 @@ void HostRun::Check(const Statement& statement) {
         // The re-entrant listener, when notifications reach it, docks the whole view again
         // inside the update's end notification: the update's placement gives way to the
         // whole view's.
-        Found = ReentrantOn && VELSchHostEventPublisher::Instance().GetMode() ==
-                                   VELSchHostEventPublisher::Mode::On
-                    ? Checker.CheckWholeViewDocking(document, view)
-                    : Checker.CheckViewUpdate(document, view);
+        Found = DocksInsideNotifications() ? Checker.CheckWholeViewDocking(document, view)
+                                           : Checker.CheckViewUpdate(document, view);
     else
         Found = Checker.Check(document);
     // A child whose link the host cut is listed by a father it does not answer: the host's
-    // doing, not the module's. What the module does with such a tree is what counts.
+    // doing, not the module's. What the module does with such a tree is what counts. Docking
+    // the child again takes it out of the containers of its view that still list it; a
+    // container out of every view (deleted, held by an undo step) is out of the module's reach
+    // and keeps listing it.
     std::erase_if(Found, [this](const VELInvariantChecker::Violation& violation) {
         return (violation.Kind == VELInvariantChecker::Rule::ListedByOther &&
-                !violation.Expected && Cut.count(HostOfHandle(violation.Object)) > 0) ||
+                Cut.count(HostOfHandle(violation.Object)) > 0 &&
+                (!violation.Expected || !LiesInAView(violation.Container))) ||
                (violation.Kind == VELInvariantChecker::Rule::Misplaced && ReshapedBehind);
     });
     if (Found.empty() && Planted.MisplaceGrandchildren)
@@ -365,6 +374,11 @@ void HostRun::Check(const Statement& statement) {
     }
     for (const VELInvariantChecker::Read& read : Checker.Reads())
         MaybeInvalid.erase(HostOfHandle(read.Object));
+}
+
+bool HostRun::DocksInsideNotifications() const {
+    return ReentrantOn &&
+           VELSchHostEventPublisher::Instance().GetMode() == VELSchHostEventPublisher::Mode::On;
 }
 
 // The father of a containee whose links are fresh (reading a stale one would refresh it, a

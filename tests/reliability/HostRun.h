@@ -120,6 +120,8 @@ private:
     void CheckQuietInsertion(const veldock::Statement& statement, const VELBaseUnknown* before,
                              std::uint64_t published);
     void CheckSameView();
+    // The re-entrant listener is subscribed and notifications reach it.
+    bool DocksInsideNotifications() const;
     VELBaseUnknown* FatherOf(const std::string& name) const;
     std::string NameOf(const VELBaseUnknown* host) const;
     std::vector<std::string> Names(const std::vector<VELBaseUnknown_var>& objects) const;

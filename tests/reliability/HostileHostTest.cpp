@@ -172,7 +172,8 @@ TEST_P(HostileListener, CheckerHoldsOnceTheOutermostCallReturns) {
     EXPECT_GT(fired, 0) << "the notification was never published";
     if (!b.Doc())
         return;
-    VELInvariantChecker checker({nullptr, [](const VELBaseUnknown*) { return true; }, nullptr});
+    VELInvariantChecker checker(
+        {nullptr, [](const VELBaseUnknown*) { return true; }, nullptr, nullptr});
     EXPECT_EQ(VELInvariantChecker::Format(checker.Check(*b.Doc())), "");
 }
 

@@ -1,5 +1,7 @@
 // The invariant checker ends on whatever links a host has built: a chain deeper than a small
-// stack allows recursion for, and a cycle of docking lists.
+// stack allows recursion for, and a cycle of docking lists. Its placement rule for a list that
+// has no order by area.
+#include <cmath>
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -81,6 +83,47 @@ TEST(InvariantCheckerTraversal, CycleOfListsIsReportedAndEnds) {
     // Break the cycle so that the document can be released.
     VELISchSymbolDockingContainer_var(hostA)->Remove(hostC);
     into->Remove(hostA);
+}
+
+// The view lists a container whose area turned NaN, then a small and a large container that
+// both enclose a symbol, and the symbol is docked in the large one. The walk in the list's
+// present order ends in the small one; only when docking runs again inside notifications may the
+// list have been in another order when the walk passed it.
+TEST(InvariantCheckerPlacement, LargerEnclosingContainerOfAListWithNoAreaOrder) {
+    const struct {
+        const char* Case;
+        bool DocksInsideNotifications;
+        bool Reported;
+    } cases[] = {
+        {"no docking inside notifications", false, true},
+        {"docking inside notifications", true, false},
+    };
+    for (const auto& c : cases) {
+        VELDiagramBuilder b;
+        VELDifView* view = b.View();
+        VELDifSymbol* turnsNaN = b.Symbol("VELUseCaseSystem", {200, 205, 0, 5});
+        VELDifSymbol* large = b.Symbol("VELUseCaseSystem", {0, 100, 0, 100});
+        VELDifSymbol* small = b.Symbol("VELUseCaseSystem", {40, 60, 40, 60});
+        VELDifSymbol* symbol = b.Symbol("VELUseCase", {45, 55, 45, 55});
+        VELSchDockingServices::InitializeDockingData(VELIDifView_var(view->GetImpl(0)));
+        turnsNaN->SetBox({std::nan(""), 205, 0, 5});
+        const VELBaseUnknown_var hostSymbol(symbol->GetImpl(0));
+        VELISchSymbolDockingContainer_var(VELBaseUnknown_var(small->GetImpl(0)))
+            ->Remove(hostSymbol);
+        ASSERT_EQ(VELISchSymbolDockingContainer_var(VELBaseUnknown_var(large->GetImpl(0)))
+                      ->InsertInSmallestContainer(hostSymbol),
+                  S_OK);
+
+        VELInvariantChecker::Hooks hooks;
+        hooks.DocksInsideNotifications = [&] { return c.DocksInsideNotifications; };
+        VELInvariantChecker checker(hooks);
+        const auto found = checker.CheckWholeViewDocking(*b.Doc(), view);
+        const bool misplaced = std::any_of(found.begin(), found.end(), [&](const auto& violation) {
+            return violation.Kind == VELInvariantChecker::Rule::Misplaced &&
+                   violation.Object.GetPointer() == symbol->GetImpl(0);
+        });
+        EXPECT_EQ(misplaced, c.Reported) << c.Case << "\n" << VELInvariantChecker::Format(found);
+    }
 }
 
 }  // namespace

@@ -14,11 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "docking/SymbolDocking.h"
 #include "platform/runtime/Allocator.h"
 #include "script/Parser.h"
 #include "script/Writer.h"
@@ -372,6 +374,123 @@ TEST(RandomHostRunReplay, SwitchedStatementsReadBack) {
     for (const veldock::Statement& statement : parsed.Program.Statements)
         written += veldock::WriteStatement(statement) + "\n";
     EXPECT_EQ(written, source);
+}
+
+// Runs a scenario in a host run of its own, with the indexed walk and then with the strict one
+// (documents that answer no geometry generation): the checker must hold after every statement.
+// Then `check` looks at the links the run left.
+void RunInBothWalks(const char* source, const std::function<void(const HostRun&)>& check) {
+    const veldock::ParseResult parsed = veldock::ParseScript(source);
+    ASSERT_FALSE(parsed.Error);
+    for (const bool indexed : {true, false}) {
+        SCOPED_TRACE(indexed ? "indexed walk" : "strict walk");
+        VELDifDocument::SetAnswersGeometryGenerationByDefault(indexed);
+        HostRun run;
+        VELDifDocument::SetAnswersGeometryGenerationByDefault(true);
+        for (const veldock::Statement& statement : parsed.Program.Statements)
+            EXPECT_EQ(run.Execute(statement), HostRunOutcome::Held)
+                << veldock::WriteStatement(statement) << "\n"
+                << VELInvariantChecker::Format(run.Violations()) << run.Problem();
+        check(run);
+    }
+}
+
+VELBaseUnknown* HostNamed(const HostRun& run, const char* name) {
+    return run.World().Find(name)->Host()->GetImpl(0);
+}
+
+VELBaseUnknown* FatherOf(const HostRun& run, const char* name) {
+    const VELISchSymbolDockingContainee_var containee(HostNamed(run, name));
+    const VELISchSymbolDockingContainer_var father = containee ? containee->GetFather() : nullptr;
+    return father ? father->GetImpl(0) : nullptr;
+}
+
+// A run found by a fresh seed, shortened. s3 is dragged by NaN, so the view's containers hold a
+// NaN area and have no order by area; s7 (a container only, docked in the view beside s4, which
+// holds it) is taken out and put back by the last dock, where the sort puts it behind s4. The
+// walk for s9 then meets s4 first and docks s9 there; the re-entrant listener, inside that
+// docking's notification, docks the view again, and that dock's sort puts s7 first. The walk
+// in the list's final order would end in s7, but the walk that docked s9 passed before the sort.
+TEST(RandomHostRunReplay, ListSortedAgainAfterTheWalkHolds) {
+    RunInBothWalks(
+        "view v1 type=ZULMemDIFView\n"
+        "symbol s1 type=VELSMState box=96.5,247.5,211.5,929 view=v1\n"
+        "symbol s3 type=VELUseCaseSystem box=586,851.5,254.5,336 view=v1\n"
+        "symbol s4 type=VELSMBlankRegion box=663,684.5,266,310 view=v1\n"
+        "symbol s7 type=VELSchSymbolInstance box=675.5,678.5,280,305 view=v1 kindB\n"
+        "symbol s9 type=VELSMFinalState box=676.5,677,290.5,304 view=v1\n"
+        "symbol s11 type=VELUseCaseSystem box=741,845.5,267.5,317.5 view=v1\n"
+        "symbol s13 type=VELSchSymbolInstance box=790.5,821,295.5,317.5 view=v1 candidate plm\n"
+        "symbol s14 type=VELSMFinalState box=654,684,264.5,287 view=v1\n"
+        "listener reentrant on\n"
+        "dock v1\n"
+        "begin-move s3\n"
+        "drag s3 by nan,-71.5\n"
+        "end-move s3 update\n"
+        "remove s7 from v1\n"
+        "dock v1\n",
+        [](const HostRun& run) {
+            // Docked in the larger container, the smaller one now first in the view's list.
+            EXPECT_EQ(FatherOf(run, "s9"), HostNamed(run, "s4"));
+            VELListValVELBaseUnknown_var containers;
+            VELISchSymbolDockingContainer_var(HostNamed(run, "v1"))
+                ->RetrieveFirstLevelContainers(containers);
+            ASSERT_GT(containers.Size(), 0);
+            EXPECT_EQ(containers[1]->GetImpl(0), HostNamed(run, "s7"));
+        });
+}
+
+// A run found by a fresh seed, shortened. s2, docked in s1, gets a NaN box behind the module's
+// back, so that deleting s1 cannot dock it anywhere else and leaves it there; s1 leaves the
+// view, held by the deletion's undo step. The host then cuts s2's father link, and re-docking
+// s2 puts it into the view: the module takes a child out of the containers of its view that
+// still list it, and s1 is in none, so s1 keeps listing it.
+TEST(RandomHostRunReplay, CutChildListedByADeletedContainerHolds) {
+    RunInBothWalks(
+        "view v1 type=ZULMemDIFView\n"
+        "symbol s1 type=VELSchSymbolInstance box=270,864.5,198.5,420.5 view=v1 kindB\n"
+        "symbol s2 type=VELUseCase box=469.5,799.5,273,397.5 view=v1\n"
+        "insert s1 into v1\n"
+        "update-father s2\n"
+        "set s2 box=nan,10,0,10\n"
+        "delete s1\n"
+        "cut-father s2\n"
+        "modify s2 box=117.5,216.5,374,531.5\n",
+        [](const HostRun& run) {
+            EXPECT_EQ(FatherOf(run, "s2"), HostNamed(run, "v1"));
+            VELListValVELBaseUnknown_var children;
+            VELISchSymbolDockingContainer_var(HostNamed(run, "s1"))
+                ->RetrieveAllChildren(children, VELFalse);
+            EXPECT_NE(children.Locate(VELBaseUnknown_var(HostNamed(run, "s2"))), 0);
+        });
+}
+
+// A run found by a fresh seed, shortened. s12, dragged by NaN, has a NaN area, so the dock's
+// list of the view's containers, sorted largest first, has no order by area: s23 arrives before
+// s18, which encloses it, and is docked in s1 beside it. s31 then ends in s18, where the walk
+// leads, though s23 is the smallest container around it.
+TEST(RandomHostRunReplay, ContainersDockedOutOfAreaOrderHold) {
+    RunInBothWalks(
+        "view v1 type=ZULMemDIFView\n"
+        "symbol s1 type=VELUseCaseSystem box=74.5,145,132.5,954.5 view=v1\n"
+        "symbol s3 type=VELSchSymbolInstance box=83,83.5,569.5,598.5 view=v1 kindB\n"
+        "symbol s6 type=VELSMState box=87.5,90,588,632.5 view=v1\n"
+        "symbol s11 type=VELSchSymbolInstance box=113.5,137.5,457,656.5 view=v1 kindA plm\n"
+        "symbol s12 type=VELSMState box=117.5,121.5,501,609 view=v1\n"
+        "symbol s18 type=VELSchSymbolInstance box=101.5,110.5,184.5,512 view=v1 kindB\n"
+        "symbol s19 type=VELSchSymbolInstance box=102.5,105,209.5,420.5 view=v1 kindA kindB 2d\n"
+        "symbol s20 type=VELSMBlankRegion box=102.5,104,334,389 view=v1\n"
+        "symbol s23 type=VELSMState box=107.5,109,256,290.5 view=v1\n"
+        "symbol s24 type=VELUseCaseSystem box=107.5,108,266,278 view=v1\n"
+        "symbol s27 type=VELSchSymbolInstance box=108.5,109,263,275.5 view=v1 kindA plm\n"
+        "symbol s31 type=VELUseCase box=108,108.5,270,287.5 view=v1\n"
+        "begin-move s12\n"
+        "drag s12 by -14.5,nan\n"
+        "dock v1\n",
+        [](const HostRun& run) {
+            EXPECT_EQ(FatherOf(run, "s23"), HostNamed(run, "s1"));
+            EXPECT_EQ(FatherOf(run, "s31"), HostNamed(run, "s18"));
+        });
 }
 
 // A fault planted in the runs (a symbol two levels below a symbol counts as misplaced) is

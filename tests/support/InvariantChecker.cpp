@@ -219,6 +219,9 @@ struct Context {
         return !LiesInAView(child) &&
                !(Hooks.HeldByUndo && Hooks.HeldByUndo(child));
     }
+    bool DocksInsideNotifications() const {
+        return Hooks.DocksInsideNotifications && Hooks.DocksInsideNotifications();
+    }
     bool Refuses(Host host) const {
         return Hooks.RefusesInsertion ? Hooks.RefusesInsertion(host)
                                               : !LiesInAView(host);
@@ -439,11 +442,25 @@ std::set<Host> DescentEnds(const Context& c, std::vector<Host> from, const Box& 
             ends.insert(at);
         for (Host next : Smallest(enclosing))
             from.push_back(next);
-        if (listUnordered && !enclosing.empty())
+        // Docking that runs inside a notification (a re-entrant listener) may sort such a list
+        // again after the walk passed it, and a sort of it may give any order: the walk may
+        // have met any of its enclosing children first.
+        if (listUnordered && c.DocksInsideNotifications())
+            for (const auto& candidate : enclosing)
+                from.push_back(candidate.Object);
+        else if (listUnordered && !enclosing.empty())
             from.push_back(enclosing.front().Object);
         unordered = unordered || listUnordered;
     }
     return ends;
+}
+
+// Whether one of the objects answers the container interface with a NaN area.
+bool AnyContainerAreaIsNaN(const Context& c, const std::set<Host>& objects) {
+    return std::any_of(objects.begin(), objects.end(), [&](Host host) {
+        const auto* node = c.Links.Find(host);
+        return node && node->Container && std::isnan(node->Container->GetArea());
+    });
 }
 
 // Placement of the plain symbols of the view, after a whole-view docking or an update of the
@@ -483,6 +500,12 @@ void CheckPlacement(Context& c, VELDifView* view, bool fromCandidates) {
             plain.push_back({host, box, box.Area(), mine && StrictlyInside(box, viewBox)});
     }
 
+    // A whole-view docking docks the view's containers largest first, so that each arrives
+    // after every container that could enclose it. A NaN area among them leaves that order
+    // undefined: a container may arrive before a larger one around it and be docked beside it
+    // instead of inside it, and then the plain boxes no longer tell where the walk ends.
+    const bool dockedOutOfAreaOrder = !fromCandidates && AnyContainerAreaIsNaN(c, own);
+
     for (int i = 1; i <= symbols.Size(); ++i) {
         const Host host = HostOf(symbols[i]);
         const auto* node = c.Links.Find(host);
@@ -511,7 +534,7 @@ void CheckPlacement(Context& c, VELDifView* view, bool fromCandidates) {
         // The same on plain boxes, where the enclosing containers are properly nested (each
         // strictly inside the other: a shared border keeps a state out of a container), and
         // where every list on the way is in order by area.
-        if (unordered)
+        if (unordered || dockedOutOfAreaOrder)
             continue;
         std::vector<Candidate> around;
         for (const auto& candidate : plain)

@@ -42,6 +42,10 @@ public:
         // A container whose AboutToBeDestroyed mark is set (it refuses insertions). Without the
         // hook, a container that lies in no view is taken to refuse.
         std::function<bool(const VELBaseUnknown* host)> RefusesInsertion;
+        // Docking runs again inside the notifications of the step (a listener that docks the
+        // views): a list that has no order by area may have been sorted into another order
+        // after a walk passed it. Without the hook, it does not.
+        std::function<bool()> DocksInsideNotifications;
     };
 
     enum class Rule {
