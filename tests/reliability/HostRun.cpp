@@ -23,12 +23,6 @@ const veldock::ModuleServices& Module() {
     return *module;
 }
 
-bool LiesInAView(const VELBaseUnknown_var& object) {
-    VELIDifView_var view;
-    VELSchDifModelServices::GetDifViewFromFeature(object, view);
-    return static_cast<bool>(view);
-}
-
 Statement Expectation(Op kind, std::string name) {
     Statement statement;
     statement.Kind = kind;
@@ -347,14 +341,10 @@ void HostRun::Check(const Statement& statement) {
     else
         Found = Checker.Check(document);
     // A child whose link the host cut is listed by a father it does not answer: the host's
-    // doing, not the module's. What the module does with such a tree is what counts. Docking
-    // the child again takes it out of the containers of its view that still list it; a
-    // container out of every view (deleted, held by an undo step) is out of the module's reach
-    // and keeps listing it.
+    // doing, not the module's. What the module does with such a tree is what counts.
     std::erase_if(Found, [this](const VELInvariantChecker::Violation& violation) {
         return (violation.Kind == VELInvariantChecker::Rule::ListedByOther &&
-                Cut.count(HostOfHandle(violation.Object)) > 0 &&
-                (!violation.Expected || !LiesInAView(violation.Container))) ||
+                !violation.Expected && Cut.count(HostOfHandle(violation.Object)) > 0) ||
                (violation.Kind == VELInvariantChecker::Rule::Misplaced && ReshapedBehind);
     });
     if (Found.empty() && Planted.MisplaceGrandchildren)

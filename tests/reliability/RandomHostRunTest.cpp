@@ -444,7 +444,7 @@ TEST(RandomHostRunReplay, ListSortedAgainAfterTheWalkHolds) {
 // back, so that deleting s1 cannot dock it anywhere else and leaves it there; s1 leaves the
 // view, held by the deletion's undo step. The host then cuts s2's father link, and re-docking
 // s2 puts it into the view: the module takes a child out of the containers of its view that
-// still list it, and s1 is in none, so s1 keeps listing it.
+// still list it and out of the removed ones, so s1 lets it go.
 TEST(RandomHostRunReplay, CutChildListedByADeletedContainerHolds) {
     RunInBothWalks(
         "view v1 type=ZULMemDIFView\n"
@@ -461,7 +461,7 @@ TEST(RandomHostRunReplay, CutChildListedByADeletedContainerHolds) {
             VELListValVELBaseUnknown_var children;
             VELISchSymbolDockingContainer_var(HostNamed(run, "s1"))
                 ->RetrieveAllChildren(children, VELFalse);
-            EXPECT_NE(children.Locate(VELBaseUnknown_var(HostNamed(run, "s2"))), 0);
+            EXPECT_EQ(children.Locate(VELBaseUnknown_var(HostNamed(run, "s2"))), 0);
         });
 }
 
