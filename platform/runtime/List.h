@@ -25,7 +25,7 @@
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Result.h"
 #include "platform/runtime/StorageAllocator.h"
-#include "platform/runtime/internal/FrontRoomVector.h"
+#include "platform/runtime/FrontRoomVector.h"
 
 class VELListValVELBaseUnknown_var {
 public:

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/Allocator.h"
-#include "platform/runtime/internal/FrontRoomVector.h"
+#include "platform/runtime/FrontRoomVector.h"
 
 namespace {
 
