@@ -295,7 +295,7 @@ HRESULT VELISchSymbolDockingContainerAdapter::ListContainer(
     if (inOrder) {
         const int position = ChildContainers.SortLastEntryByKey(
             &AreaForSorting, VELListValVELBaseUnknown_var::KeyOrder::Increasing);
-        ChildIndex->Listed(ChildContainers, self, position, &CompareByIncreasingArea);
+        ChildIndex->Listed(ChildContainers, self, position, &AreaForSorting);
         return S_OK;
     }
     if (VEL_FAILED(ChildContainers.SortByKey(&AreaForSorting,

@@ -408,16 +408,22 @@ bool VELChildIndex::KnowsAreaOrder(const VELListValVELBaseUnknown_var& children,
 }
 
 void VELChildIndex::Listed(const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
-                           int position, VELListValVELBaseUnknown_var::Comparison order) {
+                           int position, VELListValVELBaseUnknown_var::Key area) {
     // The list as the sort left it: the reads below must not find it changed.
     const std::uint64_t revision = children.Revision();
-    // The insertion made two new pairs of neighbours; the rest of the list stays in order.
+    auto areaAt = [&](int at) {
+        const VELBaseUnknown_var entry = children[at];
+        return area(entry);
+    };
+    // The insertion made two new pairs of neighbours, both with the new child, whose area is
+    // read once; the rest of the list stays in order. A NaN area is in order either way.
+    const double added = areaAt(position);
     auto inOrder = [&](int first, int second) {
         if (first < 1 || second > children.Size())
             return true;
-        VELBaseUnknown_var ahead = children[first];
-        VELBaseUnknown_var behind = children[second];
-        return order(&behind, &ahead) >= 0;
+        const double ahead = first == position ? added : areaAt(first);
+        const double behind = second == position ? added : areaAt(second);
+        return !(behind < ahead);
     };
     const bool stillInOrder = inOrder(position - 1, position) && inOrder(position, position + 1);
     Built = false;

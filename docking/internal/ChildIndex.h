@@ -170,10 +170,11 @@ public:
     // Whether the index holds for the list as it is now and the list is in area order, so
     // that a child appended to it can be sorted in with SortLastEntryByKey.
     bool KnowsAreaOrder(const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host);
-    // After a KnowsAreaOrder that answered true, the append and SortLastEntryByKey, which put
-    // the child at position: files it, or drops the index when anything else changed meanwhile.
+    // After a KnowsAreaOrder that answered true, the append and SortLastEntryByKey by `area`,
+    // which put the child at position: files it, or drops the index when anything else changed
+    // meanwhile.
     void Listed(const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host, int position,
-                VELListValVELBaseUnknown_var::Comparison order);
+                VELListValVELBaseUnknown_var::Key area);
 
 private:
     VELGenerationSource Source;
