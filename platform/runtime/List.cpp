@@ -306,12 +306,10 @@ int VELListValVELBaseUnknown_var::SortLastEntryByKey(Key key, KeyOrder order) {
     if (!key || Entries.size() < 2)
         return position;
     // Sorting only the last entry compares it, always as the first of the two, with others.
-    const Entry* last = &Entries.back();
-    const double lastKey = key(last->Handle);
-    const auto before = [&](const Entry& a, const Entry& b) {
-        const double keyA = &a == last ? lastKey : key(a.Handle);
-        const double keyB = key(b.Handle);
-        return order == KeyOrder::Increasing ? keyA < keyB : keyA > keyB;
+    const double lastKey = key(Entries.back().Handle);
+    const auto before = [&](const Entry&, const Entry& other) {
+        const double otherKey = key(other.Handle);
+        return order == KeyOrder::Increasing ? lastKey < otherKey : lastKey > otherKey;
     };
     bool moved = false;
     SortItems(Entries, before, Entries.size() - 1, &position, moved);
