@@ -3,8 +3,8 @@
 #include <map>
 #include <utility>
 
-#include "support/reference/RTreeDocking.h"
 #include "services/DockingServices.h"
+#include "support/reference/RTreeDocking.h"
 
 const VELBenchFixture& VELBenchGetFixture(VELBenchShape shape, int symbols) {
     static std::map<std::pair<VELBenchShape, int>, std::unique_ptr<VELBenchFixture>> cache;

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "support/generator/DiagramGenerator.h"
 #include "support/reference/BenchDiagrams.h"
 #include "support/reference/HostDiagram.h"
 #include "support/reference/PlainDiagram.h"
-#include "support/generator/DiagramGenerator.h"
 
 struct VELBenchFixture {
     veldock::GeneratedDiagram Generated;

@@ -59,7 +59,9 @@ public:
     bool Encloses(int node, const VELDifBox& box) const {
         return node == 0 || VELBenchStrictlyInside(box, BoxOf(node));
     }
-    bool SkipsOffer(int node, const VELDifBox& box) const { return Indexed && !Encloses(node, box); }
+    bool SkipsOffer(int node, const VELDifBox& box) const {
+        return Indexed && !Encloses(node, box);
+    }
 
 private:
     const VELBenchPlainDiagram& Plain;

@@ -66,10 +66,10 @@ void VELBenchTableReporter::PrintTable(std::ostream& out, bool tabSeparated) con
         const auto found = figures->Counters.find(name);
         return found == figures->Counters.end() ? nan : found->second;
     };
-    const std::vector<std::string> header = {
-        "W",        "walk",     "workload", "diagram",    "symbols",  "us/symbol", "naive/mod",
-        "mod/rtree", "growth",  "B/sym",    "objs/sym",   "allocs/mv", "offers/sym", "ns/offer",
-        "naive us",  "rtree us"};
+    const std::vector<std::string> header = {"W",          "walk",      "workload",  "diagram",
+                                             "symbols",    "us/symbol", "naive/mod", "mod/rtree",
+                                             "growth",     "B/sym",     "objs/sym",  "allocs/mv",
+                                             "offers/sym", "ns/offer",  "naive us",  "rtree us"};
     const auto print = [&](const std::vector<std::string>& cells) {
         if (tabSeparated) {
             for (std::size_t i = 0; i < cells.size(); ++i)

@@ -9,13 +9,13 @@
 #include "bench/Fixtures.h"
 #include "bench/HeapCounter.h"
 #include "bench/OfferModel.h"
+#include "docking/SymbolDocking.h"
+#include "platform/host/HostEdits.h"
+#include "platform/host/SymbolEventPublisher.h"
+#include "platform/runtime/Allocator.h"
+#include "services/DockingServices.h"
 #include "support/reference/NaiveDocking.h"
 #include "support/reference/RTreeDocking.h"
-#include "docking/SymbolDocking.h"
-#include "platform/runtime/Allocator.h"
-#include "platform/host/SymbolEventPublisher.h"
-#include "platform/host/HostEdits.h"
-#include "services/DockingServices.h"
 
 namespace {
 
@@ -64,14 +64,13 @@ void RegisterWalks(const char* prefix, int symbols, bool slow, Body body, VELBen
     for (const bool indexed : {false, true}) {
         const std::string name =
             Named((std::string(prefix) + (indexed ? "/indexed" : "/strict")).c_str(), symbols);
-        benchmark::RegisterBenchmark(name.c_str(),
-                                     [=](benchmark::State& state) {
-                                         VELDifDocument::SetAnswersGeometryGenerationByDefault(
-                                             indexed);
-                                         body(state, shape, symbols);
-                                         VELDifDocument::SetAnswersGeometryGenerationByDefault(
-                                             true);
-                                     })
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [=](benchmark::State& state) {
+                VELDifDocument::SetAnswersGeometryGenerationByDefault(indexed);
+                body(state, shape, symbols);
+                VELDifDocument::SetAnswersGeometryGenerationByDefault(true);
+            })
             ->Iterations(IterationsFor(symbols, slow))
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
@@ -116,7 +115,8 @@ void DockView(benchmark::State& state, VELBenchShape shape, int symbols) {
     state.counters["runtime_objects"] = static_cast<double>(objects) / n;
     state.counters["heap_bytes"] = static_cast<double>(heap) / n;
     state.counters["spent_bytes"] = static_cast<double>(spent) / n;
-    state.counters["offers"] = static_cast<double>(VELBenchInitializeOffers(fixture.Plain, Indexed()));
+    state.counters["offers"] =
+        static_cast<double>(VELBenchInitializeOffers(fixture.Plain, Indexed()));
 }
 
 void DockViewNaive(benchmark::State& state, VELBenchShape shape, int symbols) {
@@ -164,8 +164,8 @@ void EndMoveOf(benchmark::State& state, int symbols, VELBoolean update) {
     state.counters["events_per_moved"] =
         static_cast<double>(VELSchHostEventPublisher::Instance().PublishedCount() - published) / n;
     if (update)
-        state.counters["offers"] =
-            static_cast<double>(VELBenchUpdateChildrenOffers(fixture.Plain, fixture.Fathers, 0, Indexed()));
+        state.counters["offers"] = static_cast<double>(
+            VELBenchUpdateChildrenOffers(fixture.Plain, fixture.Fathers, 0, Indexed()));
 }
 void EndMoveUpdate(benchmark::State& state, VELBenchShape, int symbols) {
     EndMoveOf(state, symbols, VELTrue);
@@ -235,9 +235,8 @@ void UpdateView(benchmark::State& state, VELBenchShape shape, int symbols) {
         view->UpdateChildren();
     }
     state.counters["symbols"] = symbols;
-    state.counters["offers"] = static_cast<double>(
-        VELBenchUpdateChildrenOffers(fixture.Plain, fixture.Fathers, VELBenchViewFather,
-                                     Indexed()));
+    state.counters["offers"] = static_cast<double>(VELBenchUpdateChildrenOffers(
+        fixture.Plain, fixture.Fathers, VELBenchViewFather, Indexed()));
 }
 
 void UpdateViewNaive(benchmark::State& state, VELBenchShape shape, int symbols) {
@@ -390,10 +389,8 @@ void VELBenchRegisterWorkloads() {
         Register(Named("W5/naive", n), n, false, UndoRedoReference<false>, Shape::HundredHeld);
         Register(Named("W5/rtree", n), n, false, UndoRedoReference<true>, Shape::HundredHeld);
     }
-    benchmark::RegisterBenchmark("Offer/refused/0", [](benchmark::State& s) {
-        RefusedOffer(s, VELBenchShape::Mixed, 0);
-    });
-    benchmark::RegisterBenchmark("Cast/answered/0", [](benchmark::State& s) {
-        RepeatedCast(s, VELBenchShape::Mixed, 0);
-    });
+    benchmark::RegisterBenchmark(
+        "Offer/refused/0", [](benchmark::State& s) { RefusedOffer(s, VELBenchShape::Mixed, 0); });
+    benchmark::RegisterBenchmark(
+        "Cast/answered/0", [](benchmark::State& s) { RepeatedCast(s, VELBenchShape::Mixed, 0); });
 }

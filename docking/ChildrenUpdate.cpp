@@ -2,9 +2,9 @@
 #include "docking/internal/ChildIndex.h"
 #include "docking/internal/ContainerAdapterSteps.h"
 #include "docking/internal/ViewSymbols.h"
-#include "platform/host/SymbolEventPublisherAccess.h"
 #include "platform/host/DiagramModel.h"
 #include "platform/host/Events.h"
+#include "platform/host/SymbolEventPublisherAccess.h"
 
 void VELContainerAdapterSteps::RetrieveObjectsInsideBoundingBox(
     VELISchSymbolDockingContainerAdapter& self, VELListValVELBaseUnknown_var& containees,

@@ -8,8 +8,8 @@
 #include "docking/internal/StaleListings.h"
 #include "docking/internal/Walk.h"
 #include "platform/host/DiagramModel.h"
-#include "platform/host/SymbolEventPublisherAccess.h"
 #include "platform/host/Events.h"
+#include "platform/host/SymbolEventPublisherAccess.h"
 #include "platform/runtime/HostObject.h"
 
 namespace {

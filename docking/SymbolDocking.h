@@ -26,8 +26,10 @@ inline constexpr int VELSchDockingMaxNesting = 1000;
 inline constexpr HRESULT VELSchDockingTooDeep = static_cast<HRESULT>(0x800703E9u);
 using VELISchSymbolDockingContainer_var = VELHandle<VELISchSymbolDockingContainer>;
 
-inline constexpr IID IID_VELISchSymbolDockingContainee{0x56454C446F636B00ull, 0x0000000000000001ull};
-inline constexpr IID IID_VELISchSymbolDockingContainer{0x56454C446F636B00ull, 0x0000000000000002ull};
+inline constexpr IID IID_VELISchSymbolDockingContainee{0x56454C446F636B00ull,
+                                                       0x0000000000000001ull};
+inline constexpr IID IID_VELISchSymbolDockingContainer{0x56454C446F636B00ull,
+                                                       0x0000000000000002ull};
 inline constexpr IID IID_VELISchSymbolDocking{0x56454C446F636B00ull, 0x0000000000000003ull};
 
 class VELISchSymbolDocking : public VELBaseUnknown {

@@ -1,8 +1,8 @@
 // The start of a move and one drag step of a docked symbol.
 #include "docking/SymbolDockingAdapter.h"
-#include "platform/host/SymbolEventPublisherAccess.h"
 #include "platform/host/DiagramModel.h"
 #include "platform/host/Events.h"
+#include "platform/host/SymbolEventPublisherAccess.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ HRESULT VELISchSymbolDockingAdapter::Move(float dx, float dy) {
     VELMathTransformation2D translation(
         VELMathVector2D{static_cast<double>(dx), static_cast<double>(dy)});
     // The host would never hear of this step; move the symbol ourselves rather than lose it.
-    if (!VELPublishAndRelease(*publisher, new VELSchDockingMoveNotif(symbol.GetPointer(), &translation)))
+    if (!VELPublishAndRelease(*publisher,
+                              new VELSchDockingMoveNotif(symbol.GetPointer(), &translation)))
         MoveThroughDiagramModel(*symbol, dx, dy);
     return S_OK;
 }

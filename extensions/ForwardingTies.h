@@ -6,7 +6,8 @@
 // and the second object pointer of its base-object part. References taken through a TIE count
 // for the host object, which owns its TIEs and extension objects. Each interface operation
 // is the same virtual call on the extension object; a handle taken by value is moved on, so
-// that forwarding adds no reference of its own. A named TIE class derives from the layer of its interface:
+// that forwarding adds no reference of its own. A named TIE class derives from the layer of its
+// interface:
 //
 //   class TIEVELIFooVELEBar final : public VELContainerTie<TIEVELIFooVELEBar, VELEBar> {...};
 //

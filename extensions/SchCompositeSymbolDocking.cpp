@@ -1,9 +1,9 @@
 #include "extensions/SchCompositeSymbolDocking.h"
 
-#include "platform/host/SymbolEventPublisherAccess.h"
 #include "extensions/internal/ExtensionMeta.h"
 #include "platform/host/DiagramModel.h"
 #include "platform/host/Events.h"
+#include "platform/host/SymbolEventPublisherAccess.h"
 
 namespace {
 

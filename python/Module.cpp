@@ -1,10 +1,9 @@
 // The C++ core of the Python package veldock: the module's loading, scenario sessions, whole
 // scenario runs and their JSON, with the console's executor and writers. veldock/__init__.py
 // gives it its Python face.
+#include <fstream>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
-
-#include <fstream>
 #include <sstream>
 
 #include "Session.h"
@@ -170,15 +169,19 @@ PYBIND11_MODULE(_veldock, m) {
         }
     });
 
-    m.def("load", [](const std::string& path) {
-        const ModuleServices& module = python::LoadModule(path);
-        return py::make_tuple(module.Path, module.RegisteredEntries);
-    }, py::arg("path") = std::string());
+    m.def(
+        "load",
+        [](const std::string& path) {
+            const ModuleServices& module = python::LoadModule(path);
+            return py::make_tuple(module.Path, module.RegisteredEntries);
+        },
+        py::arg("path") = std::string());
     m.def("live_objects", [] { return VELAllocator::LiveObjects(); });
     m.def("run_text", &RunScenario, py::arg("text"), py::arg("name"));
-    m.def("run_file", [](const std::string& path) {
-        return RunScenario(ScenarioOf(path, "nested"), path);
-    }, py::arg("path"));
+    m.def(
+        "run_file",
+        [](const std::string& path) { return RunScenario(ScenarioOf(path, "nested"), path); },
+        py::arg("path"));
     m.def("import_diagram", &ScenarioOf, py::arg("path"), py::arg("containers") = "nested");
 
     py::class_<Session>(m, "Session")

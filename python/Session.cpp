@@ -1,8 +1,7 @@
 #include "Session.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "platform/runtime/ModuleLoader.h"

@@ -23,8 +23,9 @@ extern "C" {
 // VELSchDockingServices::InitializeDockingData(view). Null view: nothing.
 VEL_DOCKING_API void VELSchDockingServices_InitializeDockingData(VELIDifView* view);
 // VELSchDockingServices::InitializeDockingData(root, objects). Null root or list: nothing.
-VEL_DOCKING_API void VELSchDockingServices_InitializeDockingDataOf(
-    VELISchSymbolDockingContainer* root, const VELListValVELBaseUnknown_var* objects);
+VEL_DOCKING_API void
+VELSchDockingServices_InitializeDockingDataOf(VELISchSymbolDockingContainer* root,
+                                              const VELListValVELBaseUnknown_var* objects);
 // The area order of InitializeDockingData, for a list's QuickSort: negative when a's docking
 // container is larger than b's, positive when smaller, 0 when equal or not both containers.
 VEL_DOCKING_API int VELSchDockingServices_CompareByDecreasingArea(VELBaseUnknown_var* a,

@@ -1,7 +1,6 @@
 // The C entry points: each forwards to the module's own implementation of the service.
-#include "services/DockingServiceEntryPoints.h"
-
 #include "docking/ContainerAdapter.h"
+#include "services/DockingServiceEntryPoints.h"
 #include "services/DockingServices.h"
 
 extern "C" {

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "docking/Export.h"
-#include "platform/runtime/Handle.h"
 #include "platform/host/Undo.h"
+#include "platform/runtime/Handle.h"
 
 class VEL_DOCKING_API VELSchDockingDeletionMementoFactory : public VELOmbUndoRedoMementoFactory {
 public:

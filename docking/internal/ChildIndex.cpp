@@ -34,7 +34,6 @@ StaleRegistry& Stale() {
     return *registry;
 }
 
-
 }  // namespace
 
 void VELStaleContainers::Mark(const void* adapter, const VELBaseUnknown* host) {
@@ -146,7 +145,7 @@ bool VELBoxIndex::Read(const VELListValVELBaseUnknown_var& list, int position, i
     read.Host = container->GetImpl(0);
     VELDockingBox& box = read.Box;
     read.Offered = container->GetBoundingBox(box.Min1, box.Max1, box.Min2, box.Max2) == E_FAIL ||
-                  container->IsSuperContainer();
+                   container->IsSuperContainer();
     if (area)
         *area = container->GetArea();
     return true;
@@ -291,8 +290,7 @@ void VELBoxIndex::File(int entry) {
 bool VELBoxIndex::Encloses(int entry, const VELDockingBox& box) const noexcept {
     const VELDockingBox& own = Entries[static_cast<std::size_t>(entry)].Box;
     // The test of the offer itself, so that a NaN on either side fails it.
-    return box.Min1 > own.Min1 && own.Max1 > box.Max1 && box.Min2 > own.Min2 &&
-           own.Max2 > box.Max2;
+    return box.Min1 > own.Min1 && own.Max1 > box.Max1 && box.Min2 > own.Min2 && own.Max2 > box.Max2;
 }
 
 void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) const {
@@ -319,8 +317,8 @@ void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) con
                 continue;
             const int row = VELDockingCellOf(box.Min2, Low2, level.Scale2, level.Side - 1);
             const int column = VELDockingCellOf(box.Min1, Low1, level.Scale1, level.Side - 1);
-            for (int f = CellFirst[level.FirstCell +
-                                   static_cast<std::size_t>(row) * level.Side + column];
+            for (int f = CellFirst[level.FirstCell + static_cast<std::size_t>(row) * level.Side +
+                                   column];
                  f >= 0; f = Filings[static_cast<std::size_t>(f)].Next) {
                 const int i = Filings[static_cast<std::size_t>(f)].Entry;
                 if (Encloses(i, box))
@@ -373,8 +371,8 @@ int VELOffers::Next(int position) {
     return Cursor < Positions.Count() ? Positions.At(Cursor) : End;
 }
 
-VELOffers VELChildIndex::Offers(const VELListValVELBaseUnknown_var& children,
-                                VELBaseUnknown* host, const VELDockingBox& box) {
+VELOffers VELChildIndex::Offers(const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
+                                const VELDockingBox& box) {
     std::uint64_t generation = 0;
     if (!Source.Read(host, generation))
         return VELOffers();
@@ -392,8 +390,8 @@ VELOffers VELChildIndex::Offers(const VELListValVELBaseUnknown_var& children,
         // Reading the boxes changes nothing; should a host still move something meanwhile,
         // the index is not used and is built again next time.
         std::uint64_t after = 0;
-        Built = Source.Read(host, after) && after == generation &&
-                children.Revision() == BuiltRevision;
+        Built =
+            Source.Read(host, after) && after == generation && children.Revision() == BuiltRevision;
         if (!Built)
             return VELOffers();
     }
@@ -435,8 +433,7 @@ void VELChildIndex::Listed(const VELListValVELBaseUnknown_var& children, VELBase
     // Reading the new child changes nothing; should a host still change something meanwhile,
     // the index is built again next time.
     std::uint64_t after = 0;
-    Built = Source.Read(host, after) && after == BuiltGeneration &&
-            children.Revision() == revision;
+    Built = Source.Read(host, after) && after == BuiltGeneration && children.Revision() == revision;
     BuiltRevision = revision;
 }
 

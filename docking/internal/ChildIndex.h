@@ -110,12 +110,12 @@ private:
     struct Child {
         const VELBaseUnknown* Host = nullptr;  // null when it casts to no container
         VELDockingBox Box;
-        int Position = 0;  // in the list, from 0, less Shift
+        int Position = 0;      // in the list, from 0, less Shift
         bool Offered = false;  // offered whatever its box
     };
     std::vector<Child> Entries;
-    std::vector<int> Always;                   // entries offered whatever their box
-    std::vector<int> Large;  // entries of boxes that are not finite or inverted
+    std::vector<int> Always;  // entries offered whatever their box
+    std::vector<int> Large;   // entries of boxes that are not finite or inverted
     // One level of the grid: Side x Side cells over the bounds of the filed boxes.
     struct Level {
         int Side = 1;

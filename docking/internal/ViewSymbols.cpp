@@ -102,7 +102,8 @@ public:
         CellStart = starts;
         CellEntries.assign(regular.size(), 0);
         for (int i : regular)
-            CellEntries[static_cast<std::size_t>(starts[CellOf(Entries[static_cast<std::size_t>(i)].Box)]++)] = i;
+            CellEntries[static_cast<std::size_t>(
+                starts[CellOf(Entries[static_cast<std::size_t>(i)].Box)]++)] = i;
     }
 
     // The entries whose box may lie inside o, in list order.
@@ -231,7 +232,8 @@ void VELSchDockingCollectSymbolsInside(const VELIDifView_var& view, const VELDoc
         VELDockingBox symbolBox;
         if (!ReadSymbol(symbols[i], container, containee, symbolBox))
             continue;
-        Collect(Classify(static_cast<bool>(container), static_cast<bool>(containee), symbolBox, box),
-                container, containee, containees, containers);
+        Collect(
+            Classify(static_cast<bool>(container), static_cast<bool>(containee), symbolBox, box),
+            container, containee, containees, containers);
     }
 }

@@ -1,19 +1,17 @@
 // Runs one diagram and one sequence of edits through the editor's own objects and through the
 // in-memory host, with the same docking steps, and compares what the module made of both:
 // the docking tree and the boxes after every step, and the events published.
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <VELSchematicDocking/docking/SymbolDocking.h>
 #include <VELSchematicDocking/platform/host/DifDocument.h>
 #include <VELSchematicDocking/platform/host/HostEdits.h>
 #include <VELSchematicDocking/platform/runtime/ModuleLoader.h>
 #include <VELSchematicDocking/services/DockingServiceEntryPoints.h>
+#include <cstdio>
+#include <dlfcn.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "Editor.h"
 
@@ -49,8 +47,8 @@ public:
     }
     VELIDifView* View() override { return Page; }
     VELBaseUnknown* Add(const char* kind, const EdBox& box) override {
-        VELDifSymbol* symbol = VELHostEdit::CreateSymbol(
-            *Document, Page, kind, {box.XMin, box.XMax, box.YMin, box.YMax});
+        VELDifSymbol* symbol = VELHostEdit::CreateSymbol(*Document, Page, kind,
+                                                         {box.XMin, box.XMax, box.YMin, box.YMax});
         return symbol ? symbol->GetImpl(0) : nullptr;
     }
     void Take(VELBaseUnknown* object) override { VELHostEdit::DeleteSymbol(Symbol(object)); }
@@ -59,8 +57,8 @@ public:
     }
     VELBaseUnknown* Connect(VELBaseUnknown* from, VELBaseUnknown* to,
                             const std::vector<VELMathPoint2D>& points) override {
-        VELDifRoute* route = Document->CreateRoute(Page, Symbol(from)->AddPort(),
-                                                   Symbol(to)->AddPort(), points);
+        VELDifRoute* route =
+            Document->CreateRoute(Page, Symbol(from)->AddPort(), Symbol(to)->AddPort(), points);
         return route ? route->GetImpl(0) : nullptr;
     }
     void BeginEdit() override { Document->GetUndoSession().BeginEdit(); }
@@ -356,11 +354,11 @@ int main() {
     listener->Release();
     publisher.Reset();
 
-    const int failures = Compare("state", memory.States, own.States) +
-                         Compare("event", memory.Events, own.Events);
+    const int failures =
+        Compare("state", memory.States, own.States) + Compare("event", memory.Events, own.Events);
     if (failures)
         return 1;
-    std::printf("own_objects: %zu states and %zu events alike in both hosts\n",
-                own.States.size(), own.Events.size());
+    std::printf("own_objects: %zu states and %zu events alike in both hosts\n", own.States.size(),
+                own.Events.size());
     return 0;
 }

@@ -105,7 +105,8 @@ EdShape* EdDocument::AddShape(EdPage* page, const char* kind, const EdBox& box) 
     const std::size_t place = page->Shapes.size();
     PutOnPage(shape, page, place);
     Record({[this, shape] { TakeOffPage(shape); },
-            [this, shape, page, place] { PutOnPage(shape, page, place); }, {}});
+            [this, shape, page, place] { PutOnPage(shape, page, place); },
+            {}});
     return shape;
 }
 
@@ -113,13 +114,15 @@ void EdDocument::RemoveShape(EdShape* shape) {
     EdPage* page = shape->Page;
     const std::size_t place = TakeOffPage(shape);
     Record({[this, shape, page, place] { PutOnPage(shape, page, place); },
-            [this, shape] { TakeOffPage(shape); }, {}});
+            [this, shape] { TakeOffPage(shape); },
+            {}});
 }
 
 void EdDocument::MoveShape(EdShape* shape, double dx, double dy) {
     shape->Translate(dx, dy);
     Record({[shape, dx, dy] { shape->Translate(-dx, -dy); },
-            [shape, dx, dy] { shape->Translate(dx, dy); }, {}});
+            [shape, dx, dy] { shape->Translate(dx, dy); },
+            {}});
 }
 
 EdRoute* EdDocument::AddRoute(EdShape* from, EdShape* to, std::vector<VELMathPoint2D> points) {
@@ -138,7 +141,8 @@ void EdDocument::MovePoint(EdRoute* route, std::size_t index, const VELMathPoint
     const VELMathPoint2D before = route->Points[index];
     route->Points[index] = point;
     Record({[route, index, before] { route->Points[index] = before; },
-            [route, index, point] { route->Points[index] = point; }, {}});
+            [route, index, point] { route->Points[index] = point; },
+            {}});
 }
 
 void EdDocument::PutOnPage(EdShape* shape, EdPage* page, std::size_t place) {

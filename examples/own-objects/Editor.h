@@ -11,15 +11,14 @@
 // pointers, which the document outlives. The docking module's mementos sit in the undo steps.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include <VELSchematicDocking/platform/host/DiagramModel.h>
 #include <VELSchematicDocking/platform/host/SchematicModel.h>
 #include <VELSchematicDocking/platform/host/SymbolEventPublisher.h>
 #include <VELSchematicDocking/platform/host/Undo.h>
 #include <VELSchematicDocking/platform/runtime/HostObject.h>
+#include <functional>
+#include <string>
+#include <vector>
 
 class EdDocument;
 class EdPage;
@@ -93,8 +92,7 @@ private:
 class EdRoute final
     : public VELHostImpl<VELIDifRoute, VELIDifRouteDescription, VELISchManageEvent> {
 public:
-    EdRoute(EdDocument* document, EdPort* start, EdPort* end,
-            std::vector<VELMathPoint2D> points);
+    EdRoute(EdDocument* document, EdPort* start, EdPort* end, std::vector<VELMathPoint2D> points);
 
     VELIDifRouteExtremity_var GetStartExtremity() override { return Start; }
     VELIDifRouteExtremity_var GetEndExtremity() override { return End; }

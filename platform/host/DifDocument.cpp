@@ -6,8 +6,7 @@
 
 namespace {
 
-template <class T, class I>
-T* Entry(const VELListValVELBaseUnknown_var& list, int position) {
+template <class T, class I> T* Entry(const VELListValVELBaseUnknown_var& list, int position) {
     return static_cast<T*>(static_cast<I*>(list[position].GetPointer()));
 }
 

@@ -14,8 +14,7 @@
 
 inline constexpr std::uint64_t VELDifHostIidHigh = 0x56454C486F737400ull;
 
-template <class Self, class... I>
-class VELDifHostClass : public VELHostImpl<I...> {
+template <class Self, class... I> class VELDifHostClass : public VELHostImpl<I...> {
 public:
     explicit VELDifHostClass(const char* lateType) : VELHostImpl<I...>(lateType) {}
 

@@ -1,8 +1,7 @@
 #include "platform/host/DifRoute.h"
 
-#include <new>
-
 #include <algorithm>
+#include <new>
 
 #include "platform/host/DifDocument.h"
 #include "platform/host/DifPort.h"

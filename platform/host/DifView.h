@@ -23,9 +23,8 @@
 class VELDifDocument;
 class VELDifSymbol;
 
-class VELDifView final
-    : public VELDifHostClass<VELDifView, VELIDifView, VELIDifSymbolContainer, VELISpecObject,
-                             VELIDifGeometryGeneration> {
+class VELDifView final : public VELDifHostClass<VELDifView, VELIDifView, VELIDifSymbolContainer,
+                                                VELISpecObject, VELIDifGeometryGeneration> {
 public:
     static constexpr IID Iid{VELDifHostIidHigh, 0x0000000000000002ull};
 

@@ -64,8 +64,7 @@ HRESULT Record(VELDifDocument& document, VELOmbUndoRedoMemento* memento) {
     return rc;
 }
 
-template <class Change>
-HRESULT ChangeGeometry(VELDifSymbol* symbol, Change change) {
+template <class Change> HRESULT ChangeGeometry(VELDifSymbol* symbol, Change change) {
     if (!symbol || !symbol->GetDocument())
         return E_INVALIDARG;
     const Geometry before{symbol->Box(), symbol->Position()};

@@ -1,14 +1,13 @@
 // The meta-classes of the host's diagram and schematic interfaces, made at first use. A failed
 // allocation is not remembered, so that a later call can still make the meta-class.
 #include "platform/host/DiagramModel.h"
-#include "platform/runtime/MetaClass.h"
 #include "platform/host/SchematicModel.h"
 #include "platform/host/Undo.h"
+#include "platform/runtime/MetaClass.h"
 
 namespace {
 
-template <class I>
-VELMetaClass* InterfaceMeta(const char* name) {
+template <class I> VELMetaClass* InterfaceMeta(const char* name) {
     static VELMetaClass* meta = nullptr;
     if (!meta)
         meta = VELInterfaceMetaObject(I::Iid, name);

@@ -3,9 +3,9 @@
 #include "platform/host/Undo.h"
 
 #include "platform/host/DifDocument.h"
-#include "platform/runtime/MetaClass.h"
 #include "platform/host/SchematicModel.h"
 #include "platform/host/UndoSession.h"
+#include "platform/runtime/MetaClass.h"
 
 VELOmbUndoRedoMemento::VELOmbUndoRedoMemento(bool) {}
 

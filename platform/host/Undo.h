@@ -36,7 +36,6 @@ public:
     virtual HRESULT ApplyUndo() = 0;
     virtual HRESULT UnMarshall(const void* data, std::uint32_t size);
     virtual HRESULT Marshall(void* data, std::uint32_t& size) const;
-
 };
 
 class VELOmbUndoRedoMementoFactory {
@@ -50,7 +49,6 @@ public:
     virtual ~VELOmbUndoRedoMementoFactory();
     // Stores a new memento, with one reference for the caller, or null.
     virtual HRESULT BuildMemento(VELOmbUndoRedoMemento*& memento) const = 0;
-
 };
 
 // Answered by the owner container of an editor's own objects (its document, say): the adapter

@@ -57,8 +57,8 @@ void* Allocate(std::size_t size, Kind kind) noexcept {
         ++state.Injected;
         return nullptr;
     }
-    void* block = Pooled(size, kind) ? VELBlockPool::Allocate(size)
-                                     : std::malloc(size == 0 ? 1 : size);
+    void* block =
+        Pooled(size, kind) ? VELBlockPool::Allocate(size) : std::malloc(size == 0 ? 1 : size);
     if (block && kind == Kind::Object) {
         ++state.LiveObjects;
         state.LiveBytes += static_cast<std::int64_t>(size);
@@ -84,12 +84,24 @@ void Free(void* block, std::size_t size, Kind kind) noexcept {
         std::free(block);
 }
 
-std::int64_t LiveObjects() noexcept { return State().LiveObjects; }
-std::int64_t LiveBytes() noexcept { return State().LiveBytes; }
-std::int64_t LiveStorageBytes() noexcept { return State().LiveStorageBytes; }
-std::uint64_t AllocationCount() noexcept { return State().Allocations; }
-std::uint64_t InjectedFailures() noexcept { return State().Injected; }
-std::size_t HeldSlabs() noexcept { return VELBlockPool::SlabCount(); }
+std::int64_t LiveObjects() noexcept {
+    return State().LiveObjects;
+}
+std::int64_t LiveBytes() noexcept {
+    return State().LiveBytes;
+}
+std::int64_t LiveStorageBytes() noexcept {
+    return State().LiveStorageBytes;
+}
+std::uint64_t AllocationCount() noexcept {
+    return State().Allocations;
+}
+std::uint64_t InjectedFailures() noexcept {
+    return State().Injected;
+}
+std::size_t HeldSlabs() noexcept {
+    return VELBlockPool::SlabCount();
+}
 
 void FailAfter(std::uint64_t succeeding, FailureMode mode) noexcept {
     State().Objects = {true, succeeding, mode};

@@ -79,7 +79,9 @@ HRESULT VELBaseUnknown::QueryInterface(const char* interfaceName, void** out) {
 
 VELBaseUnknown::~VELBaseUnknown() = default;
 
-VELMetaClass* VELBaseUnknown::GetMetaObject() const { return MetaObject(); }
+VELMetaClass* VELBaseUnknown::GetMetaObject() const {
+    return MetaObject();
+}
 
 const char* VELBaseUnknown::IsA() const {
     VELMetaClass* meta = GetMetaObject();
@@ -91,11 +93,17 @@ int VELBaseUnknown::IsAKindOf(const char* className) const {
     return meta ? meta->IsAKindOf(className) : 0;
 }
 
-VELBaseUnknown* VELBaseUnknown::GetImpl(int) const { return VELRuntimeAccess::HostOf(this); }
+VELBaseUnknown* VELBaseUnknown::GetImpl(int) const {
+    return VELRuntimeAccess::HostOf(this);
+}
 
-void VELBaseUnknown::SetImpl(VELBaseUnknown* impl, int) { ImplPointer = impl; }
+void VELBaseUnknown::SetImpl(VELBaseUnknown* impl, int) {
+    ImplPointer = impl;
+}
 
-int VELBaseUnknown::IsNull() const { return 0; }
+int VELBaseUnknown::IsNull() const {
+    return 0;
+}
 
 int VELBaseUnknown::IsEqual(const VELBaseUnknown* other) const {
     return other && other->GetImpl(0) == GetImpl(0);

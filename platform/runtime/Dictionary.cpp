@@ -1,8 +1,7 @@
 #include "platform/runtime/Dictionary.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 
 #include "platform/runtime/MetaClass.h"
@@ -11,7 +10,8 @@
 VELFillDictionary::VELFillDictionary(VELMetaClass* extension, VELMetaClass* interfaceMeta,
                                      VELTieCreator creator, void* reserved, int flags) {
     VELDictionaryRegistry& registry = VELDictionaryRegistry::Get();
-    registry.Entries.push_back(VELDictionaryEntry{extension, interfaceMeta, creator, reserved, flags});
+    registry.Entries.push_back(
+        VELDictionaryEntry{extension, interfaceMeta, creator, reserved, flags});
     const VELDictionaryEntry* entry = &registry.Entries.back();
     if (!extension)
         return;
@@ -30,7 +30,8 @@ std::string ConditionName(const char* extensionName) {
 
 // Looks the condition up among the exported functions of the library that holds the creator.
 VELConditionFunction FindCondition(const VELDictionaryEntry& entry) {
-    const std::string name = ConditionName(entry.Extension ? entry.Extension->GetClassName() : nullptr);
+    const std::string name =
+        ConditionName(entry.Extension ? entry.Extension->GetClassName() : nullptr);
     if (name.empty() || !entry.Creator)
         return nullptr;
     Dl_info info{};

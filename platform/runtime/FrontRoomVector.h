@@ -24,8 +24,7 @@
 
 #include "platform/runtime/Allocator.h"
 
-template <class T>
-class VELFrontRoomVector {
+template <class T> class VELFrontRoomVector {
     struct Header {
         std::size_t Size;
         std::size_t Room;   // slots in the block
@@ -76,9 +75,7 @@ public:
     T* begin() noexcept { return Stored ? Slots() + Stored->Front : nullptr; }
     T* end() noexcept { return begin() + size(); }
     T& operator[](std::size_t i) noexcept { return begin()[i]; }
-    const T& operator[](std::size_t i) const noexcept {
-        return Slots()[Stored->Front + i];
-    }
+    const T& operator[](std::size_t i) const noexcept { return Slots()[Stored->Front + i]; }
     T& back() noexcept { return begin()[size() - 1]; }
 
     void push_back(T value) {
@@ -144,8 +141,8 @@ private:
         if (!block)
             throw std::bad_alloc();
         auto* header = ::new (block) Header{size(), room, front};
-        T* target = reinterpret_cast<T*>(static_cast<unsigned char*>(block) + sizeof(Header)) +
-                    front;
+        T* target =
+            reinterpret_cast<T*>(static_cast<unsigned char*>(block) + sizeof(Header)) + front;
         Header* old = Stored;
         if (old) {
             std::uninitialized_move(begin(), end(), target);

@@ -7,7 +7,8 @@
 //
 //   VELIDifSymbol_var symbol(anyHandle);   // null when anyHandle is no diagram symbol
 //   if (!symbol) return;
-//   symbol->GetBoundingBox(...);           // calling through a null handle throws VELNullHandleError
+//   symbol->GetBoundingBox(...);           // calling through a null handle throws
+//   VELNullHandleError
 #pragma once
 
 #include <compare>
@@ -24,8 +25,7 @@ public:
     VELNullHandleError() : std::logic_error("call through a null handle") {}
 };
 
-template <class I>
-class VELHandle {
+template <class I> class VELHandle {
 public:
     using Interface = I;
 
@@ -68,8 +68,7 @@ public:
 
     // Takes over a reference that the caller already holds. An object that is no I, or that
     // holds I more than once (a host class with several interfaces), is cast first.
-    template <class J>
-    static VELHandle Adopt(J* object) {
+    template <class J> static VELHandle Adopt(J* object) {
         if constexpr (std::is_convertible_v<J*, I*>) {
             VELHandle handle;
             handle.Pointer = object;
@@ -109,16 +108,14 @@ public:
     }
 
     // Whether both handles lead to the same host object, whatever interface each holds.
-    template <class J>
-    bool IsSameObject(const VELHandle<J>& other) const noexcept {
+    template <class J> bool IsSameObject(const VELHandle<J>& other) const noexcept {
         if (!Pointer || !other.GetPointer())
             return false;
         return Pointer->GetImpl(0) == other.GetPointer()->GetImpl(0);
     }
 
 private:
-    template <class J>
-    static I* CastFrom(J* object) {
+    template <class J> static I* CastFrom(J* object) {
         if (!object)
             return nullptr;
         if constexpr (std::is_convertible_v<J*, I*>) {

@@ -25,8 +25,7 @@ VELHostObject::~VELHostObject() {
     });
 }
 
-template <class Visit>
-void VELHostObject::ForEachSlot(Visit visit) const {
+template <class Visit> void VELHostObject::ForEachSlot(Visit visit) const {
     for (const Slot& slot : Inline) {
         if (slot.Kind == SlotKind::Empty)
             return;
@@ -38,8 +37,8 @@ void VELHostObject::ForEachSlot(Visit visit) const {
 
 // Inlined into every cast, which scans the slots first.
 template <class Match>
-[[gnu::always_inline]] inline const VELHostObject::Slot* VELHostObject::FindSlot(
-    Match match) const noexcept {
+[[gnu::always_inline]] inline const VELHostObject::Slot*
+VELHostObject::FindSlot(Match match) const noexcept {
     for (const Slot& slot : Inline) {
         if (slot.Kind == SlotKind::Empty)
             return nullptr;
@@ -69,8 +68,8 @@ bool VELHostObject::AddSlot(const Slot& slot) noexcept {
 }
 
 // Inlined into every cast and every look-up of a forwarding object.
-[[gnu::always_inline]] inline VELBaseUnknown* VELHostObject::FindTie(
-    const IID& iid) const noexcept {
+[[gnu::always_inline]] inline VELBaseUnknown*
+VELHostObject::FindTie(const IID& iid) const noexcept {
     if (!(TieFilter & VELInterfaceBit(iid)))
         return nullptr;
     const Slot* tie = FindSlot([&](const Slot& slot) {

@@ -4,8 +4,8 @@
 // A cast answers, in this order: IID_VELBaseUnknown, the forwarding (TIE) objects already made
 // for it, the object's own interfaces, then the dictionary entries of its late type (skipping
 // an entry whose condition answers 0 for this object). An interface the object answers itself
-// never gets a forwarding object, so the first two never answer the same interface. Extension and TIE objects
-// are made once per host object and live exactly as long as it: a second cast allocates
+// never gets a forwarding object, so the first two never answer the same interface. Extension and
+// TIE objects are made once per host object and live exactly as long as it: a second cast allocates
 // nothing. A host object's second object pointer designates itself: that is how the runtime
 // tells host objects from other objects without a run-time type lookup. A host class lists its
 // own interfaces through VELHostImpl:
@@ -15,6 +15,7 @@
 
 #include <cassert>
 #include <cstdint>
+
 #include "platform/runtime/BaseUnknown.h"
 #include "platform/runtime/Result.h"
 #include "platform/runtime/StorageAllocator.h"
@@ -89,11 +90,9 @@ private:
     void Destroy();
     // False when the table cannot grow; it is then unchanged.
     bool AddSlot(const Slot& slot) noexcept;
-    template <class Visit>
-    void ForEachSlot(Visit visit) const;
+    template <class Visit> void ForEachSlot(Visit visit) const;
     // The first slot that `match` accepts, or null.
-    template <class Match>
-    const Slot* FindSlot(Match match) const noexcept;
+    template <class Match> const Slot* FindSlot(Match match) const noexcept;
 
     // The bits (VELInterfaceBit) of the forwarding objects' interfaces: a cast to an interface
     // whose bit is clear has no forwarding object to look for (most casts that reach the slots
@@ -110,8 +109,7 @@ private:
 
 // A host class that answers the interfaces I... itself. It unifies the base-object operations
 // of all its interface bases on the one host object.
-template <class... I>
-class VELHostImpl : public VELHostObject, public I... {
+template <class... I> class VELHostImpl : public VELHostObject, public I... {
 public:
     explicit VELHostImpl(const char* lateType) : VELHostObject(lateType) {}
 
@@ -142,7 +140,9 @@ public:
     const char* IsA() const override { return VELHostObject::IsA(); }
     int IsAKindOf(const char* name) const override { return VELHostObject::IsAKindOf(name); }
     VELBaseUnknown* GetImpl(int level = 0) const override { return VELHostObject::GetImpl(level); }
-    void SetImpl(VELBaseUnknown* impl, int level = 0) override { VELHostObject::SetImpl(impl, level); }
+    void SetImpl(VELBaseUnknown* impl, int level = 0) override {
+        VELHostObject::SetImpl(impl, level);
+    }
     int IsNull() const override { return VELHostObject::IsNull(); }
     int IsEqual(const VELBaseUnknown* other) const override {
         return VELHostObject::IsEqual(other);

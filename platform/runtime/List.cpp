@@ -28,7 +28,8 @@ std::size_t GrownCapacity(std::size_t capacity, std::size_t needed) {
 
 VELListValVELBaseUnknown_var::VELListValVELBaseUnknown_var() = default;
 
-VELListValVELBaseUnknown_var::VELListValVELBaseUnknown_var(const VELListValVELBaseUnknown_var& other) {
+VELListValVELBaseUnknown_var::VELListValVELBaseUnknown_var(
+    const VELListValVELBaseUnknown_var& other) {
     Append(other);
 }
 
@@ -78,7 +79,8 @@ void VELListValVELBaseUnknown_var::Changed() noexcept {
 }
 
 // Keeps the index up to date with an appended entry; an index that cannot grow is dropped.
-void VELListValVELBaseUnknown_var::Indexed(const VELBaseUnknown* host, int position) const noexcept {
+void VELListValVELBaseUnknown_var::Indexed(const VELBaseUnknown* host,
+                                           int position) const noexcept {
     if (!Index || !host)
         return;
     try {
@@ -320,9 +322,7 @@ int VELListValVELBaseUnknown_var::SortLastEntryByKey(Key key, KeyOrder order) {
 
 HRESULT VELListValVELBaseUnknown_var::SortFrom(Comparison comparison, std::size_t sorted,
                                                int* landed) {
-    auto before = [comparison](Entry& a, Entry& b) {
-        return comparison(&a.Handle, &b.Handle) < 0;
-    };
+    auto before = [comparison](Entry& a, Entry& b) { return comparison(&a.Handle, &b.Handle) < 0; };
     bool moved = false;
     const HRESULT rc = SortItems(Entries, before, sorted, landed, moved);
     if (moved)

@@ -22,10 +22,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/runtime/FrontRoomVector.h"
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Result.h"
 #include "platform/runtime/StorageAllocator.h"
-#include "platform/runtime/FrontRoomVector.h"
 
 class VELListValVELBaseUnknown_var {
 public:

@@ -9,16 +9,15 @@ namespace {
 
 constexpr std::uint64_t ClassIdHigh = 0x56454C4D65746100ull;
 
-std::string OrEmpty(const char* text) { return text ? std::string(text) : std::string(); }
+std::string OrEmpty(const char* text) {
+    return text ? std::string(text) : std::string();
+}
 
 }  // namespace
 
 VELMetaClass::VELMetaClass(const char* className, int typeOfClass, VELMetaClass* base,
                            const char* lateType, const char* library, std::size_t objectSize)
-    : ClassName(OrEmpty(className)),
-      TypeCode(typeOfClass),
-      Base(base),
-      Library(OrEmpty(library)),
+    : ClassName(OrEmpty(className)), TypeCode(typeOfClass), Base(base), Library(OrEmpty(library)),
       ObjectSize(objectSize) {
     if (lateType && *lateType)
         Extended.push_back(fct_FindMetaObject(lateType));
@@ -27,11 +26,8 @@ VELMetaClass::VELMetaClass(const char* className, int typeOfClass, VELMetaClass*
 VELMetaClass::VELMetaClass(const IID& interfaceId, const char* interfaceName,
                            VELMetaClass* interfaceMeta, VELMetaClass* extensionMeta,
                            int typeOfClass)
-    : ClassName(OrEmpty(interfaceName)),
-      TypeCode(typeOfClass),
-      InterfaceId(interfaceId),
-      InterfaceMeta(interfaceMeta),
-      ExtensionMeta(extensionMeta) {
+    : ClassName(OrEmpty(interfaceName)), TypeCode(typeOfClass), InterfaceId(interfaceId),
+      InterfaceMeta(interfaceMeta), ExtensionMeta(extensionMeta) {
     VELDictionaryRegistry::Get().AssignClassId(this);
 }
 
@@ -129,7 +125,9 @@ VELMetaClass* VELDictionaryRegistry::Find(const char* name) const {
     return found == MetaByName.end() ? nullptr : found->second;
 }
 
-void VELDictionaryRegistry::Add(VELMetaClass* meta) { MetaByName.emplace(meta->ClassName, meta); }
+void VELDictionaryRegistry::Add(VELMetaClass* meta) {
+    MetaByName.emplace(meta->ClassName, meta);
+}
 
 void VELDictionaryRegistry::AssignClassId(VELMetaClass* meta) {
     meta->ClassId = IID{ClassIdHigh, NextClassId++};

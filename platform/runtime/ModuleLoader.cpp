@@ -1,12 +1,11 @@
 #include "platform/runtime/ModuleLoader.h"
 
-#include <dlfcn.h>
-#include <link.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <link.h>
 #include <string>
+#include <unistd.h>
 
 #include "platform/runtime/Dictionary.h"
 

@@ -27,8 +27,7 @@ enum MemoryHandling { KeepAllocation = 0, ReleaseAllocation = 1 };
 // empty, and the initial size is only a hint. Nothing throws for want of memory. The count and
 // room sit in the block before the values, so that a collection is one pointer, null while it
 // has no room.
-template <class T>
-class VELRawCollection {
+template <class T> class VELRawCollection {
     static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= VELAllocator::BlockAlignment);
 
 public:

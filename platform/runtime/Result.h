@@ -17,8 +17,12 @@ inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 
-constexpr bool VEL_SUCCEEDED(HRESULT rc) { return rc >= 0; }
-constexpr bool VEL_FAILED(HRESULT rc) { return rc < 0; }
+constexpr bool VEL_SUCCEEDED(HRESULT rc) {
+    return rc >= 0;
+}
+constexpr bool VEL_FAILED(HRESULT rc) {
+    return rc < 0;
+}
 
 inline constexpr VELBoolean VELFalse = 0;
 inline constexpr VELBoolean VELTrue = 1;

@@ -17,8 +17,7 @@
 
 #include "platform/runtime/Allocator.h"
 
-template <class T>
-class VELStorageAllocator {
+template <class T> class VELStorageAllocator {
     static_assert(alignof(T) <= VELAllocator::BlockAlignment,
                   "the runtime allocator aligns its blocks to BlockAlignment only");
 
@@ -26,8 +25,7 @@ public:
     using value_type = T;
 
     VELStorageAllocator() noexcept = default;
-    template <class U>
-    VELStorageAllocator(const VELStorageAllocator<U>&) noexcept {}
+    template <class U> VELStorageAllocator(const VELStorageAllocator<U>&) noexcept {}
 
     T* allocate(std::size_t count) {
         if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
@@ -47,5 +45,4 @@ public:
     }
 };
 
-template <class T>
-using VELStorageVector = std::vector<T, VELStorageAllocator<T>>;
+template <class T> using VELStorageVector = std::vector<T, VELStorageAllocator<T>>;

@@ -1,7 +1,7 @@
 #include "support/reference/HostDiagram.h"
 
-#include "support/reference/PlainDiagram.h"
 #include "docking/SymbolDocking.h"
+#include "support/reference/PlainDiagram.h"
 
 VELBenchHostDiagram::VELBenchHostDiagram(const veldock::GeneratedDiagram& diagram)
     : Document(VELDifDocument::Create()) {

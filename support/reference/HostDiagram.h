@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "support/generator/DiagramGenerator.h"
 #include "platform/host/DifDocument.h"
+#include "support/generator/DiagramGenerator.h"
 
 class VELBenchHostDiagram {
 public:

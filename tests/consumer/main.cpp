@@ -1,12 +1,11 @@
 // A host of a few dozen lines: load the module, build a view with a container and two
 // symbols, dock it, move the container, and check where the symbols ended.
-#include <cstdio>
-#include <string>
-
 #include <VELSchematicDocking/docking/SymbolDocking.h>
 #include <VELSchematicDocking/platform/host/DifDocument.h>
 #include <VELSchematicDocking/platform/runtime/ModuleLoader.h>
 #include <VELSchematicDocking/services/DockingServiceEntryPoints.h>
+#include <cstdio>
+#include <string>
 
 namespace {
 

@@ -69,10 +69,9 @@ TEST_P(BothWalks, StaleCandidateOfAChildrenUpdateIsRefreshedFirst) {
     // A stale candidate that does not enclose the object still refreshes when it is passed.
     Container(elsewhere)->InvalidDockingData();
     Container(outer)->UpdateChildren();
-    const std::vector<Kind> expected = {Kind::BeginDockingUpdateChildren,
-                                        Kind::BeginDockingUpdateChildren,
-                                        Kind::EndDockingUpdateChildren,
-                                        Kind::EndDockingUpdateChildren};
+    const std::vector<Kind> expected = {
+        Kind::BeginDockingUpdateChildren, Kind::BeginDockingUpdateChildren,
+        Kind::EndDockingUpdateChildren, Kind::EndDockingUpdateChildren};
     EXPECT_EQ(Kinds(), expected);
     EXPECT_EQ(FatherOf(object), Host(inner));
 }

@@ -5,9 +5,8 @@
 // order, and every notification with its arguments in order, after the whole-view docking,
 // after an end of move of symbol 0 with update, and after an update of the view's container
 // once every symbol has moved. The 100,000-symbol cases run in optimised builds only.
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -106,8 +105,8 @@ std::vector<int> Indexes(const VELBenchHostDiagram& host, const VELListValVELBas
 std::string Argument(const VELBenchHostDiagram& host, const VELBaseUnknown* object) {
     if (!object)
         return "null";
-    if (object->GetImpl(0) == static_cast<const VELBaseUnknown*>(
-                                   static_cast<const VELIDifView*>(host.View)))
+    if (object->GetImpl(0) ==
+        static_cast<const VELBaseUnknown*>(static_cast<const VELIDifView*>(host.View)))
         return "view";
     return std::to_string(host.IndexOf(object));
 }
@@ -123,7 +122,8 @@ std::string Describe(const VELBenchHostDiagram& host, VELSchSymbolNotif& notific
     }
     if (auto* move = dynamic_cast<VELSchSymbolMoveNotif*>(&notification)) {
         char delta[64];
-        std::snprintf(delta, sizeof delta, " %.17g %.17g", move->GetTranslation().GetTranslation().X,
+        std::snprintf(delta, sizeof delta, " %.17g %.17g",
+                      move->GetTranslation().GetTranslation().X,
                       move->GetTranslation().GetTranslation().Y);
         return text + " " + Argument(host, move->GetSymbol()) + delta;
     }
@@ -181,14 +181,14 @@ void ExpectListedByFatherOnly(const VELBenchHostDiagram& host, const Snapshot& s
             int father = VELBenchViewFather;
             if (containee) {
                 const VELISchSymbolDockingContainer_var link = containee->GetFather();
-                father = !link                         ? VELBenchNoFather
-                         : link->IsSuperContainer()    ? VELBenchViewFather
-                                                       : host.IndexOf(link.GetPointer());
+                father = !link                      ? VELBenchNoFather
+                         : link->IsSuperContainer() ? VELBenchViewFather
+                                                    : host.IndexOf(link.GetPointer());
             }
             if (father != listedBy[i] && reported++ < 5)
                 ADD_FAILURE() << what << ": symbol " << i << " is listed by "
-                              << Describe(listedBy[i]) << " but its father is "
-                              << Describe(father) << " (" << kind << ")";
+                              << Describe(listedBy[i]) << " but its father is " << Describe(father)
+                              << " (" << kind << ")";
         }
     };
     check(snapshot.Containees, "containees");

@@ -1,12 +1,12 @@
 // The two exported condition functions, and how they decide which docking interface a
 // schematic symbol instance answers.
-#include <gtest/gtest.h>
+#include "extensions/Conditions.h"
 
+#include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
 
 #include "docking/SymbolDocking.h"
-#include "extensions/Conditions.h"
 #include "extensions/TieClasses.h"
 #include "tests/support/DiagramBuilder.h"
 

@@ -2,7 +2,6 @@
 // objects answer about their class, and that calls with handles leave the caller's references
 // as they were.
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <ostream>
 #include <string>

@@ -1,7 +1,6 @@
 // The module's registration: its dictionary entries as the host's loader reports them, the
 // extension and forwarding meta-classes, the condition lookup and the marker.
 #include <gtest/gtest.h>
-
 #include <ostream>
 #include <string>
 #include <vector>

@@ -1,9 +1,8 @@
 // The diagram readers, the scenario they give and the write-back, on small files made in the
 // test: what the hand-written example files do not show.
 #include <cmath>
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 #include <zlib.h>
 
 #include "import/Diagram.h"
@@ -104,8 +103,8 @@ TEST(DrawioReader, GeometryRelativeToParentRotatedAndFractional) {
 TEST(DrawioReader, ParentCycleIsCutAndParentsComeFirst) {
     const ImportResult result =
         ReadDrawio(DrawioFile(Vertex("a", "b", "width=\"10\" height=\"10\"") +
-                        Vertex("b", "a", "width=\"20\" height=\"20\"") +
-                        Vertex("self", "self", "width=\"5\" height=\"5\"")));
+                              Vertex("b", "a", "width=\"20\" height=\"20\"") +
+                              Vertex("self", "self", "width=\"5\" height=\"5\"")));
     ASSERT_EQ(result.Error, "");
     const auto& shapes = result.Read.Pages[0].Shapes;
     ASSERT_EQ(shapes.size(), 3u);
@@ -208,9 +207,8 @@ TEST(Scenario, IdsBecomeLegalUniqueNamesAndTheScenarioParses) {
         const char* Id;
         const char* Name;
     } cases[] = {
-        {"none", "_none"}, {"9lives", "_9lives"}, {"a b+c", "a_b_c"},
-        {"", "shape"},     {"x", "x"},            {"x", "x_2"},
-        {"-y", "_-y"},     {"\xC3\xA9", "__"},
+        {"none", "_none"}, {"9lives", "_9lives"}, {"a b+c", "a_b_c"}, {"", "shape"},
+        {"x", "x"},        {"x", "x_2"},          {"-y", "_-y"},      {"\xC3\xA9", "__"},
     };
     Diagram diagram;
     Page& page = diagram.Pages.emplace_back();
@@ -263,9 +261,9 @@ TEST(Scenario, ContainerRuleChoosesTheLateType) {
 TEST(WriteBack, DrawioGeometryFollowsTheNewParent) {
     const std::string file =
         DrawioFile(Vertex("frame", "1", "x=\"100\" y=\"100\" width=\"300\" height=\"300\"",
-                    "style=\"container=1;\"") +
-             Vertex("inside", "frame", "x=\"0\" y=\"10\" width=\"20\" height=\"20\"") +
-             Vertex("loose", "1", "x=\"150\" y=\"150\" width=\"20\" height=\"20\""));
+                          "style=\"container=1;\"") +
+                   Vertex("inside", "frame", "x=\"0\" y=\"10\" width=\"20\" height=\"20\"") +
+                   Vertex("loose", "1", "x=\"150\" y=\"150\" width=\"20\" height=\"20\""));
     const ImportResult read = ReadDrawio(file);
     ASSERT_EQ(read.Error, "");
     // frame stays; inside goes to the page, loose into frame.
@@ -291,8 +289,11 @@ TEST(WriteBack, GraphmlNodesWithoutOrWithRepeatedIdsStayWhereTheyAre) {
     const char* cases[] = {"", "twice"};
     for (const char* id : cases) {
         const std::string file = std::string("<graphml xmlns:y=\"y\"><graph id=\"G\">") +
-                                 "<node id=\"" + id + "\" yfiles.foldertype=\"group\">"
-                                 "<graph id=\"g:\"><node id=\"" + id + "\"/>"
+                                 "<node id=\"" + id +
+                                 "\" yfiles.foldertype=\"group\">"
+                                 "<graph id=\"g:\"><node id=\"" +
+                                 id +
+                                 "\"/>"
                                  "<node id=\"known\"/></graph></node>"
                                  "<node id=\"loose\"/></graph></graphml>";
         const ImportResult read = ReadGraphml(file);

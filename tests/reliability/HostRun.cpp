@@ -1,10 +1,11 @@
+#include "tests/reliability/HostRun.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "docking/SymbolDocking.h"
 #include "platform/host/SymbolEventPublisher.h"
-#include "tests/reliability/HostRun.h"
 
 using veldock::Op;
 using veldock::Statement;
@@ -343,8 +344,8 @@ void HostRun::Check(const Statement& statement) {
     // A child whose link the host cut is listed by a father it does not answer: the host's
     // doing, not the module's. What the module does with such a tree is what counts.
     std::erase_if(Found, [this](const VELInvariantChecker::Violation& violation) {
-        return (violation.Kind == VELInvariantChecker::Rule::ListedByOther &&
-                !violation.Expected && Cut.count(HostOfHandle(violation.Object)) > 0) ||
+        return (violation.Kind == VELInvariantChecker::Rule::ListedByOther && !violation.Expected &&
+                Cut.count(HostOfHandle(violation.Object)) > 0) ||
                (violation.Kind == VELInvariantChecker::Rule::Misplaced && ReshapedBehind);
     });
     if (Found.empty() && Planted.MisplaceGrandchildren)
@@ -354,8 +355,8 @@ void HostRun::Check(const Statement& statement) {
         const VELBaseUnknown* host = HostOfHandle(read.Object);
         if (!MaybeInvalid.count(host))
             continue;
-        Statement expect = Expectation(read.IsFather ? Op::ExpectFather : Op::ExpectChildren,
-                                       NameOf(host));
+        Statement expect =
+            Expectation(read.IsFather ? Op::ExpectFather : Op::ExpectChildren, NameOf(host));
         if (read.IsFather)
             expect.Other = read.Father ? NameOf(HostOfHandle(read.Father)) : "";
         else
@@ -473,7 +474,8 @@ HostRunProgram HostRun::FailingExpectations() const {
         return out;
     };
     const auto without = [](std::vector<VELBaseUnknown_var> list, const VELBaseUnknown* host) {
-        std::erase_if(list, [host](const VELBaseUnknown_var& e) { return HostOfHandle(e) == host; });
+        std::erase_if(list,
+                      [host](const VELBaseUnknown_var& e) { return HostOfHandle(e) == host; });
         return list;
     };
     const auto list = [&](Op kind, const std::string& where, std::vector<VELBaseUnknown_var> l) {
@@ -506,12 +508,14 @@ HostRunProgram HostRun::FailingExpectations() const {
         case Rule::ListedTwice:
         case Rule::NotAContainee:
         case Rule::NotInView:
-            out.push_back(list(Op::ExpectChildren, where, without(children(container, false), object)));
+            out.push_back(
+                list(Op::ExpectChildren, where, without(children(container, false), object)));
             break;
         case Rule::NotAContainer:
         case Rule::ContainerOnlyDocked:
         case Rule::Cycle:
-            out.push_back(list(Op::ExpectContainers, where, without(children(container, true), object)));
+            out.push_back(
+                list(Op::ExpectContainers, where, without(children(container, true), object)));
             break;
         case Rule::OneListOnly: {
             auto containers = children(container, true);

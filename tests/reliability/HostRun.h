@@ -89,9 +89,7 @@ public:
     HostRunOutcome Execute(const veldock::Statement& statement);
 
     const veldock::HostWorld& World() const noexcept { return Console->Host(); }
-    const std::vector<VELInvariantChecker::Violation>& Violations() const noexcept {
-        return Found;
-    }
+    const std::vector<VELInvariantChecker::Violation>& Violations() const noexcept { return Found; }
     const std::string& Problem() const noexcept { return ProblemText; }
     // After a statement: the reads of the checker that may have run a lazy refresh, as
     // `expect` statements that pass when the replay matches, so that a replay makes the same

@@ -326,9 +326,10 @@ Statement HostRunGenerator::Choose(std::mt19937_64& rng, const veldock::HostWorl
         if (Switches.OtherView)
             return names.InView;
         const veldock::NamedObject* target = world.Find(containerName);
-        VELDifView* view = !target ? nullptr : target->View ? target->View
-                                             : target->Symbol ? target->Symbol->GetView()
-                                                              : nullptr;
+        VELDifView* view = !target          ? nullptr
+                           : target->View   ? target->View
+                           : target->Symbol ? target->Symbol->GetView()
+                                            : nullptr;
         std::vector<std::string> offered;
         for (const std::string& name : names.InView)
             if (world.Find(name)->Symbol->GetView() == view)
@@ -363,14 +364,12 @@ Statement HostRunGenerator::Choose(std::mt19937_64& rng, const veldock::HostWorl
     };
 
     static const std::pair<Op, int> weights[] = {
-        {Op::Dock, 4},       {Op::DockList, 1},       {Op::Insert, 8},
-        {Op::Remove, 4},     {Op::UpdateChildren, 5}, {Op::UpdateFather, 5},
-        {Op::Invalidate, 4}, {Op::OnRemove, 2},       {Op::SetDestroyed, 2},
-        {Op::BeginMove, 8},  {Op::Move, 2},           {Op::EndMoveBy, 2},
-        {Op::Memento, 2},    {Op::Create, 5},         {Op::Delete, 4},
-        {Op::ModifyBox, 3},  {Op::ModifyBy, 3},       {Op::Undo, 5},
-        {Op::Redo, 4},       {Op::Publisher, 2},      {Op::Listener, 1},
-        {Op::Drag, 3},       {Op::SetBox, 3},
+        {Op::Dock, 4},           {Op::DockList, 1},     {Op::Insert, 8},     {Op::Remove, 4},
+        {Op::UpdateChildren, 5}, {Op::UpdateFather, 5}, {Op::Invalidate, 4}, {Op::OnRemove, 2},
+        {Op::SetDestroyed, 2},   {Op::BeginMove, 8},    {Op::Move, 2},       {Op::EndMoveBy, 2},
+        {Op::Memento, 2},        {Op::Create, 5},       {Op::Delete, 4},     {Op::ModifyBox, 3},
+        {Op::ModifyBy, 3},       {Op::Undo, 5},         {Op::Redo, 4},       {Op::Publisher, 2},
+        {Op::Listener, 1},       {Op::Drag, 3},         {Op::SetBox, 3},
     };
     int total = 0;
     for (const auto& [op, weight] : weights)

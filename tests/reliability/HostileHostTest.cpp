@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "docking/SymbolDocking.h"
-#include "platform/host/SymbolEventPublisher.h"
 #include "platform/host/HostEdits.h"
+#include "platform/host/SymbolEventPublisher.h"
 #include "services/DockingServices.h"
 #include "tests/support/DiagramBuilder.h"
 #include "tests/support/HostProtocol.h"

@@ -1,6 +1,8 @@
 // The invariant checker ends on whatever links a host has built: a chain deeper than a small
 // stack allows recursion for, and a cycle of docking lists. Its placement rule for a list that
 // has no order by area.
+#include "tests/support/InvariantChecker.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -8,13 +10,12 @@
 #include "docking/SymbolDocking.h"
 #include "services/DockingServices.h"
 #include "tests/support/DiagramBuilder.h"
-#include "tests/support/InvariantChecker.h"
 
 namespace {
 
 // Runs the checker on a thread of its own with a stack of the given size.
-std::vector<VELInvariantChecker::Violation> CheckOnStack(VELDifDocument& document,
-                                                         VELDifView* view, std::size_t stack) {
+std::vector<VELInvariantChecker::Violation> CheckOnStack(VELDifDocument& document, VELDifView* view,
+                                                         std::size_t stack) {
     struct Job {
         VELDifDocument* Document;
         VELDifView* View;

@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/wait.h>
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "docking/SymbolDocking.h"
@@ -188,15 +188,14 @@ std::string Comment(const std::string& text) {
 // The scenario of a failing sequence: declarations, each step that ran (a skipped one changed
 // nothing) with the reads that a replay must make to run the same refreshes, then
 // expectations that fail on what was found.
-std::string Scenario(std::uint64_t seed, const HostRunProgram& diagram,
-                     const HostRunProgram& steps, const Replay& failure,
-                     const RandomRuns& config) {
+std::string Scenario(std::uint64_t seed, const HostRunProgram& diagram, const HostRunProgram& steps,
+                     const Replay& failure, const RandomRuns& config) {
     std::string text = "# Found by the random host runs, seed " + std::to_string(seed) + ".\n";
     const std::string switches = config.Switches.Names();
-    text += "# Reproduce: " +
-            (switches.empty() ? "" : "VEL_RELIABILITY_SWITCHES=" + switches + " ") +
-            "VEL_RELIABILITY_SEED=" + std::to_string(seed) +
-            " VEL_RELIABILITY_RUNS=1 vel_reliability_tests --gtest_filter='*RandomHostRuns.*/0'\n";
+    text +=
+        "# Reproduce: " + (switches.empty() ? "" : "VEL_RELIABILITY_SWITCHES=" + switches + " ") +
+        "VEL_RELIABILITY_SEED=" + std::to_string(seed) +
+        " VEL_RELIABILITY_RUNS=1 vel_reliability_tests --gtest_filter='*RandomHostRuns.*/0'\n";
     text += Comment(failure.What);
     for (const veldock::Statement& declaration : diagram)
         text += veldock::WriteStatement(declaration) + "\n";
@@ -233,7 +232,6 @@ std::string RoundTripError(const HostRunProgram& program) {
     return again == written ? "" : "written:\n" + written + "read back:\n" + again;
 }
 
-
 struct RandomRunFailure {
     std::uint64_t Seed = 0;
     std::string Path;  // the scenario that replays it
@@ -251,8 +249,8 @@ struct RandomRunSummary {
 RandomRunSummary RunRandomHostRuns(const RandomRuns& config) {
     InstallCrashReport();
     RandomRunSummary summary;
-    for (long k = 0; k < config.Runs && static_cast<int>(summary.Failures.size()) < config.MaxFailures;
-         ++k) {
+    for (long k = 0;
+         k < config.Runs && static_cast<int>(summary.Failures.size()) < config.MaxFailures; ++k) {
         const std::uint64_t seed = config.FirstSeed + static_cast<std::uint64_t>(k);
         CurrentSeed = seed;
         ++summary.Runs;
@@ -295,9 +293,10 @@ RandomRunSummary RunRandomHostRuns(const RandomRuns& config) {
         found.What = shortFailure.What;
         std::ofstream(found.Path) << scenario;
         found.Report = "host run with seed " + std::to_string(seed) + " failed after " +
-                       std::to_string(sequence.size()) + " steps; shortest sequence: " +
-                       std::to_string(shortest.size()) + " steps, written to " + found.Path +
-                       "\n" + shortFailure.What + "\n" + scenario;
+                       std::to_string(sequence.size()) +
+                       " steps; shortest sequence: " + std::to_string(shortest.size()) +
+                       " steps, written to " + found.Path + "\n" + shortFailure.What + "\n" +
+                       scenario;
         summary.Failures.push_back(std::move(found));
     }
     CurrentSeed = 0;
@@ -446,23 +445,22 @@ TEST(RandomHostRunReplay, ListSortedAgainAfterTheWalkHolds) {
 // s2 puts it into the view: the module takes a child out of the containers of its view that
 // still list it and out of the removed ones, so s1 lets it go.
 TEST(RandomHostRunReplay, CutChildListedByADeletedContainerHolds) {
-    RunInBothWalks(
-        "view v1 type=ZULMemDIFView\n"
-        "symbol s1 type=VELSchSymbolInstance box=270,864.5,198.5,420.5 view=v1 kindB\n"
-        "symbol s2 type=VELUseCase box=469.5,799.5,273,397.5 view=v1\n"
-        "insert s1 into v1\n"
-        "update-father s2\n"
-        "set s2 box=nan,10,0,10\n"
-        "delete s1\n"
-        "cut-father s2\n"
-        "modify s2 box=117.5,216.5,374,531.5\n",
-        [](const HostRun& run) {
-            EXPECT_EQ(FatherOf(run, "s2"), HostNamed(run, "v1"));
-            VELListValVELBaseUnknown_var children;
-            VELISchSymbolDockingContainer_var(HostNamed(run, "s1"))
-                ->RetrieveAllChildren(children, VELFalse);
-            EXPECT_EQ(children.Locate(VELBaseUnknown_var(HostNamed(run, "s2"))), 0);
-        });
+    RunInBothWalks("view v1 type=ZULMemDIFView\n"
+                   "symbol s1 type=VELSchSymbolInstance box=270,864.5,198.5,420.5 view=v1 kindB\n"
+                   "symbol s2 type=VELUseCase box=469.5,799.5,273,397.5 view=v1\n"
+                   "insert s1 into v1\n"
+                   "update-father s2\n"
+                   "set s2 box=nan,10,0,10\n"
+                   "delete s1\n"
+                   "cut-father s2\n"
+                   "modify s2 box=117.5,216.5,374,531.5\n",
+                   [](const HostRun& run) {
+                       EXPECT_EQ(FatherOf(run, "s2"), HostNamed(run, "v1"));
+                       VELListValVELBaseUnknown_var children;
+                       VELISchSymbolDockingContainer_var(HostNamed(run, "s1"))
+                           ->RetrieveAllChildren(children, VELFalse);
+                       EXPECT_EQ(children.Locate(VELBaseUnknown_var(HostNamed(run, "s2"))), 0);
+                   });
 }
 
 // A run found by a fresh seed, shortened. s12, dragged by NaN, has a NaN area, so the dock's
@@ -523,10 +521,11 @@ TEST(RandomHostRunReplay, FailingRunReplaysInTheConsole) {
         output += buffer;
     const int status = pclose(console);
     EXPECT_EQ(WEXITSTATUS(status), 1) << output;
-    EXPECT_NE(output.find("expectation failed: father of " + object + ": expected " +
-                          grandfather + ", got " + father),
+    EXPECT_NE(output.find("expectation failed: father of " + object + ": expected " + grandfather +
+                          ", got " + father),
               std::string::npos)
-        << output << "\n" << failure.Report;
+        << output << "\n"
+        << failure.Report;
     EXPECT_NE(output.find("1 failed"), std::string::npos) << output;
 }
 

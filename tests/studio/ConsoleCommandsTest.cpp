@@ -1,15 +1,14 @@
 // `veldock serve` and `veldock explain` as processes. serve: the first line names the address,
 // the API answers there, and SIGINT or SIGTERM ends it with exit 0; a non-loopback address
 // warns; bad arguments exit 2. explain: the walk on standard output; exit 2 for an unknown name.
+#include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <poll.h>
+#include <regex>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
-#include <fstream>
-#include <regex>
 
 namespace {
 
@@ -84,7 +83,8 @@ TEST(ServeCommand, NamesItsAddressServesAndStopsCleanlyOnEachSignal) {
 
 TEST(ServeCommand, WarnsWhenTheAddressIsNotLoopback) {
     Served served = Start({"serve", "--port", "0", "--host", "0.0.0.0"});
-    EXPECT_EQ(served.FirstLine.rfind("veldock: serving http://0.0.0.0:", 0), 0u) << served.FirstLine;
+    EXPECT_EQ(served.FirstLine.rfind("veldock: serving http://0.0.0.0:", 0), 0u)
+        << served.FirstLine;
     EXPECT_EQ(StopWith(served, SIGTERM), 0);
     EXPECT_NE(ErrorOutput(served).find("warning: 0.0.0.0 is not a loopback address"),
               std::string::npos);
@@ -95,8 +95,12 @@ TEST(ServeCommand, RefusesBadArgumentsAndFilesWithExit2) {
     const std::string broken = testing::TempDir() + "broken.dock";
     std::ofstream(broken) << "view main\nbogus\n";
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"serve", "--port", "70000"}, {"serve", "--port"},
-          {"serve", "--colour"}, {"serve", missing}, {"serve", broken}, {"serve", "a", "b"}}) {
+         {std::vector<std::string>{"serve", "--port", "70000"},
+          {"serve", "--port"},
+          {"serve", "--colour"},
+          {"serve", missing},
+          {"serve", broken},
+          {"serve", "a", "b"}}) {
         Served served = Start(arguments);
         int status = 0;
         waitpid(served.Pid, &status, 0);

@@ -1,7 +1,6 @@
 // The docking walk replayed on a snapshot: where it ends and why each container refused.
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <sstream>
 
 #include "explain/Explain.h"
@@ -64,9 +63,9 @@ TEST_F(ExplainWalk, EndsAtTheFatherOfEverySymbolOfGeneratedDiagrams) {
         int nested = 0;
         for (std::size_t i = 0; i < view.Symbols.size(); ++i) {
             const Explanation why = Explain(view, static_cast<int>(i), Refusing);
-            ASSERT_EQ(why.EndsAt, why.Father) << "seed " << seed << ": " << why.Symbol
-                                              << " walk ends at " << why.EndsAtName
-                                              << ", docked in " << why.FatherName;
+            ASSERT_EQ(why.EndsAt, why.Father)
+                << "seed " << seed << ": " << why.Symbol << " walk ends at " << why.EndsAtName
+                << ", docked in " << why.FatherName;
             // The last container that took the symbol is where the walk ends.
             const auto taker = std::find_if(why.Offers.rbegin(), why.Offers.rend(),
                                             [](const WalkOffer& offer) { return offer.Took; });
@@ -86,7 +85,7 @@ symbol sys type=VELUseCaseSystem box=200,300,0,100
 
 struct WalkCase {
     const char* Name;
-    const char* Lines;    // after Nested; each ends with `dock main` or an edit
+    const char* Lines;  // after Nested; each ends with `dock main` or an edit
     const char* Symbol;
     const char* Refuser;  // the container whose refusal is checked
     const char* Reason;   // a part of its reason
@@ -114,31 +113,32 @@ TEST_P(ExplainReasons, SayWhyEachContainerRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExplainReasons,
-    testing::Values(
-        WalkCase{"TouchesOneBorder", "symbol a type=VELUseCase box=10,30,20,30\ndock main\n",
-                 "a", "small", "touches the left border", "outer"},
-        WalkCase{"SticksOutAndTouches", "symbol a type=VELUseCase box=5,40,20,50\ndock main\n",
-                 "a", "small", "sticks out on the left and top; touches the right border",
-                 "outer"},
-        WalkCase{"NotASuperContainer",
-                 "symbol inner type=VELUseCaseSystem box=210,290,10,90\ndock main\n", "inner",
-                 "sys", "not a super container", "main"},
-        WalkCase{"AboutToBeDestroyed",
-                 "symbol a type=VELUseCase box=15,35,15,35\ndock main\n"
-                 "set-destroyed small true\nupdate-father a\n",
-                 "a", "small", "about to be destroyed", "outer"},
-        WalkCase{"ItselfAmongItsFathersContainers", "dock main\n", "right", "right",
-                 "the symbol itself", "outer"},
-        WalkCase{"OutsideTheViewDocksNowhere",
-                 "symbol far type=VELUseCase box=0,1e308,0,1e308\ndock main\n",
-                 "far", "main", "", "none"}),
+    testing::Values(WalkCase{"TouchesOneBorder",
+                             "symbol a type=VELUseCase box=10,30,20,30\ndock main\n", "a", "small",
+                             "touches the left border", "outer"},
+                    WalkCase{"SticksOutAndTouches",
+                             "symbol a type=VELUseCase box=5,40,20,50\ndock main\n", "a", "small",
+                             "sticks out on the left and top; touches the right border", "outer"},
+                    WalkCase{"NotASuperContainer",
+                             "symbol inner type=VELUseCaseSystem box=210,290,10,90\ndock main\n",
+                             "inner", "sys", "not a super container", "main"},
+                    WalkCase{"AboutToBeDestroyed",
+                             "symbol a type=VELUseCase box=15,35,15,35\ndock main\n"
+                             "set-destroyed small true\nupdate-father a\n",
+                             "a", "small", "about to be destroyed", "outer"},
+                    WalkCase{"ItselfAmongItsFathersContainers", "dock main\n", "right", "right",
+                             "the symbol itself", "outer"},
+                    WalkCase{"OutsideTheViewDocksNowhere",
+                             "symbol far type=VELUseCase box=0,1e308,0,1e308\ndock main\n", "far",
+                             "main", "", "none"}),
     [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(ExplainWalk, ADeletedContainerIsNoLongerOfferedAndUndoBringsItBack) {
     Run(std::string(Nested) +
         "symbol a type=VELUseCase box=15,35,15,35\ndock main\ndelete small\nundo\n");
     EXPECT_EQ(Why("a").EndsAtName, "small");
-    Run(std::string(Nested) + "symbol a type=VELUseCase box=15,35,15,35\ndock main\ndelete small\n");
+    Run(std::string(Nested) +
+        "symbol a type=VELUseCase box=15,35,15,35\ndock main\ndelete small\n");
     EXPECT_EQ(Why("a").EndsAtName, "outer");
 }
 

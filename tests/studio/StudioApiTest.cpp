@@ -1,11 +1,10 @@
 // The studio's HTTP API through an in-process client: every endpoint, the refused requests,
 // and scenarios posted in pieces against `veldock run` of the whole file.
-#include <gtest/gtest.h>
-#include <httplib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <thread>
@@ -88,8 +87,9 @@ protected:
 };
 
 TEST_F(StudioApi, StatementsAnswerTheDiagramEventsResultsAndFailures) {
-    const json answer = PostOk(std::string(Shop) + "create note type=VELUseCase box=130,180,80,100\n"
-                               "expect father note active\ninsert browse into shop\n");
+    const json answer =
+        PostOk(std::string(Shop) + "create note type=VELUseCase box=130,180,80,100\n"
+                                   "expect father note active\ninsert browse into shop\n");
     EXPECT_EQ(Fathers(answer["diagram"])["note"], "shop");
     EXPECT_EQ(Fathers(answer["diagram"])["browse"], "shop");
     // dock publishes one reset-coloring per containee docked; create one more.
@@ -100,7 +100,8 @@ TEST_F(StudioApi, StatementsAnswerTheDiagramEventsResultsAndFailures) {
     EXPECT_EQ(answer["results"][1]["name"], "S_OK");
     EXPECT_EQ(answer["results"][2]["code"], 0);
     ASSERT_EQ(answer["failures"].size(), 1u);
-    EXPECT_EQ(answer["failures"][0], "7: expectation failed: father of note: expected active, got shop");
+    EXPECT_EQ(answer["failures"][0],
+              "7: expectation failed: father of note: expected active, got shop");
 
     // The next post sees only its own events, and the diagram endpoint what the post left.
     const json next = PostOk("modify active by 10,0\nexpect father note shop\n");
@@ -135,8 +136,8 @@ TEST_F(StudioApi, ASyntaxErrorAnswers400AndChangesNothing) {
 }
 
 TEST_F(StudioApi, StatementsMayComeAsJson) {
-    auto answer = Client->Post("/api/statements", json({{"statements", Shop}}).dump(),
-                               "application/json");
+    auto answer =
+        Client->Post("/api/statements", json({{"statements", Shop}}).dump(), "application/json");
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->status, 200) << answer->body;
     EXPECT_EQ(Fathers(json::parse(answer->body)["diagram"])["browse"], "shop");
@@ -170,8 +171,9 @@ TEST_F(StudioApi, RefusesOtherPagesOtherHostsAndOversizedBodies) {
     EXPECT_EQ(page->status, 403);
     // The page's own origin, under each loopback spelling, is served.
     for (const char* name : {"127.0.0.1", "localhost"}) {
-        auto answer = Post("expect father browse shop\n",
-                           {{"Origin", std::string("http://") + name + ":" + std::to_string(Port)}});
+        auto answer =
+            Post("expect father browse shop\n",
+                 {{"Origin", std::string("http://") + name + ":" + std::to_string(Port)}});
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 200) << name;
     }

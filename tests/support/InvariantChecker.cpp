@@ -216,15 +216,13 @@ struct Context {
         Out.push_back({rule, Hold(object), Hold(container), Hold(expected), std::move(text)});
     }
     bool OutOfView(Host child) const {
-        return !LiesInAView(child) &&
-               !(Hooks.HeldByUndo && Hooks.HeldByUndo(child));
+        return !LiesInAView(child) && !(Hooks.HeldByUndo && Hooks.HeldByUndo(child));
     }
     bool DocksInsideNotifications() const {
         return Hooks.DocksInsideNotifications && Hooks.DocksInsideNotifications();
     }
     bool Refuses(Host host) const {
-        return Hooks.RefusesInsertion ? Hooks.RefusesInsertion(host)
-                                              : !LiesInAView(host);
+        return Hooks.RefusesInsertion ? Hooks.RefusesInsertion(host) : !LiesInAView(host);
     }
     // Each distinct entry of a list once, in order.
     static std::vector<Host> Distinct(const std::vector<Host>& list) {
@@ -236,7 +234,6 @@ struct Context {
         return out;
     }
 };
-
 
 struct Candidate {
     Host Object;

@@ -83,4 +83,4 @@ TEST_F(CreateDockingMemento, ObjectWithoutOwnerBuildsNoMemento) {
     EXPECT_EQ(VELAllocator::AllocationCount(), allocations);
 }
 
-} // namespace
+}  // namespace

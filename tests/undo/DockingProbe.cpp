@@ -39,7 +39,7 @@ bool LiesInAView(VELBaseUnknown* object) {
     return !symbol || symbol->GetView() != nullptr;
 }
 
-} // namespace
+}  // namespace
 
 void VELDockingProbe::Name(const VELBaseUnknown* object, const std::string& name) {
     if (object)

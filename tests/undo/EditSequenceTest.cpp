@@ -92,7 +92,7 @@ protected:
             const double x = Pick(std::vector(std::begin(Spots), std::end(Spots)));
             const double y = Pick(std::vector(std::begin(Spots), std::end(Spots)));
             VELTestHost().Translate(useCase, x + RegionX[Below(3)] - useCase->Box().Min1,
-                                 y - useCase->Box().Min2);
+                                    y - useCase->Box().Min2);
             Log(useCase, "move");
             return;
         }
@@ -188,4 +188,4 @@ TEST_P(EditSequence, EndsInTheTreeOfAFreshDocking) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EditSequence, testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
 
-} // namespace
+}  // namespace

@@ -254,7 +254,7 @@ const ModificationCase ModificationCases[] = {
 INSTANTIATE_TEST_SUITE_P(Moved, Modification, testing::ValuesIn(ModificationCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -274,4 +274,4 @@ TEST_F(HostProtocol, MovingAChildOutOfAStaleSystemKeepsOneLink) {
     EXPECT_EQ(Probe.LinkErrors(*B.Doc()), "");
 }
 
-} // namespace
+}  // namespace

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/runtime/Allocator.h"
 #include "platform/host/SymbolEventPublisher.h"
 #include "platform/host/UndoSession.h"
+#include "platform/runtime/Allocator.h"
 #include "tests/support/DiagramBuilder.h"
 #include "tests/undo/DockingProbe.h"
 #include "undo/CreationMementoFactory.h"
@@ -128,4 +128,4 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MementoFactory, testing::ValuesIn(Kinds),
                              return type.substr(13, type.size() - 13 - 14);
                          });
 
-} // namespace
+}  // namespace

@@ -75,7 +75,8 @@ const EditCase EditCases[] = {
          w.Add("system", "VELUseCaseSystem", {100, 200, 100, 200});
          UseCasesAround(w);
      },
-     [](World& w) { VELTestHost().Translate(w.Find("a"), 200, 0); }, "view: a | system\nsystem: b | "},
+     [](World& w) { VELTestHost().Translate(w.Find("a"), 200, 0); },
+     "view: a | system\nsystem: b | "},
     {"CreateState", "ZULMemStateMachineDiagram",
      [](World& w) {
          w.Add("outer", "VELSMState", {0, 400, 0, 400});

@@ -11,8 +11,8 @@
 #include "platform/runtime/ModuleLoader.h"
 #include "services/DockingServices.h"
 #include "tests/support/DiagramBuilder.h"
-#include "tests/undo/DockingProbe.h"
 #include "tests/support/HostProtocol.h"
+#include "tests/undo/DockingProbe.h"
 
 using NotifKind = VELSchSymbolNotif::Kind;
 

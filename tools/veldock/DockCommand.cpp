@@ -1,8 +1,7 @@
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 #include <unordered_map>
-
-#include <CLI/CLI.hpp>
 
 #include "Commands.h"
 #include "Input.h"

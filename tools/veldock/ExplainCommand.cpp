@@ -1,10 +1,9 @@
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 
-#include <CLI/CLI.hpp>
-
-#include "Commands.h"
 #include "CommandSupport.h"
+#include "Commands.h"
 #include "Input.h"
 #include "explain/Explain.h"
 #include "run/Executor.h"

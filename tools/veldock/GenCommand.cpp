@@ -1,10 +1,9 @@
+#include <CLI/CLI.hpp>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "Commands.h"
 #include "script/Numbers.h"

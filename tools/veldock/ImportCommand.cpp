@@ -1,7 +1,6 @@
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
-
-#include <CLI/CLI.hpp>
 
 #include "Commands.h"
 #include "Input.h"
@@ -54,10 +53,11 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
         "Write a draw.io or GraphML file as a scenario (see docs/import.md): each page a view, "
         "each shape a symbol, each edge a route, and a dock of every view.");
     command->add_option("file", arguments->File, "the diagram file")->required()->type_name("FILE");
-    CLI::Option* output =
-        command->add_option("-o,--output", arguments->Output, "the scenario to write (default: "
-                                                              "standard output)")
-            ->type_name("OUT.dock");
+    CLI::Option* output = command
+                              ->add_option("-o,--output", arguments->Output,
+                                           "the scenario to write (default: "
+                                           "standard output)")
+                              ->type_name("OUT.dock");
     AddContainerRuleOption(*command, arguments->Rule);
     command->callback([arguments, output, &exitCode] {
         arguments->OutputGiven = output->count() > 0;

@@ -1,7 +1,6 @@
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
-
-#include <CLI/CLI.hpp>
 
 #include "CommandSupport.h"
 #include "Commands.h"
@@ -54,8 +53,8 @@ int Run(RunOptions options) {
     Progress progress = Progress::ForTerminal();
     FileRunSettings settings;
     settings.Events = options.Events;
-    settings.Snapshot = options.Tree || options.Report || !options.SvgPath.empty() ||
-                        !options.JsonPath.empty();
+    settings.Snapshot =
+        options.Tree || options.Report || !options.SvgPath.empty() || !options.JsonPath.empty();
     settings.Strict = options.Strict;
     settings.Reporter = &progress;
     std::vector<FileSnapshot> snapshots;

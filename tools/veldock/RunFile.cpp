@@ -12,10 +12,9 @@ namespace {
 
 // The symbol late types the host and the module know.
 const std::set<std::string, std::less<>> KnownLateTypes = {
-    "VELUseCase",           "VELUseCaseSystem",    "VELSchSymbolInstance",
-    "VELSMState",           "VELSMInitialState",   "VELSMFinalState",
-    "VELSMSubMachineState", "VELSMCompositeState", "VELSMHistoryState",
-    "VELSMJunctionState",   "VELSMDeepHistoryState", "VELSMTerminateState",
+    "VELUseCase",        "VELUseCaseSystem",   "VELSchSymbolInstance",  "VELSMState",
+    "VELSMInitialState", "VELSMFinalState",    "VELSMSubMachineState",  "VELSMCompositeState",
+    "VELSMHistoryState", "VELSMJunctionState", "VELSMDeepHistoryState", "VELSMTerminateState",
     "VELSMBlankRegion",
 };
 
@@ -32,7 +31,8 @@ int Warn(const Script& script, const std::string& name) {
         if (symbol && !KnownLateTypes.count(statement.Symbol.LateType))
             warn(statement, "unknown late type '" + statement.Symbol.LateType +
                                 "': the module docks nothing of it");
-        const bool boxed = symbol || statement.Kind == Op::SetBox || statement.Kind == Op::ModifyBox;
+        const bool boxed =
+            symbol || statement.Kind == Op::SetBox || statement.Kind == Op::ModifyBox;
         const Box& box = symbol ? statement.Symbol.Bounds : statement.Bounds;
         if (boxed && (box.Min1 > box.Max1 || box.Min2 > box.Max2))
             warn(statement, "the box of '" + statement.Name + "' has a minimum above its maximum");

@@ -12,9 +12,9 @@
 namespace veldock {
 
 struct FileRunSettings {
-    bool Events = false;     // print every event as published
-    bool Snapshot = false;   // take the snapshot at the end
-    bool Strict = false;     // a warning stops the file like a syntax error
+    bool Events = false;    // print every event as published
+    bool Snapshot = false;  // take the snapshot at the end
+    bool Strict = false;    // a warning stops the file like a syntax error
     Progress* Reporter = nullptr;
 };
 

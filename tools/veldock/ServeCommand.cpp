@@ -1,17 +1,15 @@
-#include <pthread.h>
-#include <signal.h>
-
+#include <CLI/CLI.hpp>
 #include <atomic>
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <pthread.h>
+#include <signal.h>
 #include <thread>
 
-#include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
-
-#include "Commands.h"
 #include "CommandSupport.h"
+#include "Commands.h"
 #include "Input.h"
 #include "serve/StudioServer.h"
 
@@ -114,8 +112,9 @@ void AddServeCommand(CLI::App& app, int& exitCode) {
     command->add_option("--port", arguments->Port, "the port; 0 picks a free one")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
-    command->add_option("--host", arguments->Host,
-                        "the address to listen on (a non-loopback one prints a warning)")
+    command
+        ->add_option("--host", arguments->Host,
+                     "the address to listen on (a non-loopback one prints a warning)")
         ->capture_default_str();
     AddContainerRuleOption(*command, arguments->Rule);
     command->callback([arguments, &exitCode] { exitCode = Serve(*arguments); });

@@ -1,7 +1,6 @@
 // veldock: the host console that runs the docking module on scenario and diagram files.
-#include <iostream>
-
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "Commands.h"
 #include "Input.h"

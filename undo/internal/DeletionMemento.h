@@ -3,8 +3,8 @@
 // give 0 in every case. Module-internal; the session frees it with its last Release.
 #pragma once
 
-#include "platform/runtime/Handle.h"
 #include "platform/host/Undo.h"
+#include "platform/runtime/Handle.h"
 
 class VELSchDockingDeletionMemento final : public VELOmbUndoRedoMemento {
 public:

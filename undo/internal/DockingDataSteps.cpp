@@ -11,7 +11,7 @@ VELISchSymbolDockingContainer_var ViewContainerOf(const VELBaseUnknown_var& obje
     return VELISchSymbolDockingContainer_var(view);
 }
 
-} // namespace
+}  // namespace
 
 HRESULT RestoreDockingData(const VELBaseUnknown_var& object) {
     if (!object)

@@ -4,8 +4,8 @@
 // session frees it with its last Release.
 #pragma once
 
-#include "platform/runtime/Handle.h"
 #include "platform/host/Undo.h"
+#include "platform/runtime/Handle.h"
 
 class VELSchDockingModificationMemento final : public VELOmbUndoRedoMemento {
 public:

@@ -100,7 +100,9 @@ Slab* SlabOf(const void* block) noexcept {
     return reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(block) & ~(SlabBytes - 1));
 }
 
-char* FirstBlock(Slab* slab) noexcept { return reinterpret_cast<char*>(slab) + SlabHeader; }
+char* FirstBlock(Slab* slab) noexcept {
+    return reinterpret_cast<char*>(slab) + SlabHeader;
+}
 
 // Sets one link field of a free block, which stays poisoned around it.
 void SetLink(FreeBlock* block, FreeBlock* FreeBlock::*link, FreeBlock* to) noexcept {
@@ -191,6 +193,8 @@ void Free(void* block, std::size_t size) noexcept {
         GiveBack(pool, slab);
 }
 
-std::size_t SlabCount() noexcept { return Pool().Slabs; }
+std::size_t SlabCount() noexcept {
+    return Pool().Slabs;
+}
 
 }  // namespace VELBlockPool

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/SymbolEventPublisher.h"
 #include "platform/host/HostEdits.h"
+#include "platform/host/SymbolEventPublisher.h"
 #include "tests/support/DiagramBuilder.h"
 #include "tests/support/LiveObjects.h"
 

@@ -69,8 +69,7 @@ struct Foreign {
     ForeignShape* Shape = new ForeignShape(static_cast<VELIOmbUndoStack*>(Stack));
     VELHandle<VELIOmbUndoStack> StackHandle =
         VELHandle<VELIOmbUndoStack>::Adopt(static_cast<VELIOmbUndoStack*>(Stack));
-    VELIDifFeature_var ShapeHandle =
-        VELIDifFeature_var::Adopt(static_cast<VELIDifFeature*>(Shape));
+    VELIDifFeature_var ShapeHandle = VELIDifFeature_var::Adopt(static_cast<VELIDifFeature*>(Shape));
 };
 
 TEST(ForeignObjectTest, ViewServiceAsksTheObjectsOwnAnswer) {
@@ -91,7 +90,7 @@ TEST(ForeignObjectTest, ViewServiceAsksTheObjectsOwnAnswer) {
 
     // An object answering neither the host's classes nor VELIDifFeature lies in no view.
     EXPECT_EQ(VELSchDifModelServices::GetDifViewFromFeature(VELBaseUnknown_var(foreign.StackHandle),
-                                                           found),
+                                                            found),
               S_FALSE);
     EXPECT_FALSE(found);
 }

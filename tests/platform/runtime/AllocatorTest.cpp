@@ -1,14 +1,14 @@
 // The runtime allocator's blocks: aligned and disjoint, of the sizes it cuts from slabs and of
 // those it leaves to the C allocator, of every kind; slabs handed back once empty; fault
 // injection and counters as for any block.
+#include "platform/runtime/Allocator.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
-
-#include "platform/runtime/Allocator.h"
 
 namespace {
 
@@ -18,7 +18,9 @@ struct Block {
     VELAllocator::Kind Kind;
 };
 
-unsigned char Pattern(std::size_t index) { return static_cast<unsigned char>(index * 37 + 11); }
+unsigned char Pattern(std::size_t index) {
+    return static_cast<unsigned char>(index * 37 + 11);
+}
 
 // Allocates `count` blocks cycling through `sizes`, each filled with a pattern of its own.
 std::vector<Block> AllocateFilled(const std::vector<std::size_t>& sizes, VELAllocator::Kind kind,
@@ -60,7 +62,9 @@ struct SizesRow {
     VELAllocator::Kind Kind;
 };
 
-void PrintTo(const SizesRow& row, std::ostream* out) { *out << row.Name; }
+void PrintTo(const SizesRow& row, std::ostream* out) {
+    *out << row.Name;
+}
 
 class SmallBlocksTest : public testing::TestWithParam<SizesRow> {};
 
@@ -94,14 +98,15 @@ TEST_P(SmallBlocksTest, StayDisjointThroughReuseAndGiveTheirSlabsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Allocator, SmallBlocksTest,
-    testing::Values(
-        SizesRow{"ObjectsOfOneSize", {32}, VELAllocator::Kind::Object},
-        SizesRow{"ObjectsOfEverySize", {24, 25, 31, 32, 40, 64, 72, 100, 184, 256, 511, 512},
-                 VELAllocator::Kind::Object},
-        SizesRow{"ObjectsAroundThePooledSizes", {1, 8, 23, 24, 512, 513, 4096},
-                 VELAllocator::Kind::Object},
-        SizesRow{"Storage", {16, 32, 48, 96, 144, 600}, VELAllocator::Kind::Storage},
-        SizesRow{"Permanent", {32, 184}, VELAllocator::Kind::Permanent}),
+    testing::Values(SizesRow{"ObjectsOfOneSize", {32}, VELAllocator::Kind::Object},
+                    SizesRow{"ObjectsOfEverySize",
+                             {24, 25, 31, 32, 40, 64, 72, 100, 184, 256, 511, 512},
+                             VELAllocator::Kind::Object},
+                    SizesRow{"ObjectsAroundThePooledSizes",
+                             {1, 8, 23, 24, 512, 513, 4096},
+                             VELAllocator::Kind::Object},
+                    SizesRow{"Storage", {16, 32, 48, 96, 144, 600}, VELAllocator::Kind::Storage},
+                    SizesRow{"Permanent", {32, 184}, VELAllocator::Kind::Permanent}),
     [](const testing::TestParamInfo<SizesRow>& info) { return info.param.Name; });
 
 TEST(Allocator, ASmallObjectIsCountedAndFailsWhenInjected) {

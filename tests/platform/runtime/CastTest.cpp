@@ -268,7 +268,8 @@ TEST(Cast, HostTableThatCannotGrowFailsTheCastCleanly) {
                 break;
             }
             EXPECT_FALSE(waver);
-            const int extensions = static_cast<VELHostObject*>(crowded->GetImpl(0))->ExtensionCount();
+            const int extensions =
+                static_cast<VELHostObject*>(crowded->GetImpl(0))->ExtensionCount();
             EXPECT_EQ(extensions, point == 0 ? 2 : 3) << "an extension is kept once its slot is";
             const VELITestWaver_var again(crowded);
             ASSERT_TRUE(again);
@@ -365,8 +366,7 @@ TEST(WeakReference, ReferencesDroppedInAnyOrderLeaveTheOthersLinked) {
         for (const int i : dropped)
             weak[static_cast<std::size_t>(i)] = nullptr;
         for (int i = 0; i < 4; ++i) {
-            const bool kept =
-                std::find(dropped.begin(), dropped.end(), i) == dropped.end();
+            const bool kept = std::find(dropped.begin(), dropped.end(), i) == dropped.end();
             EXPECT_EQ(static_cast<bool>(weak[static_cast<std::size_t>(i)].Get()), kept)
                 << "reference " << i;
         }

@@ -1,12 +1,12 @@
 // The storage of the lists: a vector with room before its first element.
-#include <gtest/gtest.h>
+#include "platform/runtime/FrontRoomVector.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "platform/runtime/Allocator.h"
-#include "platform/runtime/FrontRoomVector.h"
 
 namespace {
 

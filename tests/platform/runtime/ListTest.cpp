@@ -1,8 +1,7 @@
 // The list of handles and the raw collections.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -189,7 +188,8 @@ TEST_P(ListSort, SortsConsistentKeysAndSurvivesInconsistentOnes) {
     ASSERT_EQ(list.Size(), static_cast<int>(c.Keys.size()));
     for (auto& h : w)
         EXPECT_NE(list.Locate(h), 0) << "an entry was lost";
-    const bool hasNaN = std::any_of(c.Keys.begin(), c.Keys.end(), [](double k) { return std::isnan(k); });
+    const bool hasNaN =
+        std::any_of(c.Keys.begin(), c.Keys.end(), [](double k) { return std::isnan(k); });
     if (hasNaN)
         return;
     for (int i = 2; i <= list.Size(); ++i)
@@ -258,7 +258,6 @@ TEST(List, SortOfASortedListWithOneAppendedEntryMakesLinearComparisons) {
     EXPECT_TRUE(list[1].IsSameObject(w[Size - 1]));
 }
 
-
 // Sorting only the last entry of a list whose other entries are in order gives the order the
 // whole sort gives, ties and NaN included, with a logarithmic number of comparisons; by keys,
 // with the last entry's key read once.
@@ -268,9 +267,9 @@ TEST(List, SortOfTheLastEntryMatchesTheWholeSort) {
         int Landed;
     };
     const Case cases[] = {
-        {{1, 2, 3, 4}, 4},          {{2, 3, 4, 1}, 1},          {{1, 2, 2, 2, 3, 2}, 5},
-        {{1, 1, 1, 1}, 4},          {{1, 3, 5, 7, 9, 4}, 3},    {{5, 0}, 1},
-        {{0, 5}, 2},                {{1, 2, 3, NaN}, 4},        {{NaN, 4}, 2},
+        {{1, 2, 3, 4}, 4}, {{2, 3, 4, 1}, 1},       {{1, 2, 2, 2, 3, 2}, 5},
+        {{1, 1, 1, 1}, 4}, {{1, 3, 5, 7, 9, 4}, 3}, {{5, 0}, 1},
+        {{0, 5}, 2},       {{1, 2, 3, NaN}, 4},     {{NaN, 4}, 2},
     };
     for (const Case& c : cases) {
         const int size = static_cast<int>(c.Keys.size());
@@ -303,7 +302,6 @@ TEST(List, SortOfTheLastEntryMatchesTheWholeSort) {
     }
 }
 
-
 // A long list kept in order by appends sorted in, most of them landing at the front (as a
 // view's containers do in a whole-view docking), keeps the entries and order of a plain model
 // through removals, lookups, copies and moves; with no storage for room at its front, the
@@ -322,8 +320,8 @@ TEST(List, ALongListSortedInAtTheFrontKeepsTheOrderOfAPlainModel) {
     VELListValVELBaseUnknown_var list;
     std::vector<const VELBaseUnknown*> model;
     auto keyOfHost = [](const VELBaseUnknown* host) {
-        return Keys[static_cast<std::size_t>(
-            std::find(KeyOwners.begin(), KeyOwners.end(), host) - KeyOwners.begin())];
+        return Keys[static_cast<std::size_t>(std::find(KeyOwners.begin(), KeyOwners.end(), host) -
+                                             KeyOwners.begin())];
     };
     auto sortIn = [&](int i) {
         const VELBaseUnknown* host = KeyOwners[static_cast<std::size_t>(i)];

@@ -1,6 +1,5 @@
 // Loading a module at run time: its registrations, their order, and its condition functions.
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "tests/platform/runtime/TestGreeter.h"

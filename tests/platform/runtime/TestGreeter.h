@@ -53,8 +53,7 @@ public:
     int Calls = 0;
 };
 
-template <class Interface, class Extension, class Self>
-class VELTestTie : public Interface {
+template <class Interface, class Extension, class Self> class VELTestTie : public Interface {
 public:
     HRESULT QueryInterface(const IID& iid, void** out) override {
         return Tie_Query(this, this->ImplPointer, this->SecondObject, TieMeta(), 1, iid, out);

@@ -50,8 +50,8 @@ std::string Containment(const Box& inner, const Box& outer) {
     if (!outside.empty())
         reason = "sticks out on the " + JoinSides(outside);
     if (!touching.empty())
-        reason += (reason.empty() ? "" : "; ") + std::string("touches the ") +
-                  JoinSides(touching) + (touching.size() == 1 ? " border" : " borders");
+        reason += (reason.empty() ? "" : "; ") + std::string("touches the ") + JoinSides(touching) +
+                  (touching.size() == 1 ? " border" : " borders");
     return reason;
 }
 
@@ -151,13 +151,13 @@ std::unordered_set<std::string> RefusingContainers(const Script& script) {
 }
 
 void WriteExplanation(const Explanation& explanation, std::ostream& out) {
-    out << "why " << explanation.Symbol << " is docked in " << explanation.FatherName
-        << " (view " << explanation.View << "):\n";
+    out << "why " << explanation.Symbol << " is docked in " << explanation.FatherName << " (view "
+        << explanation.View << "):\n";
     for (const WalkOffer& offer : explanation.Offers) {
         out << std::string(2 + 2 * static_cast<std::size_t>(offer.Level), ' ') << offer.Name
-            << (offer.Level == 0 ? " (view" : " (") << (offer.Level == 0 ? ", " : "")
-            << "area " << FormatNumber(offer.Area) << "): "
-            << (offer.Took ? "takes it" : "refuses: " + offer.Reason) << '\n';
+            << (offer.Level == 0 ? " (view" : " (") << (offer.Level == 0 ? ", " : "") << "area "
+            << FormatNumber(offer.Area)
+            << "): " << (offer.Took ? "takes it" : "refuses: " + offer.Reason) << '\n';
     }
     out << "  the walk ends at " << explanation.EndsAtName;
     if (explanation.EndsAt == explanation.Father)

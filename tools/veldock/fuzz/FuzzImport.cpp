@@ -22,8 +22,7 @@ void Check(std::string_view bytes, const veldock::import::ImportResult& result) 
     const veldock::ParseResult parsed = veldock::ParseScript(scenario.Text);
     if (parsed.Error) {
         std::fprintf(stderr, "veldock_fuzz_import: the scenario does not parse: %s\n%s\n",
-                     veldock::FormatSyntaxError("f", *parsed.Error).c_str(),
-                     scenario.Text.c_str());
+                     veldock::FormatSyntaxError("f", *parsed.Error).c_str(), scenario.Text.c_str());
         std::abort();
     }
     std::vector<std::vector<int>> fathers;

@@ -88,8 +88,8 @@ public:
             edge.Source = end("source");
             edge.Target = end("target");
             const auto parent = vertexIndex.find(cell.Parent);
-            const Shape* frame = parent == vertexIndex.end() ? nullptr
-                                                             : &page.Shapes[shapeOf[parent->second]];
+            const Shape* frame =
+                parent == vertexIndex.end() ? nullptr : &page.Shapes[shapeOf[parent->second]];
             edge.Points = EdgePoints(cell, frame, page.Shapes, edge);
             page.Edges.push_back(std::move(edge));
         }
@@ -204,7 +204,7 @@ private:
     }
 
     std::vector<Point> EdgePoints(const DrawioCell& cell, const Shape* frame,
-                                 const std::vector<Shape>& shapes, const Edge& edge) const {
+                                  const std::vector<Shape>& shapes, const Edge& edge) const {
         const pugi::xml_node geometry = ChildNamed(cell.Cell, "mxGeometry");
         const double dx = frame ? frame->OriginX : 0.0;
         const double dy = frame ? frame->OriginY : 0.0;

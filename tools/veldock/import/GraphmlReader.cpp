@@ -39,7 +39,7 @@ pugi::xml_node Graphics(const pugi::xml_node& node, bool& collapsed) {
             const long active = std::strtol(realizers.attribute("active").value(), nullptr, 10);
             const pugi::xml_node shown =
                 active >= 0 && static_cast<std::size_t>(active) < options.size() ? options[active]
-                                                                                  : options[0];
+                                                                                 : options[0];
             collapsed = IsClosed(shown);
             if (collapsed)
                 for (const auto& option : options)

@@ -9,8 +9,9 @@ namespace {
 bool EndsWith(std::string_view text, std::string_view end) {
     if (text.size() < end.size())
         return false;
-    return std::equal(end.rbegin(), end.rend(), text.rbegin(),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    return std::equal(end.rbegin(), end.rend(), text.rbegin(), [](char a, char b) {
+        return a == std::tolower(static_cast<unsigned char>(b));
+    });
 }
 
 }  // namespace

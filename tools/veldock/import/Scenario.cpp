@@ -95,8 +95,7 @@ ImportedScenario WriteScenario(const Diagram& diagram, ContainerRule rule,
                 << " box=" << BoxText(shape.Bounds);
             if (!shape.Label.empty())
                 out << " label=" << QuoteString(shape.Label);
-            out << " file-parent=" << (shape.Parent >= 0 ? shapeNames[shape.Parent] : view)
-                << '\n';
+            out << " file-parent=" << (shape.Parent >= 0 ? shapeNames[shape.Parent] : view) << '\n';
         }
         for (const Edge& edge : page.Edges) {
             const std::string route = names.Make(edge.Id, "edge");

@@ -27,8 +27,7 @@ struct ImportedScenario {
     std::vector<std::vector<std::string>> ShapeNames;  // per page, per shape
 };
 
-ImportedScenario WriteScenario(const Diagram& diagram, ContainerRule rule,
-                               std::string_view source);
+ImportedScenario WriteScenario(const Diagram& diagram, ContainerRule rule, std::string_view source);
 
 // The late type a shape gets under the rule.
 std::string LateTypeOf(const Page& page, int shape, ContainerRule rule);

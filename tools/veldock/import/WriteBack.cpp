@@ -79,8 +79,9 @@ bool WriteDrawio(std::string_view bytes, const Diagram& diagram,
             pugi::xml_node cell = found->second->Cell;
             const int father = fathers[p][s];
             const Shape* parent = father >= 0 ? &imported.Shapes[father] : nullptr;
-            const std::string parentId =
-                parent ? parent->Id : !shape.Layer.empty() ? shape.Layer : firstLayer;
+            const std::string parentId = parent                 ? parent->Id
+                                         : !shape.Layer.empty() ? shape.Layer
+                                                                : firstLayer;
             if (!parentId.empty())
                 cell.attribute("parent").set_value(parentId.c_str());
             pugi::xml_node geometry = ChildNamed(cell, "mxGeometry");
@@ -151,7 +152,7 @@ bool WriteGraphml(std::string_view bytes, const Diagram& diagram,
             const std::string& id = imported.Shapes[s].Id;
             const auto found = nodes.find(id);
             return id.empty() || found == nodes.end() || uses[id] != 2 ? pugi::xml_node()
-                                                                        : found->second;
+                                                                       : found->second;
         };
         for (std::size_t s = 0; s < imported.Shapes.size(); ++s) {
             const int father = fathers[p][s];
@@ -193,8 +194,7 @@ bool WriteGraphml(std::string_view bytes, const Diagram& diagram,
 }  // namespace
 
 bool WriteBack(std::string_view bytes, const Diagram& diagram,
-               const std::vector<std::vector<int>>& fathers, std::string& out,
-               std::string& error) {
+               const std::vector<std::vector<int>>& fathers, std::string& out, std::string& error) {
     if (fathers.size() != diagram.Pages.size()) {
         error = "one list of fathers per page is needed";
         return false;

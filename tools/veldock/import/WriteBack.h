@@ -18,7 +18,6 @@ namespace veldock::import {
 // fathers[page][shape]: the index of the shape's new parent in the page, or -1 for the page.
 // `diagram` is what ReadDiagram gave for the same bytes. The fathers must form a tree.
 bool WriteBack(std::string_view bytes, const Diagram& diagram,
-               const std::vector<std::vector<int>>& fathers, std::string& out,
-               std::string& error);
+               const std::vector<std::vector<int>>& fathers, std::string& out, std::string& error);
 
 }  // namespace veldock::import

@@ -71,11 +71,11 @@ Finding Explain(const SnapshotView& view, const SnapshotSymbol& symbol, int pare
     if (!touched.empty())
         return {"touches a border", "touches the " + touched + " border of " + file.Name};
     if (father && StrictlyInside(father->Bounds, file.Bounds))
-        return {"inside a smaller sibling", "inside " + father->Name + ", a smaller container in " +
-                                                file.Name};
+        return {"inside a smaller sibling",
+                "inside " + father->Name + ", a smaller container in " + file.Name};
     if (father && Area(father->Bounds) < Area(file.Bounds))
-        return {"overlapping containers", "inside " + father->Name + ", which overlaps " +
-                                              file.Name + " and is smaller"};
+        return {"overlapping containers",
+                "inside " + father->Name + ", which overlaps " + file.Name + " and is smaller"};
     return {"file parent docked elsewhere",
             file.Name + " holds it but is not docked where it could take it"};
 }

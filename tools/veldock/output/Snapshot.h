@@ -17,9 +17,9 @@ struct SnapshotSymbol {
     Point Position;
     // Index of the father in the view's Symbols; -1 when docked in the view, -2 when not docked.
     int Father = -2;
-    int Depth = 0;  // 1 for a child of the view
-    bool Container = false;  // answers the container interface
-    bool Containee = false;  // answers the containee interface
+    int Depth = 0;              // 1 for a child of the view
+    bool Container = false;     // answers the container interface
+    bool Containee = false;     // answers the containee interface
     std::vector<int> Children;  // docked children, in the order the module lists them
     // From the scenario: the symbol's text and its parent in the diagram file it came from
     // (a symbol or view name; empty when the scenario gives none).
@@ -43,7 +43,7 @@ struct SnapshotView {
     Box Bounds;
     // Every symbol lying in the view, in the view's order.
     std::vector<SnapshotSymbol> Symbols;
-    std::vector<int> TopLevel;  // docked in the view's container
+    std::vector<int> TopLevel;            // docked in the view's container
     std::vector<int> TopLevelContainers;  // the view's child containers, in offering order
     std::vector<SnapshotRoute> Routes;
 };

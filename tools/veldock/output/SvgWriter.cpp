@@ -85,10 +85,9 @@ bool Overlaps(const Box& a, const Box& b) {
 std::optional<Selection> Select(const SnapshotView& view, const SvgOptions& options) {
     Selection selection;
     if (!options.Focus.empty()) {
-        const auto focus = std::find_if(view.Symbols.begin(), view.Symbols.end(),
-                                        [&](const auto& symbol) {
-                                            return symbol.Name == options.Focus;
-                                        });
+        const auto focus =
+            std::find_if(view.Symbols.begin(), view.Symbols.end(),
+                         [&](const auto& symbol) { return symbol.Name == options.Focus; });
         if (focus == view.Symbols.end())
             return std::nullopt;
         selection.Focused = true;
@@ -289,7 +288,8 @@ void WriteSvg(const std::vector<FileSnapshot>& files, std::ostream& out,
     // The legend shows the depths drawn, nine to a row.
     constexpr int PerRow = 9;
     const double legendTop = top;
-    const auto rows = static_cast<double>((std::max<std::size_t>(depths.size(), 1) + PerRow - 1) / PerRow);
+    const auto rows =
+        static_cast<double>((std::max<std::size_t>(depths.size(), 1) + PerRow - 1) / PerRow);
     top += 12 + 20 * rows;
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << PanelWidth << "\" height=\""
         << Fixed(top) << "\" viewBox=\"0 0 " << PanelWidth << " " << Fixed(top) << "\">\n"

@@ -154,8 +154,7 @@ void Executor::Edit(const Statement& statement) {
         Record(Protocol.Reshape(SymbolOf(statement.Name), ToBox(statement.Bounds)));
         return;
     case Op::ModifyBy:
-        Record(Protocol.UserMove(SymbolOf(statement.Name), statement.Vector.X,
-                                 statement.Vector.Y));
+        Record(Protocol.UserMove(SymbolOf(statement.Name), statement.Vector.X, statement.Vector.Y));
         return;
     default:
         return;

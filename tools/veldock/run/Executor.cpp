@@ -6,13 +6,14 @@
 #include <utility>
 
 #include "platform/host/SymbolEventPublisher.h"
-#include "run/NestingLimit.h"
 #include "platform/runtime/Allocator.h"
+#include "run/NestingLimit.h"
 
 namespace veldock {
 
 Executor::Executor(const ModuleServices& module, std::string file, const RunSettings& settings)
-    : Module(module), Protocol(module.CreateMementoEntry), File(std::move(file)), Settings(settings) {
+    : Module(module), Protocol(module.CreateMementoEntry), File(std::move(file)),
+      Settings(settings) {
     VELSchHostEventPublisher::Instance().Reset();
     std::function<void(const std::string&)> printer;
     if (Settings.EventOutput || Settings.Reporter)
@@ -260,8 +261,8 @@ FileSnapshot Executor::Snapshot() {
             std::vector<int>& offered =
                 parent < 0 ? view.TopLevelContainers : view.Symbols[parent].ChildContainers;
             for (int i = 1; i <= containers.Size(); ++i) {
-                const auto found = containers[i] ? index.find(containers[i]->GetImpl(0))
-                                                 : index.end();
+                const auto found =
+                    containers[i] ? index.find(containers[i]->GetImpl(0)) : index.end();
                 if (found != index.end())
                     offered.push_back(found->second);
             }

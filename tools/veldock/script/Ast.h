@@ -122,7 +122,7 @@ struct Statement {
     double Value = 0.0;            // the area of `expect area`
     // result code, memento type, step, call or allocation count; 1 for the re-entrant listener
     std::int64_t Integer = 0;
-    bool Flag = false;             // update, true, yes, on
+    bool Flag = false;  // update, true, yes, on
     PublisherMode Mode = PublisherMode::On;
     std::vector<std::string> Expected;  // events or PLM calls, in their canonical spelling
 };

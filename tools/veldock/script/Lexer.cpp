@@ -56,8 +56,9 @@ std::optional<SyntaxError> LexLine(std::string_view line, int lineNumber,
             while (end < line.size() && line[end] != '"') {
                 if (line[end] == '\\') {
                     if (end + 1 >= line.size() || (line[end + 1] != '"' && line[end + 1] != '\\'))
-                        return SyntaxError{SourcePos{lineNumber, static_cast<int>(end) + 1},
-                                           "unknown escape in a string: only \\\" and \\\\ are allowed"};
+                        return SyntaxError{
+                            SourcePos{lineNumber, static_cast<int>(end) + 1},
+                            "unknown escape in a string: only \\\" and \\\\ are allowed"};
                     ++end;
                 }
                 ++end;

@@ -1,7 +1,7 @@
 #include "script/Parser.h"
 
-#include <set>
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -65,8 +65,8 @@ SymbolSpec SymbolOptions(ParserCore& parser, const Token& statement, const std::
             parser.Next();
             continue;
         }
-        if (word != "type" && word != "box" && word != "pos" && word != "view" &&
-            word != "label" && word != "file-parent")
+        if (word != "type" && word != "box" && word != "pos" && word != "view" && word != "label" &&
+            word != "file-parent")
             parser.Fail(key, "unknown option '" + word + "=' for " + what);
         if (!seen.insert(word).second)
             parser.Fail(key, "option '" + word + "=' given twice");
@@ -234,8 +234,8 @@ Statement ParseDeclarationOrAction(ParserCore& parser, const Token& word, bool& 
         Statement statement = Make(Op::FailAllocations, word);
         statement.Flag = parser.ExpectChoice({"after", "off"}) == 0;
         if (statement.Flag)
-            statement.Integer =
-                parser.Integer("a count of allocations", 0, std::numeric_limits<std::int32_t>::max());
+            statement.Integer = parser.Integer("a count of allocations", 0,
+                                               std::numeric_limits<std::int32_t>::max());
         parser.ExpectEnd();
         return statement;
     }

@@ -31,10 +31,9 @@ std::string SymbolText(const SymbolSpec& spec) {
         text += " pos=" + PointText(spec.Position);
     text += " view=" + spec.View;
     const SymbolTraits& t = spec.Traits;
-    const std::pair<bool, const char*> flags[] = {{t.Candidate, "candidate"}, {t.Veto, "veto"},
-                                                  {t.KindA, "kindA"},         {t.KindB, "kindB"},
-                                                  {t.HasPLM, "plm"},
-                                                  {t.Has2D && !t.HasPLM, "2d"}};
+    const std::pair<bool, const char*> flags[] = {
+        {t.Candidate, "candidate"}, {t.Veto, "veto"},  {t.KindA, "kindA"},
+        {t.KindB, "kindB"},         {t.HasPLM, "plm"}, {t.Has2D && !t.HasPLM, "2d"}};
     for (const auto& [set, flag] : flags)
         if (set)
             text += std::string(" ") + flag;
@@ -42,8 +41,8 @@ std::string SymbolText(const SymbolSpec& spec) {
 }
 
 std::string RouteText(const Statement& s) {
-    std::string text = "route " + s.Name + " from " + (s.Other.empty() ? "-" : s.Other) +
-                       " to " + (s.Third.empty() ? "-" : s.Third) + " points=";
+    std::string text = "route " + s.Name + " from " + (s.Other.empty() ? "-" : s.Other) + " to " +
+                       (s.Third.empty() ? "-" : s.Third) + " points=";
     for (std::size_t i = 0; i < s.Points.size(); ++i)
         text += (i ? ";" : "") + PointText(s.Points[i]);
     if (!s.PointIds.empty()) {

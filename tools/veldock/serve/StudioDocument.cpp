@@ -1,9 +1,8 @@
 #include "serve/StudioDocument.h"
 
 #include <algorithm>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "output/Writers.h"
 #include "script/Parser.h"
@@ -126,8 +125,7 @@ std::string StudioDocument::ExplainJson(const std::string& name) const {
     const FoundSymbol found = FindSymbol(Last.front(), name);
     if (!found.View)
         return {};
-    const Explanation why =
-        Explain(*found.View, found.Symbol, RefusingContainers(AcceptedScript));
+    const Explanation why = Explain(*found.View, found.Symbol, RefusingContainers(AcceptedScript));
     json offers = json::array();
     for (const WalkOffer& offer : why.Offers)
         offers.push_back({{"level", offer.Level},

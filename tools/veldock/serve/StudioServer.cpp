@@ -1,8 +1,7 @@
 #include "serve/StudioServer.h"
 
-#include <httplib.h>
-
 #include <algorithm>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 namespace veldock {
@@ -75,13 +74,13 @@ bool StudioServer::IsOwnRequest(const std::string& host, const std::string& orig
 }
 
 void StudioServer::Route() {
-    Http->set_pre_routing_handler([this](const httplib::Request& request,
-                                         httplib::Response& response) {
-        if (IsOwnRequest(request.get_header_value("Host"), request.get_header_value("Origin")))
-            return httplib::Server::HandlerResponse::Unhandled;
-        ReplyError(response, 403, "this server answers only its own page");
-        return httplib::Server::HandlerResponse::Handled;
-    });
+    Http->set_pre_routing_handler(
+        [this](const httplib::Request& request, httplib::Response& response) {
+            if (IsOwnRequest(request.get_header_value("Host"), request.get_header_value("Origin")))
+                return httplib::Server::HandlerResponse::Unhandled;
+            ReplyError(response, 403, "this server answers only its own page");
+            return httplib::Server::HandlerResponse::Handled;
+        });
     Http->Get("/", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(StudioPage, "text/html; charset=utf-8");
     });
@@ -94,8 +93,7 @@ void StudioServer::Route() {
         response.set_header("Content-Disposition", "attachment; filename=\"studio.dock\"");
         response.set_content(Document.Scenario(), "application/octet-stream");
     });
-    Http->Get("/api/explain", [this](const httplib::Request& request,
-                                     httplib::Response& response) {
+    Http->Get("/api/explain", [this](const httplib::Request& request, httplib::Response& response) {
         const std::string name = request.get_param_value("name");
         std::lock_guard<std::mutex> guard(Lock);
         const std::string answer = Document.ExplainJson(name);
@@ -103,22 +101,22 @@ void StudioServer::Route() {
             return ReplyError(response, 404, "no symbol named '" + name + "'");
         response.set_content(answer, JsonType);
     });
-    Http->Post("/api/statements", [this](const httplib::Request& request,
-                                         httplib::Response& response) {
-        std::string text = request.body;
-        if (request.get_header_value("Content-Type").rfind(JsonPrefix, 0) == 0) {
-            const auto parsed = nlohmann::json::parse(request.body, nullptr, false);
-            if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("statements") ||
-                !parsed["statements"].is_string())
-                return ReplyError(response, 400, "a JSON body is {\"statements\": \"LINES\"}");
-            text = parsed["statements"].get<std::string>();
-        }
-        std::lock_guard<std::mutex> guard(Lock);
-        PostAnswer answer = Document.Post(text);
-        if (!answer.Error.empty())
-            return ReplyError(response, 400, answer.Error);
-        response.set_content(std::move(answer.Json), JsonType);
-    });
+    Http->Post(
+        "/api/statements", [this](const httplib::Request& request, httplib::Response& response) {
+            std::string text = request.body;
+            if (request.get_header_value("Content-Type").rfind(JsonPrefix, 0) == 0) {
+                const auto parsed = nlohmann::json::parse(request.body, nullptr, false);
+                if (parsed.is_discarded() || !parsed.is_object() ||
+                    !parsed.contains("statements") || !parsed["statements"].is_string())
+                    return ReplyError(response, 400, "a JSON body is {\"statements\": \"LINES\"}");
+                text = parsed["statements"].get<std::string>();
+            }
+            std::lock_guard<std::mutex> guard(Lock);
+            PostAnswer answer = Document.Post(text);
+            if (!answer.Error.empty())
+                return ReplyError(response, 400, answer.Error);
+            response.set_content(std::move(answer.Json), JsonType);
+        });
 }
 
 }  // namespace veldock
