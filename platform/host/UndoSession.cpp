@@ -1,5 +1,18 @@
 #include "platform/host/UndoSession.h"
 
+#include <algorithm>
+
+namespace {
+
+// Grows geometrically: a step recording k mementos costs O(k) moves, not O(k^2).
+template <typename Vector> void ReserveRoomFor(Vector& vector, std::size_t count) {
+    if (vector.capacity() >= count)
+        return;
+    vector.reserve(std::max(count, 2 * vector.capacity()));
+}
+
+}  // namespace
+
 VELOmbUndoSession::~VELOmbUndoSession() {
     for (Step& step : Steps)
         ReleaseStep(step);
@@ -45,10 +58,10 @@ HRESULT VELOmbUndoSession::Record(VELOmbUndoRedoMemento* memento, VELOmbMementoI
     Step fresh;
     try {
         if (newStep) {
-            Steps.reserve(Done + 1);
+            ReserveRoomFor(Steps, Done + 1);
             fresh.reserve(1);
         } else {
-            Steps.back().reserve(Steps.back().size() + 1);
+            ReserveRoomFor(Steps.back(), Steps.back().size() + 1);
         }
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
