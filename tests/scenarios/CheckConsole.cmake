@@ -1,6 +1,7 @@
 # Checks the console's command line: help and version, usage errors, the bundled tour, and
 # the outputs of `run` (--tree, --events, --svg, --json).
-# Called as: cmake -DVELDOCK=<console> -DEXAMPLES=<examples folder> -DWORK=<scratch> -P ...
+# Called as: cmake -DVELDOCK=<console> -DVERSION=<project version> -DEXAMPLES=<examples folder>
+#   -DWORK=<scratch> -P ...
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(problems "")
@@ -21,12 +22,23 @@ check(0 "--json OUT.json" run --help)
 check(0 "--seed S=1" gen --help)
 check(0 "--containers RULE=nested" import --help)
 check(0 "larger than 256 MiB are refused" run --help)
-check(0 "veldock 0." --version)
+check(0 "veldock ${VERSION}\n" --version)
+
+# Every command's help shows its options as they are typed: no default of a flag ({false}) and
+# no validator's name (N:NONNEGATIVE).
+foreach(command "" run gen import dock explain serve)
+  execute_process(COMMAND "${VELDOCK}" ${command} --help OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if("${out}${err}" MATCHES "\\{(true|false)\\}|[A-Z]+:[A-Z]")
+    string(APPEND problems "veldock ${command} --help shows '${CMAKE_MATCH_0}':\n${out}${err}\n")
+  endif()
+endforeach()
 check(2 "A subcommand is required")
 check(2 "unknown command 'walk'" walk)
 check(2 "The following argument was not expected: --fast" run --fast)
 check(2 "--svg: 1 required OUT.svg missing" run --svg)
 check(2 "cannot read missing.dock: No such file or directory" run missing.dock)
+check(2 "no symbol named 'nosuch' in ${EXAMPLES}/traffic-light.dock; its symbols: start, operating,"
+      explain "${EXAMPLES}/traffic-light.dock" nosuch)
 check(2 "--symbols is required" gen --seed 3)
 check(0 "symbol " gen --symbols=5 --seed=4)
 

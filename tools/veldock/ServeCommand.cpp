@@ -109,12 +109,14 @@ void AddServeCommand(CLI::App& app, int& exitCode) {
         "The studio: a page to draw, drag and undo in a browser, on FILE (a scenario or diagram "
         "file) or an empty view. The first line printed is 'veldock: serving URL'; Ctrl-C stops.");
     command->add_option("file", arguments->File, "a scenario or diagram file")->type_name("FILE");
-    command->add_option("--port", arguments->Port, "the port; 0 picks a free one")
-        ->check(CLI::Range(0, 65535))
+    command->add_option("--port", arguments->Port, "the port, 0 to 65535; 0 picks a free one")
+        ->check(CLI::Validator(CLI::Range(0, 65535)).description(""))
+        ->type_name("PORT")
         ->capture_default_str();
     command
         ->add_option("--host", arguments->Host,
                      "the address to listen on (a non-loopback one prints a warning)")
+        ->type_name("ADDRESS")
         ->capture_default_str();
     AddContainerRuleOption(*command, arguments->Rule);
     command->callback([arguments, &exitCode] { exitCode = Serve(*arguments); });
