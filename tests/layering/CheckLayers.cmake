@@ -9,8 +9,11 @@
 #   the hosts (support/, tools/, tests/, bench/, examples/, python/) anything;
 #   a folder's internal/ headers only from inside that folder;
 #   a C++ file in a folder with no rule is reported too, so that a new folder gets one.
-# An include is resolved as the compiler finds it: beside the including file first, then from
-# the include roots (the tree's root, the console's and the Python package's folders).
+# An include is resolved as the compiler finds it: a quoted one beside the including file first,
+# then from the include roots (the tree's root, the console's and the Python package's folders);
+# one in angle brackets from the include roots only, where VELSchematicDocking/ (the installed
+# headers' prefix) stands for the tree's root. An angle include found nowhere in the tree is a
+# system or third-party header and is not checked.
 # Usage: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -50,11 +53,17 @@ function(first_prefix out path)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out` to the tree path of `included` as written in `source`: beside the source, then
-# from each include root; a file found nowhere is taken from the tree's root.
-function(resolve out source included)
-  cmake_path(GET source PARENT_PATH folder)
-  foreach(base "${folder}/" ${include_roots})
+# Sets `out` to the tree path of `included` as written in `source`: beside the source (a quoted
+# include), then from each include root. A quoted include found nowhere is taken from the tree's
+# root; an angle one gives "".
+function(resolve out source included quoted)
+  set(bases "${include_roots}")
+  if(quoted)
+    cmake_path(GET source PARENT_PATH folder)
+    list(PREPEND bases "${folder}/")
+  endif()
+  string(REGEX REPLACE "^VELSchematicDocking/" "" included "${included}")
+  foreach(base IN LISTS bases)
     set(candidate "${base}${included}")
     cmake_path(NORMAL_PATH candidate)
     string(REGEX REPLACE "^/" "" candidate "${candidate}")
@@ -63,7 +72,11 @@ function(resolve out source included)
       return()
     endif()
   endforeach()
-  set(${out} "${included}" PARENT_SCOPE)
+  if(quoted)
+    set(${out} "${included}" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
 endfunction()
 
 # Sets `out` to TRUE when `path` is one of `allowed` or below one ending in /.
@@ -98,10 +111,17 @@ foreach(source IN LISTS sources)
     string(APPEND violations "  ${source}: in a folder with no layer rule\n")
     continue()
   endif()
-  file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
-    resolve(path "${source}" "${included}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" included
+                         "${line}")
+    string(REGEX MATCH "include[ \t]*\"" quoted "${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<][^\">]+[\">]).*" "\\1" written
+                         "${line}")
+    resolve(path "${source}" "${included}" "${quoted}")
+    if(path STREQUAL "")
+      continue()
+    endif()
     is_allowed(allowed "${path}" ${may_${folder}})
     set(why "${folder} may not include it")
     if(allowed AND path MATCHES "^(.*/)internal/")
@@ -113,7 +133,7 @@ foreach(source IN LISTS sources)
       endif()
     endif()
     if(NOT allowed)
-      string(APPEND violations "  ${source}: #include \"${included}\" (${why})\n")
+      string(APPEND violations "  ${source}: #include ${written} (${why})\n")
     endif()
   endforeach()
 endforeach()
