@@ -260,8 +260,10 @@ HRESULT VELDifDragSymbol(VELIDifSymbol* symbol, double dx, double dy) {
         return E_INVALIDARG;
     VELIDifSymbol_var self(symbol);
     VELMathPoint2D position;
-    self->GetPosition(position);
-    self->SetPosition({position.X + dx, position.Y + dy});
+    if (VELDifRepositionRound::Claim(self.GetPointer())) {
+        self->GetPosition(position);
+        self->SetPosition({position.X + dx, position.Y + dy});
+    }
 
     VELListValVELBaseUnknown_var attached;
     self->GetAttachedSymbols(attached);
@@ -271,7 +273,7 @@ HRESULT VELDifDragSymbol(VELIDifSymbol* symbol, double dx, double dy) {
         if (entry.IsSameObject(selfObject) || attached.Locate(entry) < i)
             continue;
         VELIDifSymbol_var other(entry);
-        if (!other)
+        if (!other || !VELDifRepositionRound::Claim(other.GetPointer()))
             continue;
         other->GetPosition(position);
         other->SetPosition({position.X + dx, position.Y + dy});
