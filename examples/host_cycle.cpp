@@ -75,13 +75,13 @@ int RunCycle(VELDifDocument& doc) {
     failures += Check(systemHolds() && !inner->GetView(), "deleted");
 
     // Undo the deletion, then the creation; redo both.
-    session.Undo();
+    protocol.Undo(session);
     failures += Check(innerHolds() && inner->GetView(), "undo of the deletion");
-    session.Undo();
+    protocol.Undo(session);
     failures += Check(systemHolds() && !inner->GetView(), "undo of the creation");
-    session.Redo();
+    protocol.Redo(session);
     failures += Check(innerHolds(), "redo of the creation");
-    session.Redo();
+    protocol.Redo(session);
     failures += Check(systemHolds() && !inner->GetView(), "redo of the deletion");
     return failures;
 }

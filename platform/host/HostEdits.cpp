@@ -95,7 +95,11 @@ VELDifSymbol* CreateSymbol(VELDifDocument& document, VELDifView* view, const cha
         memento->Release();
         return nullptr;
     }
-    Record(document, memento);
+    // A symbol in its view without its record would outlive the undo of its edit.
+    if (VEL_FAILED(Record(document, memento))) {
+        view->RemoveSymbol(symbol);
+        return nullptr;
+    }
     return symbol;
 }
 

@@ -118,10 +118,10 @@ void Executor::Edit(const Statement& statement) {
     VELOmbUndoSession& session = World.Doc().GetUndoSession();
     switch (statement.Kind) {
     case Op::Undo:
-        Record(session.Undo());
+        Record(Protocol.Undo(session));
         return;
     case Op::Redo:
-        Record(session.Redo());
+        Record(Protocol.Redo(session));
         return;
     case Op::Create: {
         const NamedObject* view = World.Find(statement.Symbol.View);
