@@ -135,6 +135,7 @@ void Executor::Edit(const Statement& statement) {
                                   HostWorld::OptionsOf(statement.Symbol), report)
                 : nullptr;
         if (!symbol) {
+            World.ForgetSymbol(statement.Name);
             Error(statement, "the host could not make symbol '" + statement.Name + "'");
             return;
         }
