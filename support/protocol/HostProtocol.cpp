@@ -26,7 +26,8 @@ void VELHostProtocol::Record(VELDifSymbol* symbol,
     CreateMemento(symbol->GetImpl(0), type);
 }
 
-bool VELHostProtocol::DockCreated(VELDifSymbol* symbol, const VELHostCreateReport& report) const {
+bool VELHostProtocol::DockCreated(VELOmbUndoSession& session, VELDifSymbol* symbol,
+                                  const VELHostCreateReport& report) const {
     VELISchSymbolDockingContainer_var root;
     VELISchSymbolDockingContainer_var container;
     VELISchSymbolDockingContainee_var containee;
@@ -43,7 +44,6 @@ bool VELHostProtocol::DockCreated(VELDifSymbol* symbol, const VELHostCreateRepor
     }
     if (docked && container)
         docked = container->UpdateChildren() != E_OUTOFMEMORY;
-    VELOmbUndoSession& session = symbol->GetDocument()->GetUndoSession();
     const std::uint64_t recorded = session.RecordCount();
     if (docked)
         Record(symbol, VELSchDockingServices::CreationMemento);
@@ -58,6 +58,8 @@ VELDifSymbol* VELHostProtocol::Create(VELDifDocument& document, VELDifView* view
                                       const char* lateType, const VELDifBox& box,
                                       const VELDifSymbolOptions& options,
                                       const VELHostCreateReport& report) const {
+    // Held for the edit: a listener may drop the host's last reference to the document.
+    const VELDifDocument_var held(&document);
     VELOmbUndoSession& session = document.GetUndoSession();
     session.BeginEdit();
     const std::uint64_t before = session.RecordCount();
@@ -67,7 +69,7 @@ VELDifSymbol* VELHostProtocol::Create(VELDifDocument& document, VELDifView* view
             report.Made(symbol);
         // A creation that cannot be docked, or whose docking no undo could withdraw, is taken
         // back whole: out of its view, and nothing of it in the edit.
-        if (!DockCreated(symbol, report)) {
+        if (!DockCreated(session, symbol, report)) {
             view->RemoveSymbol(symbol);
             session.TakeBack(before);
             symbol = nullptr;
@@ -80,7 +82,8 @@ VELDifSymbol* VELHostProtocol::Create(VELDifDocument& document, VELDifView* view
 HRESULT VELHostProtocol::Delete(VELDifSymbol* symbol) const {
     if (!symbol || !symbol->GetDocument() || !symbol->GetView())
         return E_INVALIDARG;
-    VELOmbUndoSession& session = symbol->GetDocument()->GetUndoSession();
+    const VELDifDocument_var held(symbol->GetDocument());
+    VELOmbUndoSession& session = held->GetUndoSession();
     session.BeginEdit();
     TakeDockingAway(symbol, VELISchSymbolDockingContainer_var(HostOf(symbol)),
                     VELISchSymbolDockingContainee_var(HostOf(symbol)));
@@ -94,7 +97,8 @@ template <class Change>
 HRESULT VELHostProtocol::ChangeGeometry(VELDifSymbol* symbol, Change change) const {
     if (!symbol || !symbol->GetDocument())
         return E_INVALIDARG;
-    VELOmbUndoSession& session = symbol->GetDocument()->GetUndoSession();
+    const VELDifDocument_var held(symbol->GetDocument());
+    VELOmbUndoSession& session = held->GetUndoSession();
     session.BeginEdit();
     // The mark comes first, so that an edit that cannot name its object changes nothing.
     HRESULT rc = MarkForRedocking(session, symbol);

@@ -20,7 +20,7 @@
 //   const VELHostProtocol protocol(&VELSchDockingServices_CreateDockingMemento);
 //   VELDifSymbol* system = protocol.Create(*doc, view, "VELUseCaseSystem", box);
 //   protocol.Delete(system);
-//   protocol.Undo(doc->GetUndoSession());
+//   protocol.Undo(*doc);
 #pragma once
 
 #include <functional>
@@ -57,18 +57,20 @@ public:
     // A user's move: a container is moved inside BeginMove / EndMove(true), so that its docked
     // symbols follow it; any other symbol is translated as above.
     HRESULT UserMove(VELDifSymbol* symbol, double dx, double dy) const;
-    // The session's Undo / Redo of one step; once the step has run, each object that a change
-    // of geometry of this protocol named in it, and that lies in a view, is docked again as
-    // after the change, in the order of the edits. A step recorded otherwise stays as the
-    // session left it.
-    HRESULT Undo(VELOmbUndoSession& session) const;
-    HRESULT Redo(VELOmbUndoSession& session) const;
+    // The Undo / Redo of one step of the document's session; once the step has run, each
+    // object that a change of geometry of this protocol named in it, and that lies in a view,
+    // is docked again as after the change, in the order of the edits. A step recorded
+    // otherwise stays as the session left it. The document is held for the call, so that a
+    // listener that drops the host's last reference to it cannot pull it away.
+    HRESULT Undo(VELDifDocument& document) const;
+    HRESULT Redo(VELDifDocument& document) const;
 
 private:
     void Record(VELDifSymbol* symbol, VELSchDockingServices::DockingMementoType type) const;
     // Inserts the new symbol from its view, lets a container collect, and records the docking;
     // false, with the docking taken away again, when any of it cannot be made.
-    bool DockCreated(VELDifSymbol* symbol, const VELHostCreateReport& report) const;
+    bool DockCreated(VELOmbUndoSession& session, VELDifSymbol* symbol,
+                     const VELHostCreateReport& report) const;
     // Records the mark that names the symbol for the docking after undo and redo.
     static HRESULT MarkForRedocking(VELOmbUndoSession& session, VELDifSymbol* symbol);
     template <class Change> HRESULT ChangeGeometry(VELDifSymbol* symbol, Change change) const;

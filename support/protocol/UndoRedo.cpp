@@ -25,14 +25,18 @@ void RedockMarked(const VELOmbUndoSession& session, int step) {
 
 }  // namespace
 
-HRESULT VELHostProtocol::Undo(VELOmbUndoSession& session) const {
+HRESULT VELHostProtocol::Undo(VELDifDocument& document) const {
+    const VELDifDocument_var held(&document);
+    VELOmbUndoSession& session = document.GetUndoSession();
     const HRESULT rc = session.Undo();
     if (rc == S_OK)
         RedockMarked(session, session.UndoStepCount());
     return rc;
 }
 
-HRESULT VELHostProtocol::Redo(VELOmbUndoSession& session) const {
+HRESULT VELHostProtocol::Redo(VELDifDocument& document) const {
+    const VELDifDocument_var held(&document);
+    VELOmbUndoSession& session = document.GetUndoSession();
     const HRESULT rc = session.Redo();
     if (rc == S_OK)
         RedockMarked(session, session.UndoStepCount() - 1);

@@ -435,7 +435,7 @@ TEST_P(CreationFailure, CreationIsAllOrNothing) {
             EXPECT_TRUE(!made || !made->GetView()) << injection;
         }
         n.Dock();
-        VELTestHost().Undo(session);
+        VELTestHost().Undo(doc);
         VELSchHostEventPublisher::Instance().Unsubscribe(listener);
         listener->Release();
         // Nothing but the created symbol can lie outside the view, and no step holds it now.

@@ -97,9 +97,9 @@ std::vector<StorageCase> Cases() {
              VELTestHost().Create(*d.B.Doc(), d.View, "VELSMState", {280, 350, 280, 350});
              VELTestHost().Translate(d.State, 5, 5);
              VELTestHost().Delete(d.System);
-             VELTestHost().Undo(*d.B.Session());
-             VELTestHost().Undo(*d.B.Session());
-             VELTestHost().Redo(*d.B.Session());
+             VELTestHost().Undo(*d.B.Doc());
+             VELTestHost().Undo(*d.B.Doc());
+             VELTestHost().Redo(*d.B.Doc());
          }},
     };
 }

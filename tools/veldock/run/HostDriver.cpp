@@ -133,13 +133,12 @@ void HostDriver::SetListener(const Statement& statement) {
 }
 
 void HostDriver::Edit(const Statement& statement) {
-    VELOmbUndoSession& session = World.Doc().GetUndoSession();
     switch (statement.Kind) {
     case Op::Undo:
-        Results.Record(Protocol.Undo(session));
+        Results.Record(Protocol.Undo(World.Doc()));
         return;
     case Op::Redo:
-        Results.Record(Protocol.Redo(session));
+        Results.Record(Protocol.Redo(World.Doc()));
         return;
     case Op::Create:
         Create(statement);
