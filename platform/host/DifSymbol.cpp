@@ -179,8 +179,10 @@ VELDifPort* VELDifSymbol::AddPort() {
     auto* port = new VELDifPort(this);
     if (!port)
         return nullptr;
-    Ports.Append(VELBaseUnknown_var(static_cast<VELIDifPort*>(port)));
-    port->Release();
+    // The symbol's list holds the only reference: a port it cannot list is not made.
+    const VELIDifPort_var keep = VELIDifPort_var::Adopt(static_cast<VELIDifPort*>(port));
+    if (VEL_FAILED(Ports.Append(VELBaseUnknown_var(keep.GetPointer()))))
+        return nullptr;
     return port;
 }
 

@@ -471,6 +471,21 @@ TEST(HostEditTest, AFailedMementoRecordsNothingAndChangesNothing) {
     EXPECT_EQ(symbol->Box(), (VELDifBox{0, 1, 0, 1}));
     EXPECT_EQ(b.Session()->UndoStepCount(), 0);
 
+    // The memento is made, but the history has no room for it.
+    VELAllocator::FailStorageAfter(0, VELAllocator::FailFromThenOn);
+    const HRESULT unrecordedDeletion = VELHostEdit::DeleteSymbol(symbol);
+    const HRESULT unrecordedMove = VELHostEdit::Move(symbol, 3, 3);
+    VELDifSymbol* unrecordedCreation =
+        VELHostEdit::CreateSymbol(*b.Doc(), view, "VELUseCase", {5, 6, 5, 6});
+    VELAllocator::ClearFailure();
+    EXPECT_EQ(unrecordedDeletion, E_OUTOFMEMORY);
+    EXPECT_EQ(unrecordedMove, E_OUTOFMEMORY);
+    EXPECT_EQ(unrecordedCreation, nullptr);
+    EXPECT_EQ(view->SymbolCount(), 1);
+    EXPECT_EQ(view->PositionOf(symbol), 1);
+    EXPECT_EQ(symbol->Box(), (VELDifBox{0, 1, 0, 1}));
+    EXPECT_EQ(b.Session()->UndoStepCount(), 0);
+
     VELAllocator::FailAfter(0, VELAllocator::FailFromThenOn);
     const HRESULT dragged = VELHostEdit::Drag(symbol, 3, 3);
     VELAllocator::ClearFailure();
