@@ -80,17 +80,14 @@ public:
 
     // False when the walk goes no further here: a cycle, or the nesting limit.
     bool Entered() const noexcept { return Mark != nullptr; }
+    // Whether this step lies at the nesting limit or below it: its container may still be
+    // asked about itself, but the walk goes no deeper.
     bool TooDeep() const noexcept { return BeyondLimit; }
 
     // Refuses the whole walk: every step above ends with `code` instead of going on.
     void Refuse(HRESULT code) noexcept { Root->RefusalCode = code; }
     bool Refused() const noexcept { return Root->RefusalCode != S_OK; }
     HRESULT Refusal() const noexcept { return Root->RefusalCode; }
-
-    // Notes that the walk docks an object that was never offered before, so that no list can
-    // hold it yet.
-    void NoteNewObject() noexcept { Root->NewObjectSeen = true; }
-    bool NewObject() const noexcept { return Root->NewObjectSeen; }
 
     // Whether this step starts its walk.
     bool First() const noexcept { return Root == this; }
@@ -131,7 +128,6 @@ private:
     const void* Saved = nullptr;
     bool BeyondLimit = false;
     HRESULT RefusalCode = S_OK;
-    bool NewObjectSeen = false;
     VELSchDockingOfferedRoles Roles;
 };
 
