@@ -127,6 +127,17 @@ HRESULT VELListValVELBaseUnknown_var::Append(const VELListValVELBaseUnknown_var&
     return S_OK;
 }
 
+HRESULT VELListValVELBaseUnknown_var::Insert(int position,
+                                             const VELBaseUnknown_var& handle) noexcept {
+    if (VEL_FAILED(Append(handle)))
+        return E_OUTOFMEMORY;
+    if (position < 1 || position >= Size())
+        return S_OK;
+    Entries.MoveEarlier(Entries.size() - 1, static_cast<std::size_t>(position - 1));
+    Changed();
+    return S_OK;
+}
+
 HRESULT VELListValVELBaseUnknown_var::Reserve(int count) noexcept {
     const std::size_t needed = Entries.size() + static_cast<std::size_t>(std::max(count, 0));
     try {
