@@ -21,8 +21,6 @@ std::unordered_map<const VELBaseUnknown*, CutLink>& CutLinks() {
     return *links;
 }
 
-thread_local int TakingOutAsIs = 0;
-
 }  // namespace
 
 void VELSchDockingNoteCutLink(const void* adapter, const VELBaseUnknown* host,
@@ -61,16 +59,4 @@ void VELSchDockingForgetCutLinks(const void* adapter) {
     if (links.empty())
         return;
     std::erase_if(links, [adapter](const auto& entry) { return entry.second.Adapter == adapter; });
-}
-
-VELSchDockingTakeOutAsIs::VELSchDockingTakeOutAsIs() noexcept {
-    ++TakingOutAsIs;
-}
-
-VELSchDockingTakeOutAsIs::~VELSchDockingTakeOutAsIs() {
-    --TakingOutAsIs;
-}
-
-bool VELSchDockingTakeOutAsIs::Active() noexcept {
-    return TakingOutAsIs > 0;
 }

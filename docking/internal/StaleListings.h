@@ -5,6 +5,7 @@
 // that only the containers noted for the symbol are asked, never the whole view.
 #pragma once
 
+#include "docking/internal/Walk.h"
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Result.h"
 
@@ -20,12 +21,4 @@ void VELSchDockingForgetCutLinks(const void* adapter);
 
 // While one exists, a container's Remove takes the object out of its lists as they are,
 // without the refresh of stale data and without telling the object.
-class VELSchDockingTakeOutAsIs {
-public:
-    VELSchDockingTakeOutAsIs() noexcept;
-    VELSchDockingTakeOutAsIs(const VELSchDockingTakeOutAsIs&) = delete;
-    VELSchDockingTakeOutAsIs& operator=(const VELSchDockingTakeOutAsIs&) = delete;
-    ~VELSchDockingTakeOutAsIs();
-
-    static bool Active() noexcept;
-};
+using VELSchDockingTakeOutAsIs = VELSchDockingScopedMode<struct VELSchDockingTakeOutAsIsTag>;

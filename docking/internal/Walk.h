@@ -131,14 +131,21 @@ private:
     VELSchDockingOfferedRoles Roles;
 };
 
+// A mode of this thread's docking calls that holds while one of its scopes exists; Tag names
+// the mode.
+template <class Tag> class VELSchDockingScopedMode {
+public:
+    VELSchDockingScopedMode() noexcept { ++Depth; }
+    VELSchDockingScopedMode(const VELSchDockingScopedMode&) = delete;
+    VELSchDockingScopedMode& operator=(const VELSchDockingScopedMode&) = delete;
+    ~VELSchDockingScopedMode() { --Depth; }
+
+    static bool Active() noexcept { return Depth > 0; }
+
+private:
+    static inline thread_local int Depth = 0;
+};
+
 // While one exists, GetFather, RetrieveAllChildren and RetrieveFirstLevelContainers answer
 // from the docking data as it is, without running the refresh of stale data.
-class VELSchDockingReadAsIs {
-public:
-    VELSchDockingReadAsIs() noexcept;
-    VELSchDockingReadAsIs(const VELSchDockingReadAsIs&) = delete;
-    VELSchDockingReadAsIs& operator=(const VELSchDockingReadAsIs&) = delete;
-    ~VELSchDockingReadAsIs();
-
-    static bool Active() noexcept;
-};
+using VELSchDockingReadAsIs = VELSchDockingScopedMode<struct VELSchDockingReadAsIsTag>;

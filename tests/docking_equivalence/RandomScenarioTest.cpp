@@ -186,16 +186,9 @@ private:
     int Created = 0;
 };
 
-const veldock::ModuleServices& Module() {
-    std::string error;
-    const veldock::ModuleServices* module = veldock::ModuleServices::Load(error);
-    if (!module)
-        throw std::runtime_error(error);
-    return *module;
-}
-
 // Everything the console would print and write for the scenario under one walk.
-std::string RunWalk(const veldock::Script& script, bool indexed) {
+std::string RunWalk(const veldock::ModuleServices& module, const veldock::Script& script,
+                    bool indexed) {
     VELDifDocument::SetAnswersGeometryGenerationByDefault(indexed);
     std::ostringstream diagnostics;
     std::ostringstream events;
@@ -204,7 +197,7 @@ std::string RunWalk(const veldock::Script& script, bool indexed) {
     settings.EventOutput = &events;
     std::vector<veldock::FileSnapshot> snapshots;
     {
-        veldock::Executor executor(Module(), "random.dock", settings);
+        veldock::Executor executor(module, "random.dock", settings);
         executor.Run(script);
         snapshots.push_back(executor.Snapshot());
     }
@@ -223,8 +216,11 @@ TEST_P(RandomScenarios, BothWalksAnswerAlike) {
     const std::string text = ScenarioMaker(static_cast<std::uint64_t>(seed)).Make(seed % 10 == 0);
     const veldock::ParseResult parsed = veldock::ParseScript(text);
     ASSERT_FALSE(parsed.Error) << text;
-    const std::string strict = RunWalk(parsed.Program, false);
-    const std::string indexed = RunWalk(parsed.Program, true);
+    std::string error;
+    const veldock::ModuleServices* module = veldock::ModuleServices::Load(error);
+    ASSERT_NE(module, nullptr) << error;
+    const std::string strict = RunWalk(*module, parsed.Program, false);
+    const std::string indexed = RunWalk(*module, parsed.Program, true);
     EXPECT_TRUE(strict == indexed) << "the walks differ on seed " << seed << "; the scenario:\n"
                                    << text << "\n--- strict ---\n"
                                    << strict << "\n--- indexed ---\n"
