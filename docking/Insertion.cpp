@@ -163,7 +163,7 @@ struct VELSchDockingOffer {
     VELDockingBox Box;
 };
 
-// The steps of one offer, in their order; each answers S_OK to go on, or the offer's result.
+// The steps of one offer, in their order, on the container adapter's own data.
 struct VELInsertionSteps {
     using Adapter = VELISchSymbolDockingContainerAdapter;
 
