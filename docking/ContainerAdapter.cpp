@@ -1,6 +1,7 @@
 #include "docking/ContainerAdapter.h"
 
 #include "docking/internal/ChildIndex.h"
+#include "docking/internal/ContainerOnlyListings.h"
 #include "docking/internal/RouteRecord.h"
 #include "docking/internal/StaleListings.h"
 #include "docking/internal/Walk.h"
@@ -9,6 +10,7 @@ VELISchSymbolDockingContainerAdapter::VELISchSymbolDockingContainerAdapter() = d
 
 VELISchSymbolDockingContainerAdapter::~VELISchSymbolDockingContainerAdapter() {
     VELStaleContainers::Clear(this);
+    VELContainerOnlyListings::Forget(this);
     // Records are left here only when the container dies between the two route steps.
     for (int i = 1; i <= RouteRecords.Size(); ++i) {
         if (auto* record = static_cast<VELSchDockingRouteRecord*>(RouteRecords[i])) {
@@ -36,8 +38,8 @@ HRESULT VELISchSymbolDockingContainerAdapter::Remove(VELBaseUnknown_var object) 
     int removed = 0;
     if (container) {
         removed = ChildContainers.RemoveValue(VELBaseUnknown_var(container->GetImpl(0)));
-        if (!containee && ContainerOnlyChildren)
-            ContainerOnlyChildren->erase(container->GetImpl(0));
+        if (!containee)
+            VELContainerOnlyListings::Remove(this, container->GetImpl(0));
     }
     if (containee) {
         removed = ChildContainees.RemoveValue(VELBaseUnknown_var(containee->GetImpl(0)));

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <memory>
-#include <unordered_set>
 
 #include "docking/Export.h"
 #include "docking/SymbolDockingAdapter.h"
@@ -71,10 +70,6 @@ private:
     VELListValVELBaseUnknown_var ChildContainers;
     VELListValVELBaseUnknown_var ChildContainees;
     VELRawCollPV RouteRecords{0};
-    // The host objects of the container-only children in ChildContainers (only a view lists
-    // them), so that docking one again finds it listed without a search of the list; made at
-    // first use.
-    std::unique_ptr<std::unordered_set<const VELBaseUnknown*>> ContainerOnlyChildren;
 
     // For each kind of walk down the tree, the walk this container is on (see Walk.h).
     const void* OnWalk[4] = {};

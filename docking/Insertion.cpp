@@ -1,11 +1,11 @@
 // Docking an object into the smallest container that strictly encloses it.
 #include <limits>
-#include <memory>
 #include <new>
 #include <unordered_set>
 
 #include "docking/ContainerAdapter.h"
 #include "docking/internal/ChildIndex.h"
+#include "docking/internal/ContainerOnlyListings.h"
 #include "docking/internal/StaleListings.h"
 #include "docking/internal/Walk.h"
 #include "platform/host/DiagramModel.h"
@@ -266,18 +266,12 @@ struct VELInsertionSteps {
     static HRESULT ListContainerOnly(Adapter& self, VELSchDockingWalkStep& step,
                                      VELISchSymbolDockingContainer* container) {
         const VELBaseUnknown* host = container->GetImpl(0);
-        auto& listed = self.ContainerOnlyChildren;
-        if (listed && listed->count(host))
+        if (VELContainerOnlyListings::Holds(&self, host))
             return KeepInAreaOrder(self, step, container);
-        try {
-            if (!listed)
-                listed = std::make_unique<std::unordered_set<const VELBaseUnknown*>>();
-            listed->insert(host);
-        } catch (const std::bad_alloc&) {
+        if (VEL_FAILED(VELContainerOnlyListings::Add(&self, host)))
             return Refuse(step, E_OUTOFMEMORY);
-        }
         if (VEL_FAILED(self.ListContainer(container))) {
-            listed->erase(host);
+            VELContainerOnlyListings::Remove(&self, host);
             return Refuse(step, E_OUTOFMEMORY);
         }
         return S_OK;
