@@ -9,7 +9,7 @@
 #include <regex>
 #include <thread>
 
-#include "serve/StudioServer.h"
+#include "ServedStudio.h"
 
 namespace veldock {
 namespace {
@@ -39,23 +39,17 @@ protected:
     }
 
     void SetUp() override {
-        std::string error;
-        Document = std::make_unique<StudioDocument>(*ModuleServices::Load(error));
-        Server = std::make_unique<StudioServer>(*Document, "127.0.0.1");
-        Port = Server->Bind(0);
-        ASSERT_GT(Port, 0);
-        Serving = std::thread([this] { Server->Listen(); });
+        // The API over the whole language: the statements meant for tests are taken too.
+        StudioOptions options;
+        options.AllowTestStatements = true;
+        Studio = std::make_unique<ServedStudio>(options);
+        Port = Studio->Port;
         Client = std::make_unique<httplib::Client>("127.0.0.1", Port);
-        while (!Client->Get("/api/diagram"))
-            std::this_thread::yield();
     }
 
     void TearDown() override {
         Client.reset();
-        Server->Stop();
-        Serving.join();
-        Server.reset();
-        Document.reset();
+        Studio.reset();
     }
 
     httplib::Result Post(const std::string& lines, const httplib::Headers& headers = {}) {
@@ -79,10 +73,8 @@ protected:
         return answer ? answer->body : std::string();
     }
 
-    std::unique_ptr<StudioDocument> Document;
-    std::unique_ptr<StudioServer> Server;
+    std::unique_ptr<ServedStudio> Studio;
     std::unique_ptr<httplib::Client> Client;
-    std::thread Serving;
     int Port = 0;
 };
 
@@ -158,7 +150,7 @@ TEST_F(StudioApi, RefusesOtherPagesOtherHostsAndOversizedBodies) {
         {{{"Origin", "http://" + own + ".evil.example"}}, change, 403},
         {{{"Origin", "null"}}, change, 403},
         {{{"Host", "evil.example:" + std::to_string(Port)}}, change, 403},
-        {{{"Origin", "http://" + own}}, std::string(StudioServer::MaxBodyBytes + 1, '#'), 413},
+        {{{"Origin", "http://" + own}}, std::string(HttpLimits().MaxBodyBytes + 1, '#'), 413},
     };
     for (const Refused& refused : cases) {
         auto answer = Post(refused.Body, refused.Headers);
