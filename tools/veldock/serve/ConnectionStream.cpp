@@ -10,9 +10,7 @@
 namespace veldock {
 namespace {
 
-// Chunk sizes and line ends may add to a body's bytes on the wire; a chunked body sent in
-// tiny chunks is cut here rather than read on.
-constexpr std::size_t FramingAllowance = 64 * 1024;
+constexpr std::size_t ReadPiece = 16 * 1024;
 
 void AddressOf(const sockaddr_storage& address, std::string& ip, int& port) {
     char text[INET6_ADDRSTRLEN] = {};
@@ -32,9 +30,8 @@ void AddressOf(const sockaddr_storage& address, std::string& ip, int& port) {
 
 ConnectionStream::ConnectionStream(int socket, std::string gathered, const HttpLimits& limits,
                                    Clock::time_point accepted)
-    : Socket(socket), Gathered(std::move(gathered)),
-      MaxSocketBytes(2 * limits.MaxBodyBytes + FramingAllowance), Limits(limits),
-      Deadline(accepted + limits.RequestDeadline) {}
+    : Socket(socket), Buffer(std::move(gathered)), MaxSocketBytes(limits.MaxWireBytes()),
+      Limits(limits), Deadline(accepted + limits.RequestDeadline) {}
 
 bool ConnectionStream::Wait(short events, HttpLimits::Duration idle) const {
     const auto left = std::chrono::duration_cast<HttpLimits::Duration>(Deadline - Clock::now());
@@ -46,7 +43,7 @@ bool ConnectionStream::Wait(short events, HttpLimits::Duration idle) const {
 }
 
 bool ConnectionStream::is_readable() const {
-    return GatheredRead < Gathered.size() || Wait(POLLIN, Limits.ReadTimeout);
+    return Buffered < Buffer.size() || Wait(POLLIN, Limits.ReadTimeout);
 }
 
 bool ConnectionStream::is_writable() const {
@@ -54,18 +51,24 @@ bool ConnectionStream::is_writable() const {
 }
 
 ssize_t ConnectionStream::read(char* ptr, size_t size) {
-    if (GatheredRead < Gathered.size()) {
-        const std::size_t n = std::min(size, Gathered.size() - GatheredRead);
-        std::memcpy(ptr, Gathered.data() + GatheredRead, n);
-        GatheredRead += n;
-        return static_cast<ssize_t>(n);
-    }
-    if (SocketBytes >= MaxSocketBytes || !Wait(POLLIN, Limits.ReadTimeout))
+    // The library reads lines a byte at a time: the socket is read in pieces into a buffer.
+    if (Buffered == Buffer.size() && !Refill())
         return -1;
-    const ssize_t got = ::recv(Socket, ptr, std::min(size, MaxSocketBytes - SocketBytes), 0);
-    if (got > 0)
-        SocketBytes += static_cast<std::size_t>(got);
-    return got;
+    const std::size_t n = std::min(size, Buffer.size() - Buffered);
+    std::memcpy(ptr, Buffer.data() + Buffered, n);
+    Buffered += n;
+    return static_cast<ssize_t>(n);
+}
+
+bool ConnectionStream::Refill() {
+    if (SocketBytes >= MaxSocketBytes || !Wait(POLLIN, Limits.ReadTimeout))
+        return false;
+    Buffer.resize(std::min(ReadPiece, MaxSocketBytes - SocketBytes));
+    const ssize_t got = ::recv(Socket, Buffer.data(), Buffer.size(), 0);
+    Buffer.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    Buffered = 0;
+    SocketBytes += Buffer.size();
+    return got > 0;
 }
 
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {

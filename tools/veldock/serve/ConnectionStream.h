@@ -36,10 +36,13 @@ private:
     // Waits for the socket to be ready for `events`, at most `idle` and never past the
     // deadline.
     bool Wait(short events, HttpLimits::Duration idle) const;
+    // Reads the next piece of the socket into the buffer; false when none came in time, the
+    // peer closed, or the bound is reached.
+    bool Refill();
 
     int Socket;
-    std::string Gathered;
-    std::size_t GatheredRead = 0;
+    std::string Buffer;           // the gathered bytes first, then each piece read
+    std::size_t Buffered = 0;     // of the buffer, what was handed out
     std::size_t SocketBytes = 0;  // read from the socket after the gathered bytes
     std::size_t MaxSocketBytes;
     const HttpLimits& Limits;

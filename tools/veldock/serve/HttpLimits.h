@@ -31,6 +31,11 @@ struct HttpLimits {
     // Workers that run complete requests; requests with a body never take the last free one,
     // so that the page and its reads are answered while slow uploads are under way.
     std::size_t Workers = 4;
+
+    // The most bytes of a request read after its head: the body with its chunk framing (a few
+    // bytes a chunk, so a body in tiny chunks is cut off here), or what is drained of a
+    // refused body so that a client that sends it whole before reading sees the answer.
+    std::size_t MaxWireBytes() const { return MaxBodyBytes + MaxBodyBytes / 4 + 64 * 1024; }
 };
 
 }  // namespace veldock

@@ -12,10 +12,9 @@ namespace veldock {
 namespace {
 
 constexpr const char* HeadEnd = "\r\n\r\n";
-// After its answer a connection is read on briefly, so that a client still sending sees the
-// answer before the close resets the connection.
-constexpr auto LingerTime = std::chrono::milliseconds(250);
-constexpr std::size_t LingerBytes = 1024 * 1024;
+// After its answer a connection is read on for a while, so that a client still sending its
+// body sees the answer before the close resets the connection.
+constexpr auto LingerTime = std::chrono::milliseconds(1000);
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -49,11 +48,11 @@ void Refuse(int socket, const char* status, const char* message) {
     (void)::send(socket, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 
-void CloseAfterAnswer(int socket) {
+void CloseAfterAnswer(int socket, std::size_t lingerBytes) {
     ::shutdown(socket, SHUT_WR);
     const auto until = std::chrono::steady_clock::now() + LingerTime;
     char sink[16384];
-    for (std::size_t drained = 0; drained < LingerBytes;) {
+    for (std::size_t drained = 0; drained < lingerBytes;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             until - std::chrono::steady_clock::now());
         pollfd ready{socket, POLLIN, 0};
@@ -268,7 +267,7 @@ void Reception::Work() {
             ConnectionStream stream(job.Socket, std::move(job.Gathered), Limits, job.Accepted);
             AnswerRequest(stream);
         }
-        CloseAfterAnswer(job.Socket);
+        CloseAfterAnswer(job.Socket, Limits.MaxWireBytes());
         guard.lock();
         if (job.HasBody)
             --BodyWorkers;

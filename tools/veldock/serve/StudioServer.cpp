@@ -225,7 +225,7 @@ void StudioServer::RouteStatements() {
         if (tooLarge)
             return ReplyError(response, 413, "the body is larger than the limit");
         if (!whole)
-            return ReplyError(response, 400, "the body did not arrive whole");
+            return ReplyError(response, 400, "the body did not arrive whole within the limits");
         std::string text = std::move(body);
         if (request.get_header_value("Content-Type").rfind(JsonPrefix, 0) == 0) {
             const auto parsed = nlohmann::json::parse(text, nullptr, false);
