@@ -4,39 +4,13 @@
 
 namespace veldock {
 
+// By the groups of the statement enumeration: the declarations, the undoable edits and the
+// expectations, whatever statements join them; of the module calls, `dock` alone.
 bool IsEditingStatement(Op kind) {
-    switch (kind) {
-    case Op::DeclareView:
-    case Op::DeclareSymbol:
-    case Op::DeclarePort:
-    case Op::DeclareRoute:
-    case Op::Attach:
-    case Op::Dock:
-    case Op::Create:
-    case Op::Delete:
-    case Op::ModifyBox:
-    case Op::ModifyBy:
-    case Op::Undo:
-    case Op::Redo:
-    case Op::ExpectResult:
-    case Op::ExpectFather:
-    case Op::ExpectChildren:
-    case Op::ExpectDescendants:
-    case Op::ExpectContainers:
-    case Op::ExpectBox:
-    case Op::ExpectPosition:
-    case Op::ExpectPoints:
-    case Op::ExpectArea:
-    case Op::ExpectInitialized:
-    case Op::ExpectSuper:
-    case Op::ExpectUndoSteps:
-    case Op::ExpectEvents:
-    case Op::ExpectPlm:
-    case Op::ExpectManageUpdate:
-        return true;
-    default:
-        return false;
-    }
+    const bool declaration = kind <= Op::Attach;
+    const bool edit = kind >= Op::Create && kind <= Op::Redo;
+    const bool expectation = kind >= Op::ExpectResult;
+    return declaration || edit || expectation || kind == Op::Dock;
 }
 
 std::optional<std::string> RefuseTestStatement(const Statement& statement) {
