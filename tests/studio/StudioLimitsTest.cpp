@@ -157,9 +157,10 @@ TEST(StudioLimits, AnErrorQuotesOnlyAnExcerptOfWhatWasSent) {
     EXPECT_EQ(asked->status, 404);
 }
 
-// Clients that trickle their heads, past the bound on connections, and uploads that trickle
-// their bodies into every worker a body may take: the page's reads are still answered within
-// a second each, and every trickling client is cut off by the deadline.
+// Clients that trickle their heads, past the bound on connections, uploads that trickle their
+// bodies into every worker a body may take, and clients that keep their connections after
+// the answer: the page's reads are still answered within a second each, and every trickling
+// client is cut off by the deadline.
 TEST(StudioLimits, SlowClientsNeitherStarveTheRestNorStayPastTheirDeadline) {
     StudioOptions options;
     options.Limits.MaxConnections = 16;
@@ -180,6 +181,13 @@ TEST(StudioLimits, SlowClientsNeitherStarveTheRestNorStayPastTheirDeadline) {
         heads.push_back(Connect(port));
         const std::string line = "GET /api/diagram HTTP/1.1\r\n";
         ::send(heads.back(), line.data(), line.size(), MSG_NOSIGNAL);
+    }
+    // Clients that take no answer and keep their connections.
+    std::vector<int> keepers;
+    for (std::size_t i = 0; i < 2 * options.Limits.Workers; ++i) {
+        keepers.push_back(Connect(port));
+        const std::string request = Head(port, "GET /api/diagram HTTP/1.1", "");
+        ::send(keepers.back(), request.data(), request.size(), MSG_NOSIGNAL);
     }
     std::atomic<bool> trickling{true};
     std::thread trickle([&] {
@@ -225,6 +233,8 @@ TEST(StudioLimits, SlowClientsNeitherStarveTheRestNorStayPastTheirDeadline) {
     for (int socket : uploads)
         ::close(socket);
     for (int socket : heads)
+        ::close(socket);
+    for (int socket : keepers)
         ::close(socket);
 }
 

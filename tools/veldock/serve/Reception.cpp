@@ -48,24 +48,6 @@ void Refuse(int socket, const char* status, const char* message) {
     (void)::send(socket, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 
-void CloseAfterAnswer(int socket, std::size_t lingerBytes) {
-    ::shutdown(socket, SHUT_WR);
-    const auto until = std::chrono::steady_clock::now() + LingerTime;
-    char sink[16384];
-    for (std::size_t drained = 0; drained < lingerBytes;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            until - std::chrono::steady_clock::now());
-        pollfd ready{socket, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) != 1)
-            break;
-        const ssize_t got = ::recv(socket, sink, sizeof sink, MSG_DONTWAIT);
-        if (got <= 0)
-            break;
-        drained += static_cast<std::size_t>(got);
-    }
-    ::close(socket);
-}
-
 }  // namespace
 
 Reception::Reception(const HttpLimits& limits, Answer answer)
@@ -119,10 +101,12 @@ void Reception::Stop() {
         worker.join();
     for (const Ready& ready : Queue)
         ::close(ready.Socket);
-    for (int socket : Incoming)
-        ::close(socket);
+    for (const std::vector<int>* sockets : {&Incoming, &Answered})
+        for (int socket : *sockets)
+            ::close(socket);
     Queue.clear();
     Incoming.clear();
+    Answered.clear();
     for (int end : {WakeRead, WakeWrite})
         if (end >= 0)
             ::close(end);
@@ -149,10 +133,8 @@ void Reception::Gather() {
             Waiting& waiting = Pending[i];
             if (ready[i + 1].revents != 0 && !Receive(waiting))
                 continue;
-            if (now >= waiting.Accepted + Limits.RequestDeadline ||
-                now >= waiting.LastByte + Limits.ReadTimeout) {
-                Refuse(waiting.Socket, "408 Request Timeout", "the request did not arrive in time");
-                Close(waiting.Socket);
+            if (now >= ExpiryOf(waiting)) {
+                Expire(waiting);
                 continue;
             }
             still.push_back(std::move(waiting));
@@ -165,11 +147,15 @@ void Reception::Gather() {
 }
 
 void Reception::TakeIncoming() {
-    std::vector<int> arrived;
+    std::vector<int> arrived, answered;
     {
         std::lock_guard<std::mutex> guard(Lock);
         arrived.swap(Incoming);
+        answered.swap(Answered);
     }
+    const auto now = Clock::now();
+    for (int socket : answered)
+        Pending.push_back({socket, {}, now, now, true});
     for (int socket : arrived)
         Seat(socket);
 }
@@ -196,6 +182,8 @@ void Reception::Seat(int socket) {
 }
 
 bool Reception::Receive(Waiting& waiting) {
+    if (waiting.Answered)
+        return Drain(waiting);
     char chunk[4096];
     while (waiting.Gathered.size() <= Limits.MaxHeadBytes) {
         const ssize_t got = ::recv(waiting.Socket, chunk, sizeof chunk, MSG_DONTWAIT);
@@ -219,11 +207,25 @@ bool Reception::Receive(Waiting& waiting) {
     return false;
 }
 
+bool Reception::Drain(Waiting& waiting) {
+    char sink[16384];
+    while (waiting.Drained < Limits.MaxWireBytes()) {
+        const ssize_t got = ::recv(waiting.Socket, sink, sizeof sink, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        if (got <= 0)
+            break;
+        waiting.Drained += static_cast<std::size_t>(got);
+    }
+    Close(waiting.Socket);
+    return false;
+}
+
 void Reception::HandOn(Waiting& waiting) {
     const bool body = HeadHasBody(waiting.Gathered);
     {
         std::lock_guard<std::mutex> guard(Lock);
-        Queue.push_back({waiting.Socket, std::move(waiting.Gathered), waiting.Accepted, body});
+        Queue.push_back({waiting.Socket, std::move(waiting.Gathered), waiting.Since, body});
     }
     Changed.notify_all();
 }
@@ -234,13 +236,24 @@ void Reception::Close(int socket) {
     --Connections;
 }
 
+Reception::Clock::time_point Reception::ExpiryOf(const Waiting& waiting) const {
+    if (waiting.Answered)
+        return waiting.Since + LingerTime;
+    return std::min(waiting.Since + Limits.RequestDeadline, waiting.LastByte + Limits.ReadTimeout);
+}
+
+void Reception::Expire(const Waiting& waiting) {
+    if (!waiting.Answered)
+        Refuse(waiting.Socket, "408 Request Timeout", "the request did not arrive in time");
+    Close(waiting.Socket);
+}
+
 int Reception::MillisecondsToNextExpiry(Clock::time_point now) const {
     if (Pending.empty())
         return -1;
     Clock::time_point next = Clock::time_point::max();
     for (const Waiting& waiting : Pending)
-        next = std::min({next, waiting.Accepted + Limits.RequestDeadline,
-                         waiting.LastByte + Limits.ReadTimeout});
+        next = std::min(next, ExpiryOf(waiting));
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
     return static_cast<int>(std::clamp<long long>(wait + 1, 0, 60000));
 }
@@ -267,12 +280,13 @@ void Reception::Work() {
             ConnectionStream stream(job.Socket, std::move(job.Gathered), Limits, job.Accepted);
             AnswerRequest(stream);
         }
-        CloseAfterAnswer(job.Socket, Limits.MaxWireBytes());
+        ::shutdown(job.Socket, SHUT_WR);
         guard.lock();
+        Answered.push_back(job.Socket);
         if (job.HasBody)
             --BodyWorkers;
-        --Connections;
         guard.unlock();
+        (void)::write(WakeWrite, "", 1);
         Changed.notify_all();
     }
 }

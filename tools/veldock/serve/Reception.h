@@ -1,10 +1,14 @@
 // The studio's connections from accept to close. A new connection waits on one thread, which
 // polls every waiting connection, until the head of its request (request line and headers)
-// has arrived; only then does it take a worker, which answers it and closes it. A client that
-// trickles its head therefore holds a connection slot until its deadline, never a worker.
+// has arrived; only then does it take a worker, which answers it. The answered connection
+// goes back to the polling thread, which reads on what the client still sends, for a while,
+// before it closes, so that a client still sending its body sees the answer rather than a
+// reset. A client that trickles its head, or keeps the connection after its answer, holds a
+// connection slot until its deadline, never a worker.
 //
-// At the bound on connections the oldest connection still waiting for its head is closed to
-// make room; when none is waiting the new one is answered 503. A request with a body never
+// At the bound on connections the connection that has waited longest (for its head, or for
+// its close) is closed to make room; when none waits the new one is answered 503. A request
+// with a body never
 // takes the last free worker, so a bodiless request (the page and its reads) always finds one
 // while slow uploads are under way.
 //
@@ -47,8 +51,10 @@ private:
     struct Waiting {
         int Socket;
         std::string Gathered;
-        Clock::time_point Accepted;
+        Clock::time_point Since;  // accepted, or answered
         Clock::time_point LastByte;
+        bool Answered = false;  // what comes now is read and dropped until the close
+        std::size_t Drained = 0;
     };
     struct Ready {
         int Socket;
@@ -62,7 +68,10 @@ private:
     void Seat(int socket);
     // Reads what the connection has; false when it is done with (handed on or closed).
     bool Receive(Waiting& waiting);
+    bool Drain(Waiting& waiting);
     void HandOn(Waiting& waiting);
+    Clock::time_point ExpiryOf(const Waiting& waiting) const;
+    void Expire(const Waiting& waiting);
     void Close(int socket);
     int MillisecondsToNextExpiry(Clock::time_point now) const;
 
@@ -80,6 +89,7 @@ private:
     std::mutex Lock;  // guards what follows
     std::condition_variable Changed;
     std::vector<int> Incoming;
+    std::vector<int> Answered;  // by the workers, to be drained and closed
     std::deque<Ready> Queue;
     std::size_t Connections = 0;  // pending, queued and being answered
     std::size_t BodyWorkers = 0;  // workers answering a request with a body
