@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <thread>
+#include <unistd.h>
 
 #include "ServedStudio.h"
 
@@ -224,9 +225,10 @@ bool ReadTextFile(const std::string& path, std::string& text) {
 // Runs `veldock run --json` on a file and gives its diagram.
 // A file of the temporary folder named after the running test, so that tests run side by side
 // never share one.
+// Named after the test and the process, so that runs of the suite at once keep apart.
 std::string TestFile(const std::string& suffix) {
     return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() +
-           suffix;
+           "-" + std::to_string(getpid()) + suffix;
 }
 
 json RunWhole(const std::string& path) {

@@ -192,8 +192,12 @@ TEST(StudioLimits, SlowClientsNeitherStarveTheRestNorStayPastTheirDeadline) {
     std::atomic<bool> trickling{true};
     std::thread trickle([&] {
         while (trickling) {
-            for (int socket : uploads)
-                ::send(socket, "#", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            // An upload stops once it is answered, as a client that reads its answer would.
+            for (int socket : uploads) {
+                pollfd answered{socket, POLLIN, 0};
+                if (::poll(&answered, 1, 0) == 0)
+                    ::send(socket, "#", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
             for (int socket : heads)
                 ::send(socket, "X-Slow: 1\r\n", 11, MSG_NOSIGNAL | MSG_DONTWAIT);
             std::this_thread::sleep_for(200ms);

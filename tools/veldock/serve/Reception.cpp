@@ -161,24 +161,29 @@ void Reception::TakeIncoming() {
 }
 
 void Reception::Seat(int socket) {
-    bool full = false;
-    {
-        std::lock_guard<std::mutex> guard(Lock);
-        full = Connections >= Limits.MaxConnections;
-        if (!full || !Pending.empty())
-            ++Connections;
+    while (Full() && !Pending.empty()) {
+        Waiting oldest = std::move(Pending.front());
+        Pending.erase(Pending.begin());
+        // A last read first: a connection whose head has come meanwhile is answered, not dropped.
+        if (Receive(oldest))
+            Close(oldest.Socket);
     }
-    if (full && Pending.empty()) {
+    if (Full()) {
         Refuse(socket, "503 Service Unavailable", "the studio has too many connections");
         ::close(socket);
         return;
     }
-    if (full) {
-        Close(Pending.front().Socket);
-        Pending.erase(Pending.begin());
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        ++Connections;
     }
     const auto now = Clock::now();
     Pending.push_back({socket, {}, now, now});
+}
+
+bool Reception::Full() {
+    std::lock_guard<std::mutex> guard(Lock);
+    return Connections >= Limits.MaxConnections;
 }
 
 bool Reception::Receive(Waiting& waiting) {

@@ -7,7 +7,8 @@
 // connection slot until its deadline, never a worker.
 //
 // At the bound on connections the connection that has waited longest (for its head, or for
-// its close) is closed to make room; when none waits the new one is answered 503. A request
+// its close) is closed to make room, unless its head has come by then; when none waits the
+// new one is answered 503. A request
 // with a body never
 // takes the last free worker, so a bodiless request (the page and its reads) always finds one
 // while slow uploads are under way.
@@ -66,6 +67,7 @@ private:
     void Gather();
     void TakeIncoming();
     void Seat(int socket);
+    bool Full();
     // Reads what the connection has; false when it is done with (handed on or closed).
     bool Receive(Waiting& waiting);
     bool Drain(Waiting& waiting);
