@@ -52,23 +52,26 @@ bool ConnectionStream::is_writable() const {
 
 ssize_t ConnectionStream::read(char* ptr, size_t size) {
     // The library reads lines a byte at a time: the socket is read in pieces into a buffer.
-    if (Buffered == Buffer.size() && !Refill())
-        return -1;
+    if (Buffered == Buffer.size()) {
+        const ssize_t got = Refill();
+        if (got <= 0)
+            return got;
+    }
     const std::size_t n = std::min(size, Buffer.size() - Buffered);
     std::memcpy(ptr, Buffer.data() + Buffered, n);
     Buffered += n;
     return static_cast<ssize_t>(n);
 }
 
-bool ConnectionStream::Refill() {
+ssize_t ConnectionStream::Refill() {
     if (SocketBytes >= MaxSocketBytes || !Wait(POLLIN, Limits.ReadTimeout))
-        return false;
+        return -1;
     Buffer.resize(std::min(ReadPiece, MaxSocketBytes - SocketBytes));
     const ssize_t got = ::recv(Socket, Buffer.data(), Buffer.size(), 0);
     Buffer.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     Buffered = 0;
     SocketBytes += Buffer.size();
-    return got > 0;
+    return got;
 }
 
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {

@@ -36,9 +36,9 @@ private:
     // Waits for the socket to be ready for `events`, at most `idle` and never past the
     // deadline.
     bool Wait(short events, HttpLimits::Duration idle) const;
-    // Reads the next piece of the socket into the buffer; false when none came in time, the
-    // peer closed, or the bound is reached.
-    bool Refill();
+    // Reads the next piece of the socket into the buffer: its size, 0 at the end, -1 when
+    // none came in time or the bound is reached.
+    ssize_t Refill();
 
     int Socket;
     std::string Buffer;           // the gathered bytes first, then each piece read

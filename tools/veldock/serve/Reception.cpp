@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <poll.h>
@@ -32,8 +33,7 @@ bool HeadHasBody(const std::string& gathered) {
             return true;
         if (head.compare(start, 15, "content-length:") != 0)
             continue;
-        const std::size_t value = head.find_first_not_of(" \t", start + 15);
-        return value != std::string::npos && head[value] != '0' && head[value] != '\r';
+        return std::strtoull(head.c_str() + start + 15, nullptr, 10) > 0;
     }
     return false;
 }
@@ -58,15 +58,16 @@ Reception::~Reception() {
     Stop();
 }
 
-void Reception::Start() {
+bool Reception::Start() {
     int wake[2];
     if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0)
-        return;
+        return false;
     WakeRead = wake[0];
     WakeWrite = wake[1];
     Gatherer = std::thread([this] { Gather(); });
     for (std::size_t i = 0; i < WorkerCount; ++i)
         Workers.emplace_back([this] { Work(); });
+    return true;
 }
 
 void Reception::Admit(int socket) {

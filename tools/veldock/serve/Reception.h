@@ -42,7 +42,8 @@ public:
     Reception& operator=(const Reception&) = delete;
     ~Reception();
 
-    void Start();
+    // False when the threads' wake-up pipe cannot be made; nothing is served then.
+    bool Start();
     void Admit(int socket);
     void Stop();
 

@@ -25,7 +25,8 @@ public:
     }
 
     bool Serve() {
-        Arrivals.Start();
+        if (!Arrivals.Start())
+            return false;
         const bool served = listen_after_bind();
         Arrivals.Stop();
         return served;
