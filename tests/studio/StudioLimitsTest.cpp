@@ -139,6 +139,17 @@ TEST(StudioLimits, BodiesAboveTheLimitAreRefusedWithoutBeingReadWhole) {
     EXPECT_EQ(studio.Document->Scenario(), "");
 }
 
+// The body is read through one receiver, which the library would not call for a form.
+TEST(StudioLimits, AFormBodyIsRefused) {
+    ServedStudio studio;
+    httplib::Client client("127.0.0.1", studio.Port);
+    const httplib::MultipartFormDataItems form{{"statements", "view main\n", "", ""}};
+    const auto answer = client.Post("/api/statements", form);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 415) << answer->body;
+    EXPECT_EQ(studio.Document->Scenario(), "");
+}
+
 TEST(StudioLimits, AnErrorQuotesOnlyAnExcerptOfWhatWasSent) {
     ServedStudio studio;
     httplib::Client client("127.0.0.1", studio.Port);
