@@ -1,6 +1,6 @@
 // The studio's HTTP limits against hostile clients, through raw sockets: bodies too large
-// however they are sent, errors that would quote megabytes, clients that trickle their
-// requests, and the statements a page may not post.
+// however they are sent (declared, chunked, compressed), errors that would quote megabytes, clients
+// that trickle their requests, and the statements a page may not post.
 #include <arpa/inet.h>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "ServedStudio.h"
 
@@ -103,6 +104,21 @@ std::string Chunk(std::size_t size) {
     return length + std::string(size, '#') + "\r\n";
 }
 
+// The bytes in gzip form.
+std::string Gzip(const std::string& bytes) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&stream, bytes.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
 TEST(StudioLimits, BodiesAboveTheLimitAreRefusedWithoutBeingReadWhole) {
     ServedStudio studio;
     const std::size_t limit = HttpLimits().MaxBodyBytes;
@@ -136,6 +152,15 @@ TEST(StudioLimits, BodiesAboveTheLimitAreRefusedWithoutBeingReadWhole) {
         EXPECT_LT(sent.Bytes, 16 * limit) << each.Name;
         EXPECT_LT(Body(sent.Answer).size(), 512u) << each.Name;
     }
+    // A small body that inflates far beyond the limit is cut off as it inflates.
+    const std::string bomb = Gzip(std::string(16 * limit, '#'));
+    const Sent inflated = SendUntilAnswered(
+        port,
+        Head(port, "POST /api/statements HTTP/1.1",
+             "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(bomb.size()) + "\r\n"),
+        bomb, bomb.size());
+    EXPECT_EQ(StatusLine(inflated.Answer).rfind("HTTP/1.1 413", 0), 0u)
+        << StatusLine(inflated.Answer);
     EXPECT_EQ(studio.Document->Scenario(), "");
 }
 
