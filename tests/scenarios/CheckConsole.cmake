@@ -44,7 +44,8 @@ check(0 "symbol " gen --symbols=5 --seed=4)
 
 file(WRITE "${WORK}/keep.dock" "view main\n")
 # Inputs and outputs the console refuses: a folder, an empty output name, an output that
-# would overwrite an input, a file beyond the size limit.
+# would overwrite an input, a device, a FIFO that nothing writes to, a file beyond the size
+# limit.
 check(2 "cannot read ${WORK}: it is a directory" run "${WORK}")
 # An empty argument does not survive a CMake list, so this one is spelled out.
 execute_process(COMMAND "${VELDOCK}" run --svg "" keep.dock WORKING_DIRECTORY "${WORK}"
@@ -59,7 +60,17 @@ if(NOT kept STREQUAL "view main\n")
   string(APPEND problems "an output overwrote its input\n")
 endif()
 if(EXISTS /dev/zero)
-  check(2 "cannot read /dev/zero: larger than the limit of 256 MiB" run /dev/zero)
+  check(2 "cannot read /dev/zero: it is a device" run /dev/zero)
+endif()
+execute_process(COMMAND mkfifo "${WORK}/pipe.dock" RESULT_VARIABLE made)
+if(made EQUAL 0)
+  check(2 "cannot read ${WORK}/pipe.dock: it is a FIFO with no writer" run "${WORK}/pipe.dock")
+endif()
+# A sparse file beyond the size limit.
+execute_process(COMMAND truncate -s 257M "${WORK}/large.dock" RESULT_VARIABLE made)
+if(made EQUAL 0)
+  check(2 "cannot read large.dock: larger than the limit of 256 MiB" run large.dock)
+  file(REMOVE "${WORK}/large.dock")
 endif()
 
 # Standard input, a byte-order mark, warnings and --strict.

@@ -25,6 +25,7 @@ struct ServeArguments {
     std::string File;
     std::string Host = DefaultHost;
     int Port = DefaultPort;
+    bool AllowTestStatements = false;
     import::ContainerRule Rule = import::ContainerRule::Nested;
 };
 
@@ -66,9 +67,14 @@ int Serve(const ServeArguments& arguments) {
         for (const auto& line : outcome[kind])
             std::cerr << (file.empty() ? "scenario" : file) << ":" << line.get<std::string>()
                       << '\n';
-    StudioServer server(document, host);
+    StudioOptions options;
+    options.AllowTestStatements = arguments.AllowTestStatements;
+    StudioServer server(document, host, options);
     if (server.Bind(port) < 0) {
-        std::cerr << "veldock: cannot listen on " << host << " port " << port << '\n';
+        if (port != 0 && IsPortInUse(host, port))
+            std::cerr << "port " << port << " is in use; --port 0 picks a free one\n";
+        else
+            std::cerr << "veldock: cannot listen on " << host << " port " << port << '\n';
         return 2;
     }
     std::cout << "veldock: serving " << server.Url() << std::endl;
@@ -118,6 +124,9 @@ void AddServeCommand(CLI::App& app, int& exitCode) {
                      "the address to listen on (a non-loopback one prints a warning)")
         ->type_name("ADDRESS")
         ->capture_default_str();
+    command->add_flag("--allow-test-statements", arguments->AllowTestStatements,
+                      "take every statement from the page, those meant for tests (fault "
+                      "injection, listeners, raw module calls) included");
     AddContainerRuleOption(*command, arguments->Rule);
     command->callback([arguments, &exitCode] { exitCode = Serve(*arguments); });
 }

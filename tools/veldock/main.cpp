@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     CLI::App app(Description, "veldock");
     app.set_version_flag("--version", std::string("veldock ") + VEL_VERSION);
     app.require_subcommand(1);
-    app.footer(std::string("Inputs larger than ") + veldock::MaxInputText + " are refused.");
+    app.footer(std::string("Inputs larger than ") + veldock::MaxInputText +
+               " are refused, as are directories, devices and FIFOs with no writer.");
     int exitCode = 0;
     veldock::AddRunCommand(app, exitCode);
     veldock::AddGenCommand(app, exitCode);
