@@ -174,6 +174,11 @@ void VELBoxIndex::Build(const VELListValVELBaseUnknown_var& list, bool readAreas
 }
 
 void VELBoxIndex::Insert(const VELListValVELBaseUnknown_var& list, int position, bool inOrder) {
+    AreaOrder = AreaOrder && inOrder;
+    if (Levels.empty()) {
+        InsertInOrder(list, position);
+        return;
+    }
     const int entry = Size();
     // A child listed first moves every other one back at once.
     if (position == 1) {
@@ -186,7 +191,6 @@ void VELBoxIndex::Insert(const VELListValVELBaseUnknown_var& list, int position,
     Child added;
     added.Position = position - 1 - Shift;
     Entries.push_back(added);
-    AreaOrder = AreaOrder && inOrder;
     if (!Read(list, position, entry, nullptr))
         return;
     // The grid is laid out again once the list has doubled, so that cells stay about one
@@ -197,6 +201,18 @@ void VELBoxIndex::Insert(const VELListValVELBaseUnknown_var& list, int position,
         File(entry);
 }
 
+// Without a grid the entries lie in list order, entry i at position i + 1, so that a query
+// scans them in place and finds the positions in ascending order.
+void VELBoxIndex::InsertInOrder(const VELListValVELBaseUnknown_var& list, int position) {
+    const int entry = position - 1;
+    Entries.insert(Entries.begin() + entry, Child{});
+    for (int i = entry; i < Size(); ++i)
+        Entries[static_cast<std::size_t>(i)].Position = i;
+    Read(list, position, entry, nullptr);
+    if (Size() > 2 * LaidOutFor)
+        LayOut();
+}
+
 void VELBoxIndex::LayOut() {
     Always.clear();
     Large.clear();
@@ -204,12 +220,8 @@ void VELBoxIndex::LayOut() {
     Levels.clear();
     CellFirst.clear();
     LaidOutFor = Size();
-    if (Size() < GriddedFrom) {
-        for (int i = 0; i < Size(); ++i)
-            if (Entries[static_cast<std::size_t>(i)].Host)
-                File(i);
+    if (Size() < GriddedFrom)
         return;
-    }
     int gridded = 0;
     double low1 = 0.0, high1 = 0.0, low2 = 0.0, high2 = 0.0;
     for (const Child& entry : Entries) {
@@ -297,12 +309,15 @@ void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) con
     auto positionOf = [this](int entry) {
         return Entries[static_cast<std::size_t>(entry)].Position + Shift + 1;
     };
+    if (Levels.empty()) {
+        ScanInOrder(box, positions);
+        return;
+    }
     for (int i : Always)
         positions.push_back(positionOf(i));
     // The grid finds the boxes over the object's lower corner, which an enclosing box covers
-    // only when the object's box is finite and not inverted; otherwise, and for a list too
-    // short for a grid, every box is tested.
-    if (Levels.empty() || !VELDockingBoxIsRegular(box)) {
+    // only when the object's box is finite and not inverted; otherwise every box is tested.
+    if (!VELDockingBoxIsRegular(box)) {
         for (int i = 0; i < Size(); ++i) {
             const Child& entry = Entries[static_cast<std::size_t>(i)];
             if (entry.Host && !entry.Offered && Encloses(i, box))
@@ -334,6 +349,21 @@ void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) con
         }
     }
     positions.SortUnique();
+}
+
+void VELBoxIndex::ScanInOrder(const VELDockingBox& box, VELPositions& positions) const {
+    const bool stale = VELStaleContainers::Any();
+    int position = 0;
+    for (const Child& entry : Entries) {
+        ++position;
+        const VELDockingBox& own = entry.Box;
+        // The test of the offer itself, so that a NaN on either side fails it.
+        const bool encloses = box.Min1 > own.Min1 && own.Max1 > box.Max1 && box.Min2 > own.Min2 &&
+                              own.Max2 > box.Max2;
+        if (entry.Host &&
+            (encloses || entry.Offered || (stale && VELStaleContainers::Holds(entry.Host))))
+            positions.push_back(position);
+    }
 }
 
 VELOffers::VELOffers(const VELBoxIndex& index, const VELDockingBox& box,

@@ -76,9 +76,10 @@ private:
     std::size_t Used = 0;
 };
 
-// The boxes of one list of containers and the positions an offer may reach. Entries keep the
-// slot they were filed in; their list positions are kept beside, so that an entry inserted
-// into the list shifts positions without filing anything again.
+// The boxes of one list of containers and the positions an offer may reach. A short list's
+// entries lie in list order and are scanned in place. Those of a list with a grid keep the slot
+// they were filed in; their list positions are kept beside, so that an entry inserted into the
+// list shifts positions without filing anything again.
 class VELBoxIndex {
 public:
     // Reads the box and the kind of every entry. With areas, also tells whether the list is
@@ -104,8 +105,11 @@ private:
     // Reads entry's container (box, kind, and the area when asked) from the list at position;
     // false when it is no container.
     bool Read(const VELListValVELBaseUnknown_var& list, int position, int entry, double* area);
+    void InsertInOrder(const VELListValVELBaseUnknown_var& list, int position);
     void LayOut();
     void File(int entry);
+    // The query of an index without a grid, whose entries lie in list order.
+    void ScanInOrder(const VELDockingBox& box, VELPositions& positions) const;
 
     struct Child {
         const VELBaseUnknown* Host = nullptr;  // null when it casts to no container
