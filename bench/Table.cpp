@@ -23,6 +23,7 @@ constexpr Row Rows[] = {
     {"2", "W2/module", "W2", "whole view, flat"},
     {"3", "W3false/module", "W3", "end of move, no update"},
     {"3", "W3true/module", "W3", "end of move, update"},
+    {"3", "W3edit/module", "W3", "end of move in an edit"},
     {"4", "W4/module", "W4", "update of the view"},
     {"5", "W5/module", "W5", "undo + redo of a deletion"},
 };

@@ -191,6 +191,31 @@ void EndMoveNoUpdate(benchmark::State& state, VELBenchShape, int symbols) {
     EndMoveOf(state, symbols, VELFalse);
 }
 
+// Workload 3 inside an open edit, as an editor's drag is: every docked symbol's move is
+// recorded in the edit, so the time shows whether recording grows with the moved tree alone.
+void EndMoveInEdit(benchmark::State& state, VELBenchShape, int symbols) {
+    auto host = VELBenchMakeHost(VELBenchShape::Nested, symbols, true);
+    VELDifSymbol* moved = host->Symbols[0];
+    VELISchSymbolDockingContainer_var container = ContainerOf(moved);
+    VELOmbUndoSession& session = host->Document->GetUndoSession();
+    double step = 1.0;
+    for (auto _ : state) {
+        session.BeginEdit();
+        container->BeginMove();
+        VELDifDragSymbol(moved, step, step);
+        container->EndMove(VELFalse);
+        session.EndEdit();
+        step = -step;
+        state.PauseTiming();
+        session.Clear();
+        state.ResumeTiming();
+    }
+    VELListValVELBaseUnknown_var tree;
+    container->RetrieveAllChildren(tree, VELTrue);
+    tree.RemoveDuplicates();
+    state.counters["symbols"] = tree.Size();
+}
+
 void Translate(VELBenchPlainDiagram& plain, const std::vector<int>& symbols, double step) {
     for (const int s : symbols) {
         VELDifBox& box = plain.Symbols[static_cast<std::size_t>(s)].Box;
@@ -400,6 +425,7 @@ void VELBenchRegisterWorkloads() {
         Register(Named("W2/floor", n), n, false, DockViewFloor, Shape::Flat);
         RegisterWalks("W3false/module", n, false, EndMoveNoUpdate, Shape::Nested);
         RegisterWalks("W3true/module", n, true, EndMoveUpdate, Shape::Nested);
+        RegisterWalks("W3edit/module", n, false, EndMoveInEdit, Shape::Nested);
         Register(Named("W3/naive", n), n, true, EndMoveNaive, Shape::Nested);
         Register(Named("W3/rtree", n), n, false, EndMoveRTree, Shape::Nested);
         RegisterWalks("W4/module", n, true, UpdateView, Shape::Mixed);
