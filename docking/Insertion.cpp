@@ -29,10 +29,12 @@ template <class I> HRESULT Cast(const VELBaseUnknown_var& object, VELHandle<I>& 
 }
 
 // The object as an I for one offer: the walk's kept answer when it is final, else a cast made
-// here and held in `held` (see VELSchDockingKeptCast). E_OUTOFMEMORY as Cast gives it.
+// here and held in `held` (see VELSchDockingKeptCast). E_OUTOFMEMORY as Cast gives it. `marked`
+// tells whether the answer is the one the walk's first step has marked initialised already.
 template <class I>
 HRESULT Role(const VELBaseUnknown_var& object, bool firstStep, VELSchDockingKeptCast<I>& kept,
-             VELHandle<I>& held, I*& role) {
+             VELHandle<I>& held, I*& role, bool& marked) {
+    marked = false;
     if (!firstStep && kept.Answer && !kept.Final) {
         kept.Final = VELHostObject::IsForwardingAnswer(kept.Answer);
         if (!kept.Final)
@@ -40,6 +42,7 @@ HRESULT Role(const VELBaseUnknown_var& object, bool firstStep, VELSchDockingKept
     }
     if (kept.Final) {
         role = kept.Answer;
+        marked = !firstStep;
         return S_OK;
     }
     if (Cast(object, held) == E_OUTOFMEMORY)
@@ -165,14 +168,19 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
     VELISchSymbolDockingContainer_var heldContainer;
     VELISchSymbolDockingContainee* containee = nullptr;
     VELISchSymbolDockingContainer* container = nullptr;
-    if (Role(object, firstStep, kept.Containee, heldContainee, containee) == E_OUTOFMEMORY ||
-        Role(object, firstStep, kept.Container, heldContainer, container) == E_OUTOFMEMORY) {
+    bool containeeMarked = false;
+    bool containerMarked = false;
+    if (Role(object, firstStep, kept.Containee, heldContainee, containee, containeeMarked) ==
+            E_OUTOFMEMORY ||
+        Role(object, firstStep, kept.Container, heldContainer, container, containerMarked) ==
+            E_OUTOFMEMORY) {
         step.Refuse(E_OUTOFMEMORY);
         return E_OUTOFMEMORY;
     }
-    if (container && !container->IsInitialized())
+    // The mark is never taken back: an answer the first step marked needs no second look.
+    if (container && !containerMarked && !container->IsInitialized())
         container->SetIntializedStatus();
-    if (containee && !containee->IsInitialized()) {
+    if (containee && !containeeMarked && !containee->IsInitialized()) {
         step.NoteNewObject();
         containee->SetIntializedStatus();
     }
