@@ -209,8 +209,8 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
     HRESULT r = S_FALSE;
     // Skips only the children that would refuse the object without changing anything.
     VELOffers offers = VELChildOffers(ChildIndex, ChildContainers, self, {c1, c2, c3, c4});
-    for (int i = offers.First(); i <= ChildContainers.Size() && r != S_OK && !step.Refused();
-         i = offers.Next(i)) {
+    // The walk ends at the offer that took the object, before the next position is looked for.
+    for (int i = offers.First(); i <= ChildContainers.Size(); i = offers.Next(i)) {
         // The entry's own reference keeps the child alive while it is offered the object, even
         // if its offer takes it out of the list.
         const VELBaseUnknown_var entry = ChildContainers[i];
@@ -219,6 +219,8 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
         if (child)
             r = step.HandDown(child->GetImpl(0),
                               [&] { return child->InsertInSmallestContainer(object); });
+        if (r == S_OK || step.Refused())
+            break;
     }
     if (step.Refused())
         return step.Refusal();
