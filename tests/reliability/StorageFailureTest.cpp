@@ -72,6 +72,34 @@ TEST_P(StorageFailure, NoExceptionLeavesTheOperationAndNothingLeaks) {
     }
 }
 
+// A re-docking whose new father's lists cannot grow is refused before the symbol leaves its
+// former father: refused, it is still docked where it was, and listed there once.
+TEST(StorageFailureRedocking, RefusedForMemoryLeavesTheSymbolWhereItWas) {
+    for (std::uint64_t point = 0;; ++point) {
+        SCOPED_TRACE(testing::Message() << "storage allocation " << point + 1 << " fails");
+        Diagram d;
+        d.Dock();
+        d.Inner->SetBox({250, 260, 250, 260});
+        const std::uint64_t before = VELAllocator::InjectedFailures();
+        VELAllocator::FailStorageAfter(point, VELAllocator::FailFromThenOn);
+        const HRESULT rc = VELISchSymbolDockingContainer_var(d.View)->InsertInSmallestContainer(
+            VELBaseUnknown_var(d.Inner));
+        VELAllocator::ClearFailure();
+        const VELISchSymbolDockingContainer_var father =
+            VELISchSymbolDockingContainee_var(d.Inner)->GetFather();
+        VELDifSymbol* expected = rc == S_OK ? d.System : d.State;
+        ASSERT_TRUE(rc == S_OK || rc == E_OUTOFMEMORY) << rc;
+        ASSERT_TRUE(father);
+        EXPECT_EQ(father->GetImpl(0),
+                  VELBaseUnknown_var(static_cast<VELIDifSymbol*>(expected))->GetImpl(0));
+        VELListValVELBaseUnknown_var children;
+        father->RetrieveAllChildren(children, VELFalse);
+        EXPECT_NE(children.Locate(VELBaseUnknown_var(d.Inner)), 0);
+        if (VELAllocator::InjectedFailures() == before || HasFailure())
+            break;
+    }
+}
+
 std::vector<StorageCase> Cases() {
     return {
         {"WholeViewDocking", false, [](Diagram& d) { d.Dock(); }},
@@ -97,9 +125,9 @@ std::vector<StorageCase> Cases() {
              VELTestHost().Create(*d.B.Doc(), d.View, "VELSMState", {280, 350, 280, 350});
              VELTestHost().Translate(d.State, 5, 5);
              VELTestHost().Delete(d.System);
-             d.B.Session()->Undo();
-             d.B.Session()->Undo();
-             d.B.Session()->Redo();
+             VELTestHost().Undo(*d.B.Doc());
+             VELTestHost().Undo(*d.B.Doc());
+             VELTestHost().Redo(*d.B.Doc());
          }},
     };
 }
