@@ -1,5 +1,8 @@
 // The indexed walk against the contract's: cases where skipping an offer by the index alone
 // would give another answer, run with both walks and checked against the contract's outcome.
+#include <functional>
+#include <utility>
+
 #include "tests/docking/DockingFixture.h"
 
 namespace {
@@ -19,23 +22,32 @@ public:
     }
 };
 
-// Moves a symbol when a container's children update begins: a host listener that changes
-// geometry in the middle of a walk.
-class MoveOnUpdate final : public VELSchSymbolEventListener {
+// Acts when a container's children update begins: a host listener that changes geometry or
+// docking in the middle of a walk.
+class ActOnUpdate final : public VELSchSymbolEventListener {
 public:
-    MoveOnUpdate(VELBaseUnknown* container, VELDifSymbol* moved, const VELDifBox& to)
-        : Container(container), Moved(moved), To(to) {}
+    ActOnUpdate(VELBaseUnknown* container, std::function<void()> action)
+        : Container(container), Action(std::move(action)) {}
     void OnSchSymbolEvent(VELSchSymbolNotif& notification) override {
         auto* update = dynamic_cast<VELSchBeginDockingUpdateChildrenNotif*>(&notification);
         if (update && Host(update->GetContainer()) == Container)
-            Moved->SetBox(To);
+            Action();
     }
 
 private:
     VELBaseUnknown* Container;
-    VELDifSymbol* Moved;
-    VELDifBox To;
+    std::function<void()> Action;
 };
+
+// Runs `walk` with `action` done when the children update of `container` begins.
+template <class Walk>
+void WithActionOnUpdate(VELBaseUnknown* container, std::function<void()> action, Walk&& walk) {
+    auto* listener = new ActOnUpdate(container, std::move(action));
+    DockingFixture::Publisher().Subscribe(listener);
+    walk();
+    DockingFixture::Publisher().Unsubscribe(listener);
+    listener->Release();
+}
 
 TEST_P(BothWalks, ContainerMovedByAListenerDuringTheWalkIsOfferedTheObject) {
     VELDifSymbol* stale = System({0, 50, 0, 50});
@@ -46,15 +58,58 @@ TEST_P(BothWalks, ContainerMovedByAListenerDuringTheWalkIsOfferedTheObject) {
     ASSERT_EQ(FatherOf(object), Host(View));
 
     // The smaller container is asked first; its refresh moves the other one over the object.
-    auto* listener = new MoveOnUpdate(Host(stale), away, {100, 200, 0, 100});
-    Publisher().Subscribe(listener);
     Container(stale)->InvalidDockingData();
-    Containee(object)->UpdateFather();
-    Publisher().Unsubscribe(listener);
-    listener->Release();
+    WithActionOnUpdate(
+        Host(stale),
+        [&] {
+            away->SetBox({100, 200, 0, 100});
+        },
+        [&] { Containee(object)->UpdateFather(); });
 
     EXPECT_EQ(FatherOf(object), Host(away));
     EXPECT_EQ(Containees(Container(away)), std::vector<VELBaseUnknown*>{Host(object)});
+}
+
+// A container marked stale during the walk, after the index was read, is still offered the
+// object (and so refreshed) when the walk reaches it, although it does not enclose the object.
+TEST_P(BothWalks, ContainerMarkedStaleDuringTheWalkIsRefreshedWhenPassed) {
+    VELDifSymbol* stale = System({0, 50, 0, 50});
+    VELDifSymbol* markedLater = System({300, 400, 0, 100});
+    VELDifSymbol* object = UseCase({110, 120, 10, 20});
+    AddFarContainers();
+    DockAll();
+    ASSERT_EQ(FatherOf(object), Host(View));
+    Recorder->Clear();
+
+    Container(stale)->InvalidDockingData();
+    WithActionOnUpdate(
+        Host(stale), [&] { Container(markedLater)->InvalidDockingData(); },
+        [&] { Containee(object)->UpdateFather(); });
+
+    EXPECT_EQ(CountOf(Kind::BeginDockingUpdateChildren), 2)
+        << "the container marked during the walk was not refreshed";
+    EXPECT_EQ(FatherOf(object), Host(View));
+}
+
+// A listener that takes a container out of the list during the walk shifts the entries after
+// it: the walk still reaches the container that encloses the object.
+TEST_P(BothWalks, ContainerTakenOutOfTheListDuringTheWalkShiftsNoOfferAway) {
+    VELDifSymbol* stale = System({0, 50, 0, 50});
+    VELDifSymbol* takenOut = System({600, 700, 0, 100});
+    VELDifSymbol* around = System({100, 250, 0, 150});
+    VELDifSymbol* object = UseCase({110, 120, 10, 20});
+    AddFarContainers();
+    DockAll();
+    ASSERT_EQ(FatherOf(object), Host(around));
+
+    Container(stale)->InvalidDockingData();
+    WithActionOnUpdate(
+        Host(stale), [&] { ViewContainer()->Remove(VELBaseUnknown_var(takenOut)); },
+        [&] { Containee(object)->UpdateFather(); });
+
+    EXPECT_EQ(FatherOf(takenOut), nullptr);
+    EXPECT_EQ(FatherOf(object), Host(around));
+    EXPECT_EQ(Containees(Container(around)), std::vector<VELBaseUnknown*>{Host(object)});
 }
 
 TEST_P(BothWalks, StaleCandidateOfAChildrenUpdateIsRefreshedFirst) {

@@ -286,6 +286,33 @@ TEST_F(InsertionTest, ChildContainersStayInAscendingArea) {
     EXPECT_EQ(Containers(k), (std::vector{Host(a10), Host(a30), Host(a50)}));
 }
 
+// A container that grew while docked, offered again to the container that lists it: it moves
+// to the place of its new area and stays listed once, with both roles (a state in a system)
+// and as a container-only child of the view (a system).
+TEST_F(InsertionTest, ContainerDockedAgainTakesThePlaceOfItsNewArea) {
+    for (const bool containerOnly : {false, true}) {
+        SCOPED_TRACE(containerOnly ? "container-only child of the view" : "state in a system");
+        // The second case lies apart from the first, whose system is never docked in the view.
+        const double y = containerOnly ? 2000 : 0;
+        auto child = [&](double min1, double max1) {
+            const VELDifBox box{min1, max1, y + 1, y + 2};
+            return containerOnly ? System(box) : State(box);
+        };
+        VELISchSymbolDockingContainer_var k =
+            containerOnly ? ViewContainer() : Container(System({0, 1000, 0, 1000}));
+        VELDifSymbol* grows = child(100, 110);
+        VELDifSymbol* a30 = child(200, 230);
+        VELDifSymbol* a50 = child(300, 350);
+        for (VELDifSymbol* c : {a50, grows, a30})
+            ASSERT_EQ(k->InsertInSmallestContainer(VELBaseUnknown_var(c)), S_OK);
+        ASSERT_EQ(Containers(k), (std::vector{Host(grows), Host(a30), Host(a50)}));
+
+        grows->SetBox({100, 140, y + 1, y + 2});
+        EXPECT_EQ(k->InsertInSmallestContainer(VELBaseUnknown_var(grows)), S_OK);
+        EXPECT_EQ(Containers(k), (std::vector{Host(a30), Host(grows), Host(a50)}));
+    }
+}
+
 TEST_F(InsertionTest, InsertedContainerDoesNotTakeSymbolsAlreadyDocked) {
     VELDifSymbol* u = UseCase({10, 20, 10, 20});
     DockAll();
