@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "docking/SymbolDocking.h"
@@ -56,11 +57,16 @@ public:
         VELDockingBox Box;
         bool Container = false;
         bool Containee = false;
+        bool InView = true;
+        bool Moved = false;
     };
 
     void Build(const VELListValVELBaseUnknown_var& symbols) {
         Entries.clear();
         Irregular.clear();
+        EntryOf.clear();
+        Moved.clear();
+        Away = {};
         for (int i = 1; i <= symbols.Size(); ++i) {
             Entry entry;
             VELISchSymbolDockingContainer_var container;
@@ -70,6 +76,7 @@ public:
             entry.Host = symbols[i]->GetImpl(0);
             entry.Container = static_cast<bool>(container);
             entry.Containee = static_cast<bool>(containee);
+            EntryOf.emplace(entry.Host, static_cast<int>(Entries.size()));
             Entries.push_back(entry);
         }
         std::vector<int> regular;
@@ -117,12 +124,102 @@ public:
                 out.insert(out.end(), CellEntries.begin() + CellStart[cell],
                            CellEntries.begin() + CellStart[cell + 1]);
             }
+        out.insert(out.end(), Moved.begin(), Moved.end());
         std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
     }
 
     const Entry& At(int i) const { return Entries[static_cast<std::size_t>(i)]; }
 
+    // Brings the grid to the geometry after the changes, in list order still. False when it
+    // cannot tell that order or has too many boxes out of their cells: a symbol with a docking
+    // interface that it never filed enters the view, or a filed one comes back elsewhere than
+    // the place it left, or after other symbols entered or left meanwhile.
+    bool Follow(const VELBaseUnknown* view,
+                const std::vector<VELIDifGeometryChanges::Change>& changes) {
+        using Kind = VELIDifGeometryChanges::Kind;
+        for (const VELIDifGeometryChanges::Change& change : changes) {
+            if (!change.Symbol)
+                return false;
+            const VELBaseUnknown_var symbol(change.Symbol);
+            const auto at = EntryOf.find(symbol->GetImpl(0));
+            const int entry = at == EntryOf.end() ? -1 : at->second;
+            if (change.What == Kind::Geometry) {
+                if (entry < 0
+                        ? LiesIn(view, symbol) && HasDockingRole(symbol)
+                        : Entries[static_cast<std::size_t>(entry)].InView && !Reread(entry, symbol))
+                    return false;
+                continue;
+            }
+            if (change.What == Kind::LeftView) {
+                if (entry < 0 || !Entries[static_cast<std::size_t>(entry)].InView) {
+                    Away.OrderKept = false;
+                    continue;
+                }
+                if (Away.Entry >= 0)
+                    return false;
+                Away = {entry, change.Place, true};
+                Entry& left = Entries[static_cast<std::size_t>(entry)];
+                left.InView = false;
+                left.Container = left.Containee = false;
+                continue;
+            }
+            if (!LiesIn(view, symbol))
+                continue;
+            if (entry < 0) {
+                if (HasDockingRole(symbol))
+                    return false;
+                Away.OrderKept = false;
+                continue;
+            }
+            if (Away.Entry != entry || !Away.OrderKept || Away.Place != change.Place ||
+                change.Place == 0)
+                return false;
+            Away = {};
+            Entries[static_cast<std::size_t>(entry)].InView = true;
+            if (!Reread(entry, symbol))
+                return false;
+        }
+        return true;
+    }
+
 private:
+    static bool LiesIn(const VELBaseUnknown* view, const VELBaseUnknown_var& symbol) {
+        VELIDifView_var symbolView;
+        VELSchDifModelServices::GetDifViewFromFeature(symbol, symbolView);
+        return symbolView && symbolView->GetImpl(0) == view;
+    }
+    static bool HasDockingRole(const VELBaseUnknown_var& symbol) {
+        VELISchSymbolDockingContainer_var container;
+        VELISchSymbolDockingContainee_var containee;
+        VELDockingBox box;
+        return ReadSymbol(symbol, container, containee, box);
+    }
+
+    // Reads a filed symbol of the view again; one whose box changed is tested on every query
+    // from then on, since its cell may no longer be the one it was filed in.
+    bool Reread(int entry, const VELBaseUnknown_var& symbol) {
+        Entry& filed = Entries[static_cast<std::size_t>(entry)];
+        VELISchSymbolDockingContainer_var container;
+        VELISchSymbolDockingContainee_var containee;
+        VELDockingBox box;
+        const bool read = ReadSymbol(symbol, container, containee, box);
+        filed.Container = static_cast<bool>(container);
+        filed.Containee = static_cast<bool>(containee);
+        if (!read)
+            return true;
+        const bool same = box.Min1 == filed.Box.Min1 && box.Max1 == filed.Box.Max1 &&
+                          box.Min2 == filed.Box.Min2 && box.Max2 == filed.Box.Max2;
+        filed.Box = box;
+        if (same || filed.Moved)
+            return true;
+        filed.Moved = true;
+        Moved.push_back(entry);
+        return Moved.size() <= MaxMoved;
+    }
+
+    static constexpr std::size_t MaxMoved = 64;
+
     int Cell(double value, double low, double scale) const {
         return VELDockingCellOf(value, low, scale, Side - 1);
     }
@@ -130,7 +227,18 @@ private:
         return Cell(b.Min2, Low2, Scale2) * Side + Cell(b.Min1, Low1, Scale1);
     }
 
+    // The filed symbol that left the view last, until it comes back: where it was, and
+    // whether no other symbol entered or left since.
+    struct Departure {
+        int Entry = -1;
+        int Place = 0;
+        bool OrderKept = true;
+    };
+
     std::vector<Entry> Entries;
+    std::unordered_map<const VELBaseUnknown*, int> EntryOf;
+    std::vector<int> Moved;  // entries whose box changed since they were filed
+    Departure Away;
     std::vector<int> Irregular;
     std::vector<int> CellStart;
     std::vector<int> CellEntries;
@@ -159,13 +267,29 @@ struct ViewGrid {
         std::uint64_t generation = 0;
         if (!Source.Read(view, generation))
             return false;
+        const VELIDifGeometryChanges_var changes(view);
+        if (HasGeneration && generation != Generation && Built && Follow(view, changes))
+            Generation = generation;
         if (!HasGeneration || generation != Generation) {
             HasGeneration = true;
             Generation = generation;
             Built = false;
             Collections = 0;
         }
-        return Built || ++Collections >= 2;
+        // A grid that can follow the changes outlives its generation, so it is built at once.
+        return Built || ++Collections >= (changes ? 1 : 2);
+    }
+
+    // Brings the grid up to date with the changes since its generation.
+    bool Follow(const VELBaseUnknown* view, const VELIDifGeometryChanges_var& changes) {
+        if (!changes)
+            return false;
+        try {
+            std::vector<VELIDifGeometryChanges::Change> since;
+            return changes->GetChangesSince(Generation, since) == S_OK && Grid.Follow(view, since);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
 
     void Build(VELBaseUnknown* view, const VELListValVELBaseUnknown_var& symbols) {
