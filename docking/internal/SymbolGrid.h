@@ -48,7 +48,8 @@ public:
         Irregular.clear();
         EntryOf.clear();
         Moved.clear();
-        Away = {};
+        Away.clear();
+        AwayInOrder = true;
         for (int i = 1; i <= symbols.Size(); ++i) {
             Entry entry;
             VELISchSymbolDockingContainer_var container;
@@ -116,8 +117,8 @@ public:
 
     // Brings the grid to the geometry after the changes, in list order still. False when it
     // cannot tell that order or has too many boxes out of their cells: a symbol with a docking
-    // interface that it never filed enters the view, or a filed one comes back elsewhere than
-    // the place it left, or after other symbols entered or left meanwhile.
+    // interface that it never filed enters the view, or a filed one comes back other than by
+    // undoing the last departure still open (the same symbol at the place it left).
     bool Follow(const VELBaseUnknown* view,
                 const std::vector<VELIDifGeometryChanges::Change>& changes) {
         using Kind = VELIDifGeometryChanges::Kind;
@@ -127,46 +128,56 @@ public:
             const VELBaseUnknown_var symbol(change.Symbol);
             const auto at = EntryOf.find(symbol->GetImpl(0));
             const int entry = at == EntryOf.end() ? -1 : at->second;
-            if (change.What == Kind::Geometry) {
-                if (entry < 0
-                        ? LiesIn(view, symbol) && HasDockingRole(symbol)
-                        : Entries[static_cast<std::size_t>(entry)].InView && !Reread(entry, symbol))
-                    return false;
-                continue;
-            }
-            if (change.What == Kind::LeftView) {
-                if (entry < 0 || !Entries[static_cast<std::size_t>(entry)].InView) {
-                    Away.OrderKept = false;
-                    continue;
-                }
-                if (Away.Entry >= 0)
-                    return false;
-                Away = {entry, change.Place, true};
-                Entry& left = Entries[static_cast<std::size_t>(entry)];
-                left.InView = false;
-                left.Container = left.Containee = false;
-                continue;
-            }
-            if (!LiesIn(view, symbol))
-                continue;
-            if (entry < 0) {
-                if (HasDockingRole(symbol))
-                    return false;
-                Away.OrderKept = false;
-                continue;
-            }
-            if (Away.Entry != entry || !Away.OrderKept || Away.Place != change.Place ||
-                change.Place == 0)
-                return false;
-            Away = {};
-            Entries[static_cast<std::size_t>(entry)].InView = true;
-            if (!Reread(entry, symbol))
+            const bool followed = change.What == Kind::Geometry ? Moves(view, entry, symbol)
+                                  : change.What == Kind::LeftView
+                                      ? Leaves(entry, change.Place)
+                                      : Enters(view, entry, symbol, change.Place);
+            if (!followed)
                 return false;
         }
         return true;
     }
 
 private:
+    bool Moves(const VELBaseUnknown* view, int entry, const VELBaseUnknown_var& symbol) {
+        if (entry < 0)
+            return !(LiesIn(view, symbol) && HasDockingRole(symbol));
+        return !Entries[static_cast<std::size_t>(entry)].InView || Reread(entry, symbol);
+    }
+
+    // A filed symbol that leaves keeps its slot, found by no query, until it comes back.
+    bool Leaves(int entry, int place) {
+        if (entry < 0 || !Entries[static_cast<std::size_t>(entry)].InView) {
+            // Maybe a symbol of this view that has no slot: the places noted shift.
+            AwayInOrder = Away.empty();
+            return true;
+        }
+        Away.push_back({entry, place});
+        Entry& left = Entries[static_cast<std::size_t>(entry)];
+        left.InView = false;
+        left.Container = left.Containee = false;
+        return true;
+    }
+
+    // Departures undone in the reverse order, each at the place it left, give the list back
+    // as it was, so the slot is right again.
+    bool Enters(const VELBaseUnknown* view, int entry, const VELBaseUnknown_var& symbol,
+                int place) {
+        if (!LiesIn(view, symbol))
+            return true;
+        if (entry < 0) {
+            AwayInOrder = AwayInOrder && Away.empty();
+            return !HasDockingRole(symbol);
+        }
+        if (!AwayInOrder || Away.empty() || Away.back().Entry != entry ||
+            Away.back().Place != place || place == 0)
+            return false;
+        Away.pop_back();
+        AwayInOrder = true;
+        Entries[static_cast<std::size_t>(entry)].InView = true;
+        return Reread(entry, symbol);
+    }
+
     static bool LiesIn(const VELBaseUnknown* view, const VELBaseUnknown_var& symbol) {
         VELIDifView_var symbolView;
         VELSchDifModelServices::GetDifViewFromFeature(symbol, symbolView);
@@ -211,18 +222,19 @@ private:
         return Cell(b.Min2, Low2, Scale2) * Side + Cell(b.Min1, Low1, Scale1);
     }
 
-    // The filed symbol that left the view last, until it comes back: where it was, and
-    // whether no other symbol entered or left since.
+    // A filed symbol that left the view and the place it left.
     struct Departure {
         int Entry = -1;
         int Place = 0;
-        bool OrderKept = true;
     };
 
     std::vector<Entry> Entries;
     std::unordered_map<const VELBaseUnknown*, int> EntryOf;
     std::vector<int> Moved;  // entries whose box changed since they were filed
-    Departure Away;
+    // The departures not undone yet, the last one last, and whether no symbol without a slot
+    // entered or left while any was open.
+    std::vector<Departure> Away;
+    bool AwayInOrder = true;
     std::vector<int> Irregular;
     std::vector<int> CellStart;
     std::vector<int> CellEntries;
