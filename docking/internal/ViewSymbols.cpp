@@ -54,25 +54,32 @@ struct ViewGrid {
         if (!Source.Read(view, generation))
             return false;
         const VELIDifGeometryChanges_var changes(view);
-        if (HasGeneration && generation != Generation && Built && Follow(view, changes))
+        if (HasGeneration && generation != Generation && Built &&
+            FollowsChanges(view, changes, true))
             Generation = generation;
         if (!HasGeneration || generation != Generation) {
+            // After few changes since the last collection, the next ones are likely few too:
+            // a grid built now outlives this generation, and is worth what the second
+            // collection of a generation would be.
+            const bool steady = HasGeneration && FollowsChanges(view, changes, false);
             HasGeneration = true;
             Generation = generation;
             Built = false;
-            Collections = 0;
+            Collections = steady ? 1 : 0;
         }
-        // A grid that can follow the changes outlives its generation, so it is built at once.
-        return Built || ++Collections >= (changes ? 1 : 2);
+        return Built || ++Collections >= 2;
     }
 
-    // Brings the grid up to date with the changes since its generation.
-    bool Follow(const VELBaseUnknown* view, const VELIDifGeometryChanges_var& changes) {
+    // Whether the host can tell the changes since the grid's generation (it keeps only the last
+    // few); follow: and the grid has followed them.
+    bool FollowsChanges(const VELBaseUnknown* view, const VELIDifGeometryChanges_var& changes,
+                        bool follow) {
         if (!changes)
             return false;
         try {
             std::vector<VELIDifGeometryChanges::Change> since;
-            return changes->GetChangesSince(Generation, since) == S_OK && Grid.Follow(view, since);
+            return changes->GetChangesSince(Generation, since) == S_OK &&
+                   (!follow || Grid.Follow(view, since));
         } catch (const std::bad_alloc&) {
             return false;
         }
