@@ -216,6 +216,17 @@ struct VELInsertionSteps {
         return c.Min1 > o1 && o2 > c.Max1 && c.Min2 > o3 && o4 > c.Max2 ? S_OK : S_FALSE;
     }
 
+    // 1 for an object that does not lie inside this container. A container-only object that
+    // the view lists all the same (its box left the view's) still takes its place there by its
+    // current area, so that the view's list stays in order.
+    static HRESULT RefuseUnenclosed(Adapter& self, VELSchDockingWalkStep& step,
+                                    const VELSchDockingOffer& offer) {
+        if (offer.Super && offer.Container && !offer.Containee &&
+            VELContainerOnlyListings::Holds(&self, offer.Container->GetImpl(0)))
+            KeepInAreaOrder(self, step, offer.Container);
+        return S_FALSE;
+    }
+
     // S_OK when a child container docked the object, 1 when none took it, or the refusal of
     // the whole walk.
     static HRESULT OfferToChildren(Adapter& self, VELSchDockingWalkStep& step,
@@ -347,10 +358,11 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
         return E_INVALIDARG;
     VELSchDockingOffer offer;
     HRESULT rc = Steps::ReadRoles(*this, step, object, offer);
-    if (rc == S_OK)
-        rc = Steps::TestEnclosure(*this, offer);
     if (rc != S_OK)
         return rc;
+    rc = Steps::TestEnclosure(*this, offer);
+    if (rc != S_OK)
+        return Steps::RefuseUnenclosed(*this, step, offer);
     // Past the nesting limit, an object inside this container would be linked too deep.
     if (step.TooDeep())
         return Steps::Refuse(step, VELSchDockingTooDeep);
