@@ -1,7 +1,8 @@
 // Module operations with the growth of the runtime's containers failing (lists, collections,
 // the host objects' tables, the undo session), once at its 1st, 2nd, ... storage allocation
 // and from then on, until a run injects nothing. Whatever fails, no exception leaves the
-// operation and nothing is left alive; the next run without failures works.
+// operation, the docking links hold (a failed append or sort leaves no half-made link) and
+// nothing is left alive; the next run without failures works.
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "services/DockingServices.h"
 #include "tests/support/DiagramBuilder.h"
 #include "tests/support/HostProtocol.h"
+#include "tests/support/InvariantChecker.h"
 
 namespace {
 
@@ -60,6 +62,7 @@ TEST_P(StorageFailure, NoExceptionLeavesTheOperationAndNothingLeaks) {
             EXPECT_NO_THROW(c.Operation(d));
             VELAllocator::ClearFailure();
             injected = VELAllocator::InjectedFailures() != before;
+            EXPECT_EQ(VELInvariantChecker::Format(VELInvariantChecker().Check(*d.B.Doc())), "");
             // Whatever the failure left, the module goes on answering without throwing.
             EXPECT_NO_THROW(d.Dock());
             EXPECT_NO_THROW(d.Container(d.System)->BeginMove());
@@ -109,6 +112,12 @@ std::vector<StorageCase> Cases() {
              VELISchSymbolDockingContainer_var(d.View)->InsertInSmallestContainer(
                  VELBaseUnknown_var(d.Inner));
          }},
+        {"InsertionOfAContainer", true,
+         [](Diagram& d) {
+             VELDifSymbol* beside = d.B.Symbol("VELSMState", {250, 290, 250, 290});
+             VELISchSymbolDockingContainer_var(d.View)->InsertInSmallestContainer(
+                 VELBaseUnknown_var(beside));
+         }},
         {"ChildrenUpdate", true,
          [](Diagram& d) {
              d.State->SetBox({10, 400, 10, 400});
@@ -125,9 +134,9 @@ std::vector<StorageCase> Cases() {
              VELTestHost().Create(*d.B.Doc(), d.View, "VELSMState", {280, 350, 280, 350});
              VELTestHost().Translate(d.State, 5, 5);
              VELTestHost().Delete(d.System);
-             d.B.Session()->Undo();
-             d.B.Session()->Undo();
-             d.B.Session()->Redo();
+             VELTestHost().Undo(*d.B.Doc());
+             VELTestHost().Undo(*d.B.Doc());
+             VELTestHost().Redo(*d.B.Doc());
          }},
     };
 }
