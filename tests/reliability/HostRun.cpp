@@ -246,8 +246,10 @@ void HostRun::Track(const Statement& s, VELBaseUnknown* object, int undoBefore) 
         return;
     case Op::Delete:
         // A deletion that could not be recorded is taken back: the container stays in its
-        // view and takes children again.
-        if (container && !World().Find(s.Name)->Symbol->GetView())
+        // view and takes children again, whatever marked it as being destroyed before.
+        if (container && World().Find(s.Name)->Symbol->GetView())
+            Destroyed.erase(object);
+        else if (container)
             Destroyed.insert(object);
         Recorded(undoBefore, object, 1);
         return;
