@@ -7,6 +7,8 @@ namespace veldock {
 void TouchedObjects::Merge(const TouchedObjects& other) {
     Names.insert(other.Names.begin(), other.Names.end());
     Containers.insert(other.Containers.begin(), other.Containers.end());
+    for (const auto& [name, by] : other.Moves)
+        Moves[name] = by;
     Everything = Everything || other.Everything;
 }
 
@@ -23,6 +25,10 @@ void ChangeTracker::OnSchSymbolEvent(VELSchSymbolNotif& notification) {
     case Kind::EndDockingMove: {
         const auto& move = static_cast<VELSchSymbolMoveNotif&>(notification);
         Note(move.GetSymbol());
+        if (notification.GetKind() == Kind::DockingMove) {
+            const auto& by = move.GetTranslation().GetTranslation();
+            Pending.Moves[World.NameOf(move.GetSymbol())] = {by.X, by.Y};
+        }
         return;
     }
     case Kind::BeginDockingUpdateChildren:

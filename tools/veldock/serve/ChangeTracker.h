@@ -12,8 +12,9 @@
 //   TouchedObjects touched = tracker->Take();
 #pragma once
 
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/host/SymbolEventPublisher.h"
 #include "run/HostWorld.h"
@@ -21,9 +22,11 @@
 namespace veldock {
 
 struct TouchedObjects {
-    std::set<std::string> Names;
+    std::unordered_set<std::string> Names;
     // Containers whose children may have changed: their children are read again.
-    std::set<std::string> Containers;
+    std::unordered_set<std::string> Containers;
+    // The translation the module last asked the host to move each symbol by.
+    std::unordered_map<std::string, Point> Moves;
     // Set: more changed than the names say (a view docked anew, a view declared).
     bool Everything = false;
 

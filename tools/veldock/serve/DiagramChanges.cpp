@@ -1,5 +1,7 @@
 #include "serve/DiagramChanges.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -31,9 +33,9 @@ struct DiagramChanges::Reading {
         return at->second;
     }
 
-    // The symbol now; nullopt when no view holds it. Its father is the one the module names,
-    // when that father lists it too.
-    std::optional<Known> Read(const std::string& name) {
+    // The symbol now; nullopt when no view holds it. Its father is the one the module names;
+    // a father other than the one known before must list it too.
+    std::optional<Known> Read(const std::string& name, const std::string& knownFather) {
         const NamedObject* object = World.Find(name);
         VELDifView* view = object && object->Symbol ? object->Symbol->GetView() : nullptr;
         if (!view)
@@ -45,9 +47,9 @@ struct DiagramChanges::Reading {
         now.Position = {object->Symbol->Position().X, object->Symbol->Position().Y};
         VELISchSymbolDockingContainee_var containee(object->Host());
         if (containee) {
-            const std::string father = World.NameOf(containee->GetFather().GetPointer());
-            if (ChildrenOf(father).count(name))
-                now.Father = father;
+            std::string father = World.NameOf(containee->GetFather().GetPointer());
+            if (father == knownFather || ChildrenOf(father).count(name))
+                now.Father = std::move(father);
         }
         return now;
     }
@@ -55,13 +57,21 @@ struct DiagramChanges::Reading {
     const HostWorld& World;
     std::unordered_map<std::string, std::unordered_set<std::string>> Listings;
     // Every symbol read, by name; nullopt for one that no view holds.
-    std::map<std::string, std::optional<Known>> Now;
+    std::unordered_map<std::string, std::optional<Known>> Now;
+    std::unordered_set<std::string> Routes;
 };
 
 namespace {
 
-bool SameBox(const Box& a, const Box& b) {
-    return a.Min1 == b.Min1 && a.Max1 == b.Max1 && a.Min2 == b.Min2 && a.Max2 == b.Max2;
+const std::string None;
+
+bool Near(double a, double b) {
+    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
+}
+
+bool NearBox(const Box& a, const Box& b) {
+    return Near(a.Min1, b.Min1) && Near(a.Max1, b.Max1) && Near(a.Min2, b.Min2) &&
+           Near(a.Max2, b.Max2);
 }
 
 Box Moved(const Box& box, const Point& by) {
@@ -112,8 +122,13 @@ void DiagramChanges::Forget(const std::string& name) {
 }
 
 void DiagramChanges::Learn(const std::string& name, const Known& now) {
+    const auto known = Symbols.find(name);
+    if (known != Symbols.end() && known->second.Father == now.Father) {
+        known->second = now;
+        return;
+    }
     Forget(name);
-    Symbols[name] = now;
+    Symbols.emplace(name, now);
     if (!now.Father.empty())
         Children[now.Father].insert(name);
 }
@@ -132,10 +147,11 @@ int DiagramChanges::DepthOf(const std::string& name) const {
     return 0;
 }
 
-// Whether every symbol docked below root, as known before the step, moved by one vector and
-// stayed docked where it was.
+// Whether every symbol docked below root, as known before the step, was moved by the module
+// by one translation and stayed docked where it was. The host may keep a box as a corner and
+// a size, so a moved box is compared to the translated one within rounding.
 bool DiagramChanges::SubtreeMovedBy(const std::string& root, const Reading& reading,
-                                    Point& by) const {
+                                    const TouchedObjects& touched, Point& by) const {
     bool first = true;
     std::vector<std::string> pending{root};
     std::unordered_set<std::string> seen{root};
@@ -148,17 +164,18 @@ bool DiagramChanges::SubtreeMovedBy(const std::string& root, const Reading& read
             if (!seen.insert(kid).second)
                 continue;
             const auto now = reading.Now.find(kid);
+            const auto move = touched.Moves.find(kid);
             const Known& before = Symbols.at(kid);
-            if (now == reading.Now.end() || !now->second || now->second->Father != before.Father)
+            if (now == reading.Now.end() || !now->second || move == touched.Moves.end() ||
+                now->second->Father != before.Father)
                 return false;
-            const Point step = {now->second->Bounds.Min1 - before.Bounds.Min1,
-                                now->second->Bounds.Min2 - before.Bounds.Min2};
             if (first)
-                by = step;
+                by = move->second;
             first = false;
-            if (!SameBox(now->second->Bounds, Moved(before.Bounds, by)) ||
-                now->second->Position.X != before.Position.X + by.X ||
-                now->second->Position.Y != before.Position.Y + by.Y)
+            if (move->second.X != by.X || move->second.Y != by.Y ||
+                !NearBox(now->second->Bounds, Moved(before.Bounds, by)) ||
+                !Near(now->second->Position.X, before.Position.X + by.X) ||
+                !Near(now->second->Position.Y, before.Position.Y + by.Y))
                 return false;
             pending.push_back(kid);
         }
@@ -169,42 +186,48 @@ bool DiagramChanges::SubtreeMovedBy(const std::string& root, const Reading& read
 std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& touched,
                                  const std::optional<std::string>& moved) {
     Reading reading(world);
-    std::set<std::string> names = touched.Names;
+    reading.Now.reserve(touched.Names.size());
     // A container that updated its children: what it held and what it holds now.
+    std::unordered_set<std::string> more;
     for (const std::string& container : touched.Containers) {
-        names.insert(container);
+        more.insert(container);
         if (const auto kids = Children.find(container); kids != Children.end())
-            names.insert(kids->second.begin(), kids->second.end());
+            more.insert(kids->second.begin(), kids->second.end());
         const auto& now = reading.ChildrenOf(container);
-        names.insert(now.begin(), now.end());
+        more.insert(now.begin(), now.end());
     }
     std::vector<std::string> routes;
-    std::set<std::string> fathers;
-    for (const std::string& name : names) {
+    std::unordered_set<std::string> fathers;
+    const auto read = [&](const std::string& name) {
+        if (reading.Now.count(name))
+            return;
         const NamedObject* object = world.Find(name);
-        if (object && object->Route) {
+        if (object && object->Route && !reading.Routes.count(name)) {
+            reading.Routes.insert(name);
             routes.push_back(name);
-            continue;
         }
         if (!object || !object->Symbol)
-            continue;
-        auto now = reading.Read(name);
+            return;
         const auto before = Symbols.find(name);
-        const std::string was = before == Symbols.end() ? "" : before->second.Father;
-        const std::string is = now ? now->Father : "";
-        if (was != is)
-            fathers.insert({was, is});
-        reading.Now[name] = std::move(now);
-    }
+        const std::string& was = before == Symbols.end() ? None : before->second.Father;
+        auto now = reading.Read(name, was);
+        if (!now || now->Father != was)
+            fathers.insert({was, now ? now->Father : None});
+        reading.Now.emplace(name, std::move(now));
+    };
+    for (const std::string& name : touched.Names)
+        read(name);
+    for (const std::string& name : more)
+        read(name);
     // The fathers whose children changed are listed too.
     for (const std::string& father : fathers)
         if (!father.empty() && !reading.Now.count(father) && Symbols.count(father))
-            reading.Now[father] = reading.Read(father);
+            reading.Now.emplace(father, reading.Read(father, Symbols.at(father).Father));
 
     std::map<std::string, ViewChange> views;
     std::unordered_set<std::string> translated;
     Point by;
-    if (moved && Symbols.count(*moved) && SubtreeMovedBy(*moved, reading, by)) {
+    if (moved && Symbols.count(*moved) && SubtreeMovedBy(*moved, reading, touched, by)) {
         views[Symbols.at(*moved).View].Translations.emplace_back(*moved, by);
         std::vector<std::string> pending{*moved};
         while (!pending.empty()) {

@@ -10,8 +10,8 @@
 //               "translations": [{"subtree": NAME, "by": [DX, DY]}...], "routes": [ROUTE...]}]}
 //
 // SYMBOL and ROUTE are in the schema of `veldock run --json`. A translation stands for every
-// symbol docked below NAME, each moved by (DX, DY) and docked where it was; NAME itself is
-// listed in "symbols".
+// symbol docked below NAME, each moved by (DX, DY) (to within rounding: the host may keep a
+// box as a corner and a size) and docked where it was; NAME itself is listed in "symbols".
 //
 //   DiagramChanges known;
 //   known.Reset(snapshot);
@@ -56,7 +56,8 @@ private:
     void Forget(const std::string& name);
     void Learn(const std::string& name, const Known& now);
     int DepthOf(const std::string& name) const;
-    bool SubtreeMovedBy(const std::string& root, const Reading& reading, Point& by) const;
+    bool SubtreeMovedBy(const std::string& root, const Reading& reading,
+                        const TouchedObjects& touched, Point& by) const;
 
     std::unordered_map<std::string, Known> Symbols;
     std::unordered_map<std::string, std::unordered_set<std::string>> Children;

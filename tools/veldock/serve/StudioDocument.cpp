@@ -72,13 +72,14 @@ StudioDocument::~StudioDocument() {
     Tracker->Release();
 }
 
-TouchedObjects StudioDocument::Run(const Statement& statement) {
+std::shared_ptr<const TouchedObjects> StudioDocument::Run(const Statement& statement) {
     VELOmbUndoSession& session = Runner->Host().Doc().GetUndoSession();
     const int undoBefore = session.UndoStepCount();
     Script one;
     one.Statements.push_back(statement);
     Runner->Run(one);
-    TouchedObjects touched = Tracker ? Tracker->Take() : TouchedObjects{};
+    auto shared = std::make_shared<TouchedObjects>(Tracker ? Tracker->Take() : TouchedObjects{});
+    TouchedObjects& touched = *shared;
     touched.Everything = touched.Everything || !Tracker || ChangesEverything(statement.Kind);
     for (const std::string* name : {&statement.Name, &statement.Other})
         if (!name->empty())
@@ -90,23 +91,23 @@ TouchedObjects StudioDocument::Run(const Statement& statement) {
     // Undo and redo change what the step they replay touched.
     const int undoAfter = session.UndoStepCount();
     if (statement.Kind == Op::Undo && undoAfter == undoBefore - 1 && Done > 0) {
-        touched.Merge(Undoable[--Done]);
+        touched.Merge(*Undoable[--Done]);
     } else if (statement.Kind == Op::Redo && undoAfter == undoBefore + 1 &&
                Done < Undoable.size()) {
-        touched.Merge(Undoable[Done++]);
+        touched.Merge(*Undoable[Done++]);
     } else if (undoAfter == undoBefore + 1 && session.RedoStepCount() == 0) {
         Undoable.resize(Done);
-        Undoable.push_back(touched);
+        Undoable.push_back(shared);
         ++Done;
     } else if (undoAfter != undoBefore) {
         // A history this document did not follow: every step replays as a change of everything.
-        TouchedObjects unknown;
-        unknown.Everything = true;
+        auto unknown = std::make_shared<TouchedObjects>();
+        unknown->Everything = true;
         Undoable.assign(static_cast<std::size_t>(undoAfter + session.RedoStepCount()), unknown);
         Done = static_cast<std::size_t>(undoAfter);
         touched.Everything = true;
     }
-    return touched;
+    return shared;
 }
 
 PostAnswer StudioDocument::Post(std::string_view text, std::optional<std::uint64_t> since) {
@@ -130,12 +131,12 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
         return answer;
     }
     json results = json::array();
-    TouchedObjects touched;
+    std::vector<std::shared_ptr<const TouchedObjects>> parts;
     std::optional<std::string> moved;
     int moves = 0;
     for (const Statement& statement : parsed.Program.Statements) {
         const int errorsBefore = Runner->ErrorCount();
-        touched.Merge(Run(statement));
+        parts.push_back(Run(statement));
         if (statement.Kind == Op::ModifyBy || statement.Kind == Op::Drag) {
             moved = statement.Name;
             ++moves;
@@ -166,6 +167,12 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
             .push_back(line);
     }
     ++Current;
+    // One statement, the usual post, is read back from its own record without a copy.
+    TouchedObjects merged;
+    if (parts.size() != 1)
+        for (const auto& part : parts)
+            merged.Merge(*part);
+    const TouchedObjects& touched = parts.size() == 1 ? *parts.front() : merged;
     if (touched.Everything) {
         TakeSnapshot();
         Remember(Current, {});

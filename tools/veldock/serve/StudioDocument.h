@@ -76,7 +76,7 @@ private:
     enum class Reply { Whole, Changes, Outcome };
     PostAnswer Answer(std::string_view text, Reply reply, std::uint64_t since);
     void TakeSnapshot();
-    TouchedObjects Run(const Statement& statement);
+    std::shared_ptr<const TouchedObjects> Run(const Statement& statement);
     void Remember(std::uint64_t revision, std::string json);
     // The steps after since, as a JSON array; nullopt when they are not all remembered.
     std::optional<std::string> StepsSince(std::uint64_t since) const;
@@ -93,7 +93,7 @@ private:
     std::deque<Step> History;
     std::size_t HistoryBytes = 0;
     // What each undoable step touched, oldest first; Undoable[0 .. Done) can be undone.
-    std::vector<TouchedObjects> Undoable;
+    std::vector<std::shared_ptr<const TouchedObjects>> Undoable;
     std::size_t Done = 0;
     bool SnapshotCurrent = false;
     std::vector<FileSnapshot> Last;  // the snapshot of the diagram now, when SnapshotCurrent
