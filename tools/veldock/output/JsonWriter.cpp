@@ -143,7 +143,9 @@ void WriteSymbolJson(const SnapshotSymbol& symbol, const std::string* father, st
     out << "{\"name\":" << Quoted(symbol.Name) << ",\"type\":" << Quoted(symbol.LateType)
         << ",\"box\":" << BoxArray(symbol.Bounds) << ",\"position\":[" << Number(symbol.Position.X)
         << "," << Number(symbol.Position.Y)
-        << "],\"father\":" << (father ? Quoted(*father) : "null") << ",\"depth\":" << symbol.Depth
+        << "],\"father\":" << (father ? Quoted(*father) : "null")
+        << ",\"docks\":" << (symbol.Container || symbol.Containee ? "true" : "false")
+        << ",\"depth\":" << symbol.Depth
         << ",\"label\":" << (symbol.Label.empty() ? "null" : Quoted(symbol.Label))
         << ",\"fileParent\":" << (symbol.FileParent.empty() ? "null" : Quoted(symbol.FileParent))
         << "}";

@@ -46,11 +46,14 @@ struct DiagramChanges::Reading {
         now.Bounds = {box.Min1, box.Max1, box.Min2, box.Max2};
         now.Position = {object->Symbol->Position().X, object->Symbol->Position().Y};
         VELISchSymbolDockingContainee_var containee(object->Host());
-        if (containee) {
-            std::string father = World.NameOf(containee->GetFather().GetPointer());
-            if (father == knownFather || ChildrenOf(father).count(name))
-                now.Father = std::move(father);
-        }
+        now.Container = static_cast<bool>(VELISchSymbolDockingContainer_var(object->Host()));
+        now.Containee = static_cast<bool>(containee);
+        // A symbol that is only a container has no father of its own: the view lists it.
+        std::string father = containee       ? World.NameOf(containee->GetFather().GetPointer())
+                             : now.Container ? now.View
+                                             : std::string();
+        if (!father.empty() && (father == knownFather || ChildrenOf(father).count(name)))
+            now.Father = std::move(father);
         return now;
     }
 
@@ -198,6 +201,7 @@ std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& t
     }
     std::vector<std::string> routes;
     std::unordered_set<std::string> fathers;
+    std::vector<std::string> orphans;
     const auto read = [&](const std::string& name) {
         if (reading.Now.count(name))
             return;
@@ -213,12 +217,20 @@ std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& t
         auto now = reading.Read(name, was);
         if (!now || now->Father != was)
             fathers.insert({was, now ? now->Father : None});
+        // What a removed symbol held is docked elsewhere now.
+        if (const auto kids = Children.find(name); !now && kids != Children.end())
+            orphans.insert(orphans.end(), kids->second.begin(), kids->second.end());
         reading.Now.emplace(name, std::move(now));
     };
     for (const std::string& name : touched.Names)
         read(name);
     for (const std::string& name : more)
         read(name);
+    while (!orphans.empty()) {
+        const std::string name = std::move(orphans.back());
+        orphans.pop_back();
+        read(name);
+    }
     // The fathers whose children changed are listed too.
     for (const std::string& father : fathers)
         if (!father.empty() && !reading.Now.count(father) && Symbols.count(father))
@@ -260,6 +272,8 @@ std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& t
         symbol.Bounds = now->Bounds;
         symbol.Position = now->Position;
         symbol.Depth = DepthOf(name);
+        symbol.Container = now->Container;
+        symbol.Containee = now->Containee;
         if (const auto spec = Specs.find(name); spec != Specs.end()) {
             symbol.Label = spec->second.Label;
             symbol.FileParent = spec->second.FileParent;

@@ -46,6 +46,8 @@ private:
         std::string Father;  // a symbol or the view; empty when docked nowhere
         Box Bounds;
         Point Position;
+        bool Container = false;
+        bool Containee = false;
     };
     struct Spec {
         std::string Label;
