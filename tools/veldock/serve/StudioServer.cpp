@@ -7,10 +7,9 @@
 #include <optional>
 
 #include "script/StatementJson.h"
+#include "serve/StudioFiles.h"
 
 namespace veldock {
-
-extern const char* const StudioPage;
 
 namespace {
 
@@ -113,9 +112,12 @@ void StudioServer::Route() {
             ReplyError(response, 403, "this server answers only its own page");
             return httplib::Server::HandlerResponse::Handled;
         });
-    Http->Get("/", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(StudioPage, "text/html; charset=utf-8");
-    });
+    for (std::size_t i = 0; i < StudioFileCount; ++i) {
+        const StudioFile& file = StudioFiles[i];
+        Http->Get(file.Path, [&file](const httplib::Request&, httplib::Response& response) {
+            response.set_content(file.Text, file.Type);
+        });
+    }
     Http->Get("/api/diagram", [this](const httplib::Request&, httplib::Response& response) {
         std::lock_guard<std::mutex> guard(Lock);
         response.set_content(Document.DiagramJson(), JsonType);
