@@ -7,13 +7,14 @@ async function call(url, init) {
   } catch {
     return { ok: false, status: 0, body: null };
   }
+  const text = await response.text();
   let body = null;
   try {
-    body = await response.json();
+    body = JSON.parse(text);
   } catch {
-    body = null;
+    // An answer that is not JSON leaves body null; the status says what happened.
   }
-  return { ok: response.ok, status: response.status, body, bytes: Number(response.headers.get("Content-Length")) || 0 };
+  return { ok: response.ok, status: response.status, body, bytes: text.length };
 }
 
 // Posts structured statements; with since, the answer carries the changes after that revision.
