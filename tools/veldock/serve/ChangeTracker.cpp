@@ -50,6 +50,14 @@ void ChangeTracker::OnSchSymbolEvent(VELSchSymbolNotif& notification) {
 }
 
 TouchedObjects ChangeTracker::Take() {
+    for (const NamedObject* object : World.Objects()) {
+        if (!object->Route)
+            continue;
+        int& seen = Rewrites[object->Route];
+        if (seen != object->Route->SetPointCount())
+            Pending.Names.insert(object->Name);
+        seen = object->Route->SetPointCount();
+    }
     return std::exchange(Pending, {});
 }
 

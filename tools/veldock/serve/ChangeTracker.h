@@ -39,7 +39,8 @@ public:
 
     void OnSchSymbolEvent(VELSchSymbolNotif& notification) override;
 
-    // What the notifications named since the previous call.
+    // What the notifications named since the previous call, with the routes whose points the
+    // host rewrote since then (the module moves a route's points through the host).
     TouchedObjects Take();
 
 private:
@@ -48,6 +49,7 @@ private:
 
     const HostWorld& World;
     TouchedObjects Pending;
+    std::unordered_map<const VELDifRoute*, int> Rewrites;  // each route's point rewrites seen
 };
 
 }  // namespace veldock
