@@ -49,11 +49,15 @@ void ChangeTracker::OnSchSymbolEvent(VELSchSymbolNotif& notification) {
     }
 }
 
-TouchedObjects ChangeTracker::Take() {
-    for (const NamedObject* object : World.Objects()) {
-        if (!object->Route)
-            continue;
-        int& seen = Rewrites[object->Route];
+TouchedObjects ChangeTracker::Take(bool withRoutes) {
+    if (!withRoutes)
+        return std::exchange(Pending, {});
+    // The objects are listed in declaration order: only the ones declared since are new.
+    const auto& objects = World.Objects();
+    for (; ObjectsSeen < objects.size(); ++ObjectsSeen)
+        if (objects[ObjectsSeen]->Route)
+            Routes.push_back({objects[ObjectsSeen], 0});
+    for (auto& [object, seen] : Routes) {
         if (seen != object->Route->SetPointCount())
             Pending.Names.insert(object->Name);
         seen = object->Route->SetPointCount();

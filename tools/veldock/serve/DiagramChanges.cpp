@@ -201,19 +201,12 @@ std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& t
                                  std::unordered_set<std::string>* read) {
     Reading reading(world);
     reading.Now.reserve(touched.Names.size());
-    // A container that updated its children: what it held and what it holds now.
-    std::unordered_set<std::string> more;
-    for (const std::string& container : touched.Containers) {
-        more.insert(container);
-        if (const auto kids = Children.find(container); kids != Children.end())
-            more.insert(kids->second.begin(), kids->second.end());
-        const auto& now = reading.ChildrenOf(container);
-        more.insert(now.begin(), now.end());
-    }
     std::vector<std::string> routes;
     std::unordered_set<std::string> fathers;
     std::vector<std::string> pending;
-    const auto readBack = [&](const std::string& name) {
+    // expand: a symbol the statements or their notifications named, whose children are read
+    // too; one reached that way is read alone.
+    const auto readBack = [&](const std::string& name, bool expand) {
         if (reading.Now.count(name))
             return;
         const NamedObject* object = world.Find(name);
@@ -228,10 +221,10 @@ std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& t
         auto now = reading.Read(name, was);
         if (!now || now->Father != was)
             fathers.insert({was, now ? now->Father : None});
-        // What a removed symbol held is docked elsewhere now, and a container may have handed
-        // its children to a child container or taken in what its move came over: what either
-        // held and holds is read too.
-        const bool container = now && now->Container;
+        // What a removed symbol held is docked elsewhere now, and a named container may have
+        // handed its children to a child container or taken in what its move came over: what
+        // either held and holds is read too.
+        const bool container = expand && now && now->Container;
         if (!now || container)
             if (const auto kids = Children.find(name); kids != Children.end())
                 pending.insert(pending.end(), kids->second.begin(), kids->second.end());
@@ -242,13 +235,13 @@ std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& t
         reading.Now.emplace(name, std::move(now));
     };
     for (const std::string& name : touched.Names)
-        readBack(name);
-    for (const std::string& name : more)
-        readBack(name);
+        readBack(name, true);
+    for (const std::string& name : touched.Containers)
+        readBack(name, true);
     while (!pending.empty()) {
         const std::string name = std::move(pending.back());
         pending.pop_back();
-        readBack(name);
+        readBack(name, false);
     }
     // A container's list of children is what the module docks: a symbol it lists is docked
     // there, whatever the symbol's own link to its father says.

@@ -80,7 +80,10 @@ std::shared_ptr<TouchedObjects> StudioDocument::Run(const Statement& statement) 
     Script one;
     one.Statements.push_back(statement);
     Runner->Run(one);
-    auto shared = std::make_shared<TouchedObjects>(Tracker ? Tracker->Take() : TouchedObjects{});
+    // A declaration or an expectation moves no route.
+    const bool declares = statement.Kind <= Op::Attach || statement.Kind >= Op::ExpectResult;
+    auto shared =
+        std::make_shared<TouchedObjects>(Tracker ? Tracker->Take(!declares) : TouchedObjects{});
     TouchedObjects& touched = *shared;
     touched.Everything = touched.Everything || !Tracker || ChangesEverything(statement.Kind);
     for (const std::string* name : {&statement.Name, &statement.Other})
