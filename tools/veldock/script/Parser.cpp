@@ -37,8 +37,18 @@ ScriptParser::~ScriptParser() = default;
 ParseResult ScriptParser::Parse(std::string_view text) {
     using namespace internal;
     ParseResult result;
-    // Works on a copy, kept only when the whole piece parsed.
-    ParserCore parser = *Core;
+    // A piece that does not parse whole leaves the declarations as they were: the names it
+    // declared are taken back out and the current view put back. (A copy of the declarations
+    // would cost a large document's every post.)
+    ParserCore& parser = *Core;
+    parser.Added.clear();
+    const std::string view = parser.CurrentView;
+    const auto fail = [&](SyntaxError error) {
+        parser.Forget();
+        parser.CurrentView = view;
+        result.Error = std::move(error);
+        return result;
+    };
     int lineNumber = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -49,10 +59,8 @@ ParseResult ScriptParser::Parse(std::string_view text) {
         start = end + 1;
         ++lineNumber;
         std::vector<Token> tokens;
-        if (auto error = LexLine(line, lineNumber, tokens)) {
-            result.Error = std::move(error);
-            return result;
-        }
+        if (auto error = LexLine(line, lineNumber, tokens))
+            return fail(std::move(*error));
         if (tokens.front().Kind == TokenKind::End)
             continue;
         parser.StartLine(std::move(tokens));
@@ -62,11 +70,10 @@ ParseResult ScriptParser::Parse(std::string_view text) {
                 parser.Fail(word, "expected a statement, got " + Describe(word));
             result.Program.Statements.push_back(ParseStatement(parser, word));
         } catch (const ParseFailure& failure) {
-            result.Error = failure.Error;
-            return result;
+            return fail(failure.Error);
         }
     }
-    *Core = std::move(parser);
+    parser.Added.clear();
     return result;
 }
 

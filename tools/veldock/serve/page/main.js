@@ -138,6 +138,18 @@ function fit() {
 }
 studio.fit = fit;
 
+// Frames one symbol with room around it.
+function focus(name) {
+  const v = view();
+  const symbol = v && v.symbols.get(name);
+  if (!symbol) return;
+  const [a, b, c, d] = symbol.box;
+  const w = b - a, h = d - c;
+  camera = fitCamera([[a - 2 * w, b + 2 * w, c - 2 * h, d + 2 * h]], canvas.width, canvas.height);
+  redraw();
+}
+studio.focus = focus;
+
 function resize() {
   for (const c of [canvas, overlay]) { c.width = c.clientWidth; c.height = c.clientHeight; }
   camera = { ...camera, height: canvas.height };
