@@ -30,11 +30,23 @@ ParseResult ParseScript(std::string_view text) {
     return ScriptParser().Parse(text);
 }
 
+namespace {
+
+std::optional<SyntaxError> FirstRefused(const Script& program,
+                                        const ScriptParser::StatementFilter& refuse) {
+    for (const Statement& statement : program.Statements)
+        if (auto why = refuse(statement))
+            return SyntaxError{statement.Pos, std::move(*why)};
+    return std::nullopt;
+}
+
+}  // namespace
+
 ScriptParser::ScriptParser() : Core(std::make_unique<internal::ParserCore>()) {}
 
 ScriptParser::~ScriptParser() = default;
 
-ParseResult ScriptParser::Parse(std::string_view text) {
+ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& refuse) {
     using namespace internal;
     ParseResult result;
     // A piece that does not parse whole leaves the declarations as they were: the names it
@@ -73,6 +85,9 @@ ParseResult ScriptParser::Parse(std::string_view text) {
             return fail(failure.Error);
         }
     }
+    if (refuse)
+        if (std::optional<SyntaxError> refused = FirstRefused(result.Program, refuse))
+            return fail(std::move(*refused));
     parser.Added.clear();
     return result;
 }
