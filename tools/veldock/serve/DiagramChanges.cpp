@@ -34,29 +34,38 @@ struct DiagramChanges::Reading {
     }
 
     // The symbol now; nullopt when no view holds it. Its father is the container that lists
-    // it: the one known before, else the one the module names.
-    std::optional<Known> Read(const std::string& name, const std::string& knownFather) {
+    // it: the one known before, else the one the module names. What was known of it gives its
+    // view and the interfaces it answers, which never change.
+    std::optional<Known> Read(const std::string& name, const Known* before) {
         const NamedObject* object = World.Find(name);
         VELDifView* view = object && object->Symbol ? object->Symbol->GetView() : nullptr;
         if (!view)
             return std::nullopt;
         Known now;
-        now.View = World.NameOf(static_cast<VELIDifView*>(view));
+        // A symbol lies in one view all its life: a delete takes it out, an undo puts it back.
+        now.View = before ? before->View : World.NameOf(static_cast<VELIDifView*>(view));
         const VELDifBox& box = object->Symbol->Box();
         now.Bounds = {box.Min1, box.Max1, box.Min2, box.Max2};
         now.Position = {object->Symbol->Position().X, object->Symbol->Position().Y};
-        VELISchSymbolDockingContainee_var containee(object->Host());
-        now.Container = static_cast<bool>(VELISchSymbolDockingContainer_var(object->Host()));
-        now.Containee = static_cast<bool>(containee);
+        if (before) {
+            now.Container = before->Container;
+            now.Containee = before->Containee;
+        } else {
+            now.Container = static_cast<bool>(VELISchSymbolDockingContainer_var(object->Host()));
+            now.Containee = static_cast<bool>(VELISchSymbolDockingContainee_var(object->Host()));
+        }
         // The father known before still listing it is the usual answer, and the cheapest.
-        if (!knownFather.empty() && ChildrenOf(knownFather).count(name)) {
-            now.Father = knownFather;
+        if (before && !before->Father.empty() && ChildrenOf(before->Father).count(name)) {
+            now.Father = before->Father;
             return now;
         }
         // A symbol that is only a container has no father of its own: the view lists it.
-        std::string father = containee       ? World.NameOf(containee->GetFather().GetPointer())
-                             : now.Container ? now.View
-                                             : std::string();
+        std::string father;
+        if (now.Containee)
+            father = World.NameOf(
+                VELISchSymbolDockingContainee_var(object->Host())->GetFather().GetPointer());
+        else if (now.Container)
+            father = now.View;
         if (!father.empty() && ChildrenOf(father).count(name))
             now.Father = std::move(father);
         return now;
@@ -223,7 +232,7 @@ std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& t
             return;
         const auto before = Symbols.find(name);
         const std::string& was = before == Symbols.end() ? None : before->second.Father;
-        auto now = reading.Read(name, was);
+        auto now = reading.Read(name, before == Symbols.end() ? nullptr : &before->second);
         if (!now || now->Father != was)
             fathers.insert({was, now ? now->Father : None});
         // What a removed symbol held is docked elsewhere now, and a named container may have
@@ -267,7 +276,7 @@ std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& t
     // The fathers whose children changed are listed too.
     for (const std::string& father : fathers)
         if (!father.empty() && !reading.Now.count(father) && Symbols.count(father))
-            reading.Now.emplace(father, reading.Read(father, Symbols.at(father).Father));
+            reading.Now.emplace(father, reading.Read(father, &Symbols.at(father)));
 
     if (read)
         for (const auto& [name, now] : reading.Now)

@@ -190,18 +190,16 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
         std::unordered_set<std::string> read;
         Remember(Current, Known.Step(Runner->Host(), touched,
                                      moves == 1 ? moved : std::optional<std::string>(), &read));
-        for (const auto& recorded : Recorded)
-            recorded->Names.insert(read.begin(), read.end());
-        // Reading a container whose docking is stale refreshes it, which may dock again what
-        // was read before it: what the refresh published and everything read so far is read
-        // back again, as a step of its own.
+        // Reading a container whose docking is stale refreshes it, and what the refresh
+        // published is read back, with a fresh reading, as a step of its own.
         for (int round = 0; Tracker && round < MaxRefreshRounds; ++round) {
-            TouchedObjects refreshed = Tracker->Take();
+            const TouchedObjects refreshed = Tracker->Take();
             if (refreshed.Names.empty() && refreshed.Containers.empty())
                 break;
-            refreshed.Names.insert(read.begin(), read.end());
             Remember(Current, Known.Step(Runner->Host(), refreshed, std::nullopt, &read));
         }
+        for (const auto& recorded : Recorded)
+            recorded->Names.insert(read.begin(), read.end());
         SnapshotCurrent = false;
     }
     const std::vector<std::string>& all = Runner->Events();
