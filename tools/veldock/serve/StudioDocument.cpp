@@ -31,6 +31,16 @@ bool ChangesEverything(Op kind) {
            kind == Op::Listener;
 }
 
+// The record of a step whose changes are not known one by one.
+std::shared_ptr<TouchedObjects> EverythingTouched() {
+    static const auto everything = [] {
+        auto touched = std::make_shared<TouchedObjects>();
+        touched->Everything = true;
+        return touched;
+    }();
+    return everything;
+}
+
 std::string ResultName(HRESULT code) {
     switch (static_cast<std::uint32_t>(code)) {
     case 0:
@@ -105,11 +115,14 @@ std::shared_ptr<TouchedObjects> StudioDocument::Run(const Statement& statement) 
         Undoable.push_back(shared);
         Recorded.push_back(shared);
         ++Done;
+        // Only the last steps keep what they touched, as only the last answers are kept: an
+        // undo further back answers as a change of everything.
+        if (Done > MaxSteps)
+            Undoable[Done - MaxSteps - 1] = EverythingTouched();
     } else if (undoAfter != undoBefore) {
         // A history this document did not follow: every step replays as a change of everything.
-        auto unknown = std::make_shared<TouchedObjects>();
-        unknown->Everything = true;
-        Undoable.assign(static_cast<std::size_t>(undoAfter + session.RedoStepCount()), unknown);
+        Undoable.assign(static_cast<std::size_t>(undoAfter + session.RedoStepCount()),
+                        EverythingTouched());
         Done = static_cast<std::size_t>(undoAfter);
         touched.Everything = true;
     }
