@@ -213,6 +213,20 @@ TEST_F(StudioChanges, TheWholeDiagramAnswersWhenTheChangesAreNotAllKnown) {
     Change("route flow2 from order.in to browse.out points=1,2;3,4\n");
 }
 
+// Only the last 256 steps keep what they touched: undoing further back answers the whole
+// diagram, and is still exact.
+TEST_F(StudioChanges, AnUndoBeyondTheKeptStepsAnswersTheWholeDiagram) {
+    Open(Shop);
+    for (int i = 0; i < 258; ++i)
+        Change("modify loose by 1,0\n");
+    for (int i = 0; i < 256; ++i)
+        Change("undo\n");
+    const json answer = json::parse(Document->Post("undo\n", Client.Revision).Json);
+    EXPECT_EQ(answer.count("diagram"), 1u);
+    Client.Apply(answer);
+    ExpectSame(Client, json::parse(Document->DiagramJson()), "the 257th undo");
+}
+
 class StudioRandomChanges : public StudioChanges, public testing::WithParamInterface<unsigned> {};
 
 TEST_P(StudioRandomChanges, ASeededRunOfRandomEditsKeepsTheClientExact) {
