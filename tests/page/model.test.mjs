@@ -31,6 +31,11 @@ test("changes apply where they land", async (t) => {
       answer: { revision: 2, changes: [step({ translations: [{ subtree: "machine", by: [5, -1] }],
                                               symbols: [sym("machine", [5, 105, -1, 99], "main")] })] },
       expect: { machine: [5, 105, -1, 99], idle: [15, 55, 9, 49], start: [25, 30, 19, 24], browse: [200, 260, 0, 40] } },
+    { name: "a translation carries the routes it names",
+      routes: [{ name: "wire", points: [[12, 12], [30, 30]] }],
+      answer: { revision: 2, changes: [step({ translations: [{ subtree: "machine", by: [1, 2], routes: ["wire"] }],
+                                              symbols: [sym("machine", [1, 101, 2, 102], "main")] })] },
+      expectRoutes: { wire: [[13, 14], [31, 32]] } },
     { name: "a new father moves the symbol's subtree in the tree and in depth",
       answer: { revision: 2, changes: [step({ symbols: [sym("idle", [210, 250, 10, 30], "browse")] })] },
       expect: { idle: [210, 250, 10, 30] }, fathers: { idle: "browse" }, depths: { idle: 2, start: 3 },
@@ -46,8 +51,11 @@ test("changes apply where they land", async (t) => {
   for (const c of cases) {
     await t.test(c.name, () => {
       const diagram = fixture();
+      for (const route of c.routes || []) diagram.views.get("main").routes.set(route.name, route);
       const applied = applyAnswer(diagram, c.answer);
       const view = diagram.views.get("main");
+      for (const [name, points] of Object.entries(c.expectRoutes || {}))
+        assert.deepEqual(view.routes.get(name).points, points, name);
       assert.equal(diagram.revision, c.answer.revision);
       assert.equal(applied.whole, false);
       for (const [name, box] of Object.entries(c.expect || {})) assert.deepEqual(view.symbols.get(name).box, box, name);

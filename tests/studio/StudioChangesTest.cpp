@@ -69,6 +69,9 @@ struct Model {
                                box[2].get<double>() + dy, box[3].get<double>() + dy};
                         position = {position[0].get<double>() + dx, position[1].get<double>() + dy};
                     }
+                    for (const json& name : moved["routes"])
+                        for (json& point : Routes[view][name]["points"])
+                            point = {point[0].get<double>() + dx, point[1].get<double>() + dy};
                 }
                 for (const json& symbol : change["symbols"])
                     symbols[symbol["name"]] = symbol;
@@ -114,7 +117,13 @@ void ExpectSame(const Model& model, const json& whole, const std::string& when) 
                 << when << ": " << name << " " << mine["box"] << " " << symbol["box"];
             EXPECT_TRUE(Near(mine["position"], symbol["position"])) << when << ": " << name;
         }
-        EXPECT_EQ(model.Routes.at(view), truth.Routes.at(view)) << when;
+        ASSERT_EQ(model.Routes.at(view).size(), truth.Routes.at(view).size()) << when;
+        for (const auto& [name, route] : truth.Routes.at(view)) {
+            const json& mine = model.Routes.at(view).at(name)["points"];
+            ASSERT_EQ(mine.size(), route["points"].size()) << when << ": " << name;
+            for (std::size_t i = 0; i < mine.size(); ++i)
+                EXPECT_TRUE(Near(mine[i], route["points"][i])) << when << ": " << name;
+        }
     }
 }
 
@@ -194,6 +203,16 @@ TEST_F(StudioChanges, EachEditOfAPersonIsAnsweredByWhatItChanged) {
         EXPECT_LE(listed, c.MaxSymbols) << c.Lines;
         EXPECT_EQ(translations > 0, c.Translated) << c.Lines;
     }
+}
+
+// A route that moved whole with a translated subtree travels with the translation.
+TEST_F(StudioChanges, ARouteInsideAMovedContainerTravelsWithItsTranslation) {
+    Open(Shop);
+    const json answer = Change("modify shop by 3,4\n");
+    const json& view = answer["changes"][0]["views"][0];
+    ASSERT_EQ(view["translations"].size(), 1u) << view;
+    EXPECT_EQ(view["translations"][0]["routes"], json::array({"flow"}));
+    EXPECT_EQ(view["routes"], json::array());
 }
 
 TEST_F(StudioChanges, TheWholeDiagramAnswersWhenTheChangesAreNotAllKnown) {

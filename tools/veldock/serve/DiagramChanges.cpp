@@ -99,6 +99,7 @@ struct ViewChange {
     std::ostringstream Symbols;
     std::vector<std::string> Removed;
     std::vector<std::pair<std::string, Point>> Translations;
+    std::vector<std::string> TranslatedRoutes;  // moved whole by the view's translation
     std::ostringstream Routes;
     bool AnySymbol = false;
     bool AnyRoute = false;
@@ -117,6 +118,10 @@ bool DiagramChanges::Same(const Known& a, const Known& b) {
 void DiagramChanges::Reset(const FileSnapshot& snapshot) {
     Symbols.clear();
     Children.clear();
+    RoutePoints.clear();
+    for (const SnapshotView& view : snapshot.Views)
+        for (const SnapshotRoute& route : view.Routes)
+            RoutePoints[route.Name] = route.Points;
     for (const SnapshotView& view : snapshot.Views)
         for (const SnapshotSymbol& symbol : view.Symbols) {
             Known known;
@@ -342,6 +347,18 @@ std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& t
         for (const auto& point : route->Points())
             entry.Points.push_back({point.X, point.Y});
         ViewChange& change = views[world.NameOf(static_cast<VELIDifView*>(route->GetView()))];
+        std::vector<Point>& known = RoutePoints[name];
+        const bool translatedWhole =
+            !change.Translations.empty() && known.size() == entry.Points.size() &&
+            std::equal(known.begin(), known.end(), entry.Points.begin(),
+                       [&](const Point& before, const Point& now) {
+                           return Near(now.X, before.X + by.X) && Near(now.Y, before.Y + by.Y);
+                       });
+        known = entry.Points;
+        if (translatedWhole) {
+            change.TranslatedRoutes.push_back(name);
+            continue;
+        }
         change.Routes << (change.AnyRoute ? "," : "");
         change.AnyRoute = true;
         WriteRouteJson(entry, change.Routes);
@@ -360,7 +377,10 @@ std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& t
         for (std::size_t i = 0; i < change.Translations.size(); ++i) {
             const auto& [root, vector] = change.Translations[i];
             out << (i ? "," : "") << "{\"subtree\":" << JsonString(root) << ",\"by\":["
-                << FormatNumber(vector.X) << "," << FormatNumber(vector.Y) << "]}";
+                << FormatNumber(vector.X) << "," << FormatNumber(vector.Y) << "],\"routes\":[";
+            for (std::size_t r = 0; r < change.TranslatedRoutes.size(); ++r)
+                out << (r ? "," : "") << JsonString(change.TranslatedRoutes[r]);
+            out << "]}";
         }
         out << "],\"routes\":[" << change.Routes.str() << "]}";
     }

@@ -7,11 +7,13 @@
 // fathers those children had and have), updates what is known, and writes the change:
 //
 //   {"views": [{"name": VIEW, "symbols": [SYMBOL...], "removed": [NAME...],
-//               "translations": [{"subtree": NAME, "by": [DX, DY]}...], "routes": [ROUTE...]}]}
+//               "translations": [{"subtree": NAME, "by": [DX, DY], "routes": [NAME...]}...],
+//               "routes": [ROUTE...]}]}
 //
 // SYMBOL and ROUTE are in the schema of `veldock run --json`. A translation stands for every
 // symbol docked below NAME, each moved by (DX, DY) (to within rounding: the host may keep a
 // box as a corner and a size) and docked where it was; NAME itself is listed in "symbols".
+// Its "routes" are the routes whose every point moved by (DX, DY).
 //
 //   DiagramChanges known;
 //   known.Reset(snapshot);
@@ -22,6 +24,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "output/Snapshot.h"
 #include "run/HostWorld.h"
@@ -67,6 +70,7 @@ private:
     std::unordered_map<std::string, Known> Symbols;
     std::unordered_map<std::string, std::unordered_set<std::string>> Children;
     std::unordered_map<std::string, Spec> Specs;
+    std::unordered_map<std::string, std::vector<Point>> RoutePoints;
 };
 
 }  // namespace veldock

@@ -72,11 +72,15 @@ function applyStep(diagram, step, applied) {
     const view = diagram.views.get(change.name);
     if (!view) { applied.missing = true; continue; }
     applied.views.add(view.name);
-    for (const { subtree, by: [dx, dy] } of change.translations) {
+    for (const { subtree, by: [dx, dy], routes = [] } of change.translations) {
       for (const name of subtreeOf(view, subtree)) {
         const symbol = view.symbols.get(name);
         symbol.box = translateBox(symbol.box, dx, dy);
         symbol.position = [symbol.position[0] + dx, symbol.position[1] + dy];
+      }
+      for (const name of routes) {
+        const route = view.routes.get(name);
+        if (route) route.points = route.points.map(([x, y]) => [x + dx, y + dy]);
       }
       applied.translated.push({ view: view.name, subtree, by: [dx, dy] });
     }
