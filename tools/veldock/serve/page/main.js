@@ -212,22 +212,15 @@ function send(statements, what, { edit = true } = {}) {
         edits.done.push(statements.length);
         edits.undone = [];
       }
-      if (landedAsDropped(applied)) {
-        // The dropped picture already shows the answer: it is placed once more without the
-        // drag's offset, and the picture is drawn anew once the page is idle.
-        layers.moving = null;
-        layers.still = makeLayer(canvas.width, canvas.height);
-        layers.still.getContext("2d").drawImage(canvas, 0, 0);
-        layers.from = { ...camera };
-        frame();
-        setTimeout(() => { if (!gesture && layers) redraw(); }, 120);
-      } else {
-        redraw();
-      }
+      // The dropped picture already shows an answer that moved only what was dropped: it
+      // stays, and the view is drawn anew once the page is idle.
+      if (landedAsDropped(applied)) setTimeout(() => { if (!gesture && layers) redraw(); }, 120);
+      else redraw();
       studio.lastRedrawMs = performance.now() - answered;
       studio.redrawnAt = performance.now();
       showDiagram(applied.whole || applied.fathers.length > 0 || applied.removed.length > 0);
-      addEvents(answer.events);
+      // The events panel after the picture: laying it out costs as much as drawing.
+      setTimeout(() => addEvents(answer.events), 0);
       setStatus(describeAnswer(view(), answer, applied, what));
       return answer;
     } finally {
