@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "script/internal/ShortestDecimal.h"
+
 namespace veldock {
 namespace {
 
@@ -100,9 +102,13 @@ std::string FormatNumber(double value) {
         return value < 0 ? "-inf" : "inf";
     if (value == 0.0)
         return "0";
+#if defined(__cpp_lib_to_chars)
     char buffer[64];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, end);
+#else
+    return internal::ShortestDecimal(value);
+#endif
 }
 
 }  // namespace veldock
