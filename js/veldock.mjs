@@ -239,12 +239,17 @@ async function nodeWasmBinary() {
   return readFile(new URL("./veldock-core.wasm", import.meta.url));
 }
 
+// Text as it is; bytes (a Uint8Array, a node Buffer, an ArrayBuffer) as a byte string.
+function textOrBytes(input) {
+  if (typeof input === "string") return input;
+  if (ArrayBuffer.isView(input)) return new Uint8Array(input.buffer, input.byteOffset, input.byteLength);
+  if (input instanceof ArrayBuffer) return new Uint8Array(input);
+  throw new TypeError("expected a string, a Uint8Array or an ArrayBuffer");
+}
+
 let loaded = null;
 
-// Loads the WebAssembly core once; every call gives the same object. In the browser,
-// options.wasmUrl may say where veldock-core.wasm lies (beside this file by default).
-export function load(options = {}) {
-  loaded ??= (async () => {
+async function loadCore(options) {
     const settings = {};
     const wasmBinary = await nodeWasmBinary();
     if (wasmBinary) settings.wasmBinary = wasmBinary;
@@ -257,21 +262,32 @@ export function load(options = {}) {
       entries: module.entries,
       Session: makeSession(core),
       VeldockError,
-      // A whole scenario as `veldock run --json --tree` runs it, in a fresh host.
+      // A whole scenario (text, or the bytes of a file) as `veldock run --json --tree` runs
+      // it, in a fresh host.
       runText(text, name = "<text>") {
-        const run = answer(core.runText(text, name));
+        const run = answer(core.runText(textOrBytes(text), name));
         return { file: name, ...run, ok: run.failures === 0 && run.errors === 0 };
       },
       // The scenario of a draw.io or GraphML diagram (text, or bytes of a compressed one) as
       // `veldock import` writes it. The name's ending says the format (.drawio, .drawio.svg,
       // .graphml; .xml is told by its root element).
       importDiagram(diagram, { name = "diagram.xml", containers = "nested" } = {}) {
-        const bytes = typeof diagram === "string" ? diagram : new Uint8Array(diagram.buffer ?? diagram, diagram.byteOffset ?? 0, diagram.byteLength);
-        return answer(core.importDiagram(bytes, name, containers));
+        return answer(core.importDiagram(textOrBytes(diagram), name, containers));
       },
       // Runtime objects alive now: 0 between sessions.
       liveObjects: () => core.liveObjects(),
     });
-  })();
+}
+
+// Loads the WebAssembly core once; every call gives the same object. In the browser,
+// options.wasmUrl may say where veldock-core.wasm lies (beside this file by default).
+export function load(options = {}) {
+  if (!loaded) {
+    loaded = loadCore(options);
+    // A load that failed (a .wasm that could not be fetched) may be tried again.
+    loaded.catch(() => {
+      loaded = null;
+    });
+  }
   return loaded;
 }

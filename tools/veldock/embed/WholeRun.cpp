@@ -31,7 +31,10 @@ std::string SnapshotTree(const FileSnapshot& snapshot) {
 
 WholeRun RunScenarioText(const ModuleServices& module, const std::string& text,
                          const std::string& name) {
-    const ParseResult parsed = ParseScript(text);
+    // As the console reads a file: a UTF-8 byte-order mark at the start is no statement.
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    const ParseResult parsed =
+        ParseScript(text.starts_with(byteOrderMark) ? text.substr(byteOrderMark.size()) : text);
     if (parsed.Error)
         throw EmbedFailure{FormatSyntaxError(name, *parsed.Error)};
     std::ostringstream diagnostics;

@@ -26,7 +26,8 @@ struct WholeRun {
 std::string SnapshotJson(const FileSnapshot& snapshot);
 std::string SnapshotTree(const FileSnapshot& snapshot);
 
-// Throws EmbedFailure with the console's message on a syntax error.
+// A leading UTF-8 byte-order mark is dropped, as the console drops it from a file. Throws
+// EmbedFailure with the console's message on a syntax error.
 WholeRun RunScenarioText(const ModuleServices& module, const std::string& text,
                          const std::string& name);
 
