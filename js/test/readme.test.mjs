@@ -1,27 +1,43 @@
-// The package packs with npm, installs into a fresh project, and the first example of its
-// README runs there as it stands.
+// The package packs with npm and installs into a fresh project; the first example of its
+// README and the web editors' example of docs/binding.md run there as they stand.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, test } from "node:test";
+import { after, before, test } from "node:test";
 
-import { packageDir } from "./support.mjs";
+import { packageDir, repository } from "./support.mjs";
 
 const project = mkdtempSync(path.join(tmpdir(), "veldock-consumer-"));
 after(() => rmSync(project, { recursive: true, force: true }));
 
-test("npm pack gives a package whose README example runs", () => {
+const firstJs = (markdown) => /```js\n([\s\S]*?)```/.exec(markdown)[1];
+const run = (file) =>
+  execFileSync(process.execPath, [file], { cwd: project, encoding: "utf8" });
+
+before(() => {
   const npm = { cwd: project, encoding: "utf8", env: { ...process.env, npm_config_offline: "true" } };
   const tarball = execFileSync("npm", ["pack", packageDir, "--pack-destination", project], npm).trim();
   writeFileSync(path.join(project, "package.json"), '{"name": "consumer", "type": "module"}');
   execFileSync("npm", ["install", "--no-audit", "--no-fund", path.join(project, tarball)], npm);
+});
 
+test("npm pack gives a package whose README example runs", () => {
   const readme = readFileSync(path.join(project, "node_modules/veldock/README.md"), "utf8");
-  const example = /```js\n([\s\S]*?)```/.exec(readme)[1];
-  writeFileSync(path.join(project, "example.mjs"), example.replace(
+  // console.assert only prints: the example fails the test through a throw instead.
+  writeFileSync(path.join(project, "example.mjs"), firstJs(readme).replace(
     'console.assert(s.father("browse") === "shop");',
     'if (s.father("browse") !== "shop") throw new Error("browse is not docked in shop");'));
-  execFileSync(process.execPath, ["example.mjs"], { cwd: project, encoding: "utf8" });
+  run("example.mjs");
+});
+
+test("the web editors' example docks the editor's shapes and reads them back", () => {
+  const binding = readFileSync(path.join(repository, "docs/binding.md"), "utf8");
+  const section = binding.slice(binding.indexOf("## Web editors"));
+  writeFileSync(path.join(project, "editor.mjs"), firstJs(section).replace(
+    "console.log(shapes);", "console.log(JSON.stringify(shapes));"));
+  const shapes = JSON.parse(run("editor.mjs").split("\n")[0]);
+  assert.deepEqual(shapes.map(({ id, x, y, father }) => [id, x, y, father]),
+    [["shop", 40, 10, "page"], ["pay", 60, 30, "shop"], ["ads", 260, 10, "page"]]);
 });
