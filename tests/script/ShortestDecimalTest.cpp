@@ -1,6 +1,6 @@
 // The shortest spelling used where the standard library has no floating-point to_chars must
 // print exactly what to_chars prints, so that both builds write the same outputs.
-#include "script/internal/ShortestDecimal.h"
+#include "script/ShortestDecimal.h"
 
 #include <charconv>
 #include <cmath>
@@ -55,7 +55,7 @@ TEST(ShortestDecimal, MatchesToCharsOnEdgeValues) {
                              12e7,
                              -0.000123};
     for (const double value : values)
-        EXPECT_EQ(veldock::internal::ShortestDecimal(value), ToChars(value)) << value;
+        EXPECT_EQ(veldock::ShortestDecimal(value), ToChars(value)) << value;
 }
 
 // Random bit patterns cover every exponent; random small decimals are what diagrams hold.
@@ -67,14 +67,14 @@ TEST(ShortestDecimal, MatchesToCharsOnRandomValues) {
         std::memcpy(&value, &bits, sizeof value);
         if (!std::isfinite(value) || value == 0)
             continue;
-        ASSERT_EQ(veldock::internal::ShortestDecimal(value), ToChars(value)) << bits;
+        ASSERT_EQ(veldock::ShortestDecimal(value), ToChars(value)) << bits;
     }
     std::uniform_int_distribution<int> hundredths(-10000000, 10000000);
     for (int i = 0; i < 40000; ++i) {
         const double value = hundredths(random) / 100.0;
         if (value == 0)
             continue;
-        ASSERT_EQ(veldock::internal::ShortestDecimal(value), ToChars(value)) << value;
+        ASSERT_EQ(veldock::ShortestDecimal(value), ToChars(value)) << value;
     }
 }
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "script/internal/ShortestDecimal.h"
+#include "script/ShortestDecimal.h"
 
 namespace veldock {
 namespace {
@@ -107,7 +107,7 @@ std::string FormatNumber(double value) {
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, end);
 #else
-    return internal::ShortestDecimal(value);
+    return ShortestDecimal(value);
 #endif
 }
 

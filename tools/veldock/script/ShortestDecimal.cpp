@@ -1,10 +1,10 @@
-#include "script/internal/ShortestDecimal.h"
+#include "script/ShortestDecimal.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-namespace veldock::internal {
+namespace veldock {
 namespace {
 
 struct Digits {
@@ -73,4 +73,4 @@ std::string ShortestDecimal(double value) {
     return value < 0 ? "-" + shorter : shorter;
 }
 
-}  // namespace veldock::internal
+}  // namespace veldock

@@ -6,9 +6,9 @@
 
 #include <string>
 
-namespace veldock::internal {
+namespace veldock {
 
 // value is finite and non-zero.
 std::string ShortestDecimal(double value);
 
-}  // namespace veldock::internal
+}  // namespace veldock
