@@ -1,5 +1,7 @@
 #include "embed/ScenarioSession.h"
 
+#include <algorithm>
+
 #include "script/Parser.h"
 
 namespace veldock {
@@ -39,24 +41,27 @@ Executor& ScenarioSession::Require() {
 
 void ScenarioSession::Execute(const std::string& text) {
     Executor& executor = Require();
-    std::string candidate = Text;
-    if (!candidate.empty() && candidate.back() != '\n')
-        candidate += '\n';
-    candidate += text;
-    ParseResult parsed = ParseScript(candidate);
-    if (parsed.Error)
-        throw EmbedFailure{FormatSyntaxError(Name, *parsed.Error)};
-    Text = std::move(candidate);
+    // Only the new text is parsed, in the context of the statements before it, so that a call
+    // costs what its statements cost however long the transcript is; its lines are counted on
+    // from the transcript's.
+    const std::string separator = !Text.empty() && Text.back() != '\n' ? "\n" : "";
+    const int linesBefore = Lines + (separator.empty() ? 0 : 1);
+    ParseResult parsed = Parser.Parse(text);
+    if (parsed.Error) {
+        SyntaxError error = *parsed.Error;
+        error.Pos.Line += linesBefore;
+        throw EmbedFailure{FormatSyntaxError(Name, error)};
+    }
+    Text += separator + text;
+    Lines = linesBefore + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    for (Statement& statement : parsed.Program.Statements)
+        statement.Pos.Line += linesBefore;
 
-    Script fresh;
-    fresh.Statements.assign(parsed.Program.Statements.begin() +
-                                static_cast<std::ptrdiff_t>(Executed),
-                            parsed.Program.Statements.end());
-    Executed = parsed.Program.Statements.size();
-    Program = std::move(parsed.Program);
     Diagnostics.str({});
     const int before = executor.FailedCount() + executor.ErrorCount();
-    executor.Run(fresh);
+    executor.Run(parsed.Program);
+    for (Statement& statement : parsed.Program.Statements)
+        Program.Statements.push_back(std::move(statement));
     if (executor.FailedCount() + executor.ErrorCount() == before)
         return;
     std::string message = Diagnostics.str();

@@ -15,6 +15,7 @@
 #include "embed/Failure.h"
 #include "output/Snapshot.h"
 #include "run/Executor.h"
+#include "script/Parser.h"
 
 namespace veldock {
 
@@ -40,8 +41,9 @@ private:
 
     std::string Name;
     std::string Text;
+    int Lines = 0;   // the newlines in Text
     Script Program;  // the statements of Text, for the labels and file parents of a snapshot
-    std::size_t Executed = 0;
+    ScriptParser Parser;
     std::ostringstream Diagnostics;
     std::unique_ptr<Executor> Run;
 };
