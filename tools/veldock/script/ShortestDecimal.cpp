@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace veldock {
@@ -12,11 +13,15 @@ struct Digits {
     int Exponent = 0;         // of the first digit
 };
 
-// The fewest significant digits that read back to value, from the correctly rounded
-// scientific spelling at each precision in turn.
+// The fewest significant digits that read back to value. Two spellings of a normal double with
+// at most 15 digits are too far apart to read back to the same double, so when 15 correctly
+// rounded digits read back, those without their trailing zeros are the shortest; otherwise
+// 16, else 17 digits (the correctly rounded ones, the closest to the value, as to_chars
+// picks). A subnormal double has fewer digits of its own: each precision is tried in turn.
 Digits ShortestDigits(double magnitude) {
     char buffer[40];
-    for (int precision = 0; precision < 17; ++precision) {
+    const int first = magnitude < std::numeric_limits<double>::min() ? 0 : 14;
+    for (int precision = first; precision < 17; ++precision) {
         std::snprintf(buffer, sizeof buffer, "%.*e", precision, magnitude);
         if (std::strtod(buffer, nullptr) == magnitude)
             break;
