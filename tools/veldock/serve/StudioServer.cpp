@@ -1,12 +1,15 @@
 #include "serve/StudioServer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <optional>
+
+#include "script/StatementJson.h"
+#include "serve/StudioFiles.h"
 
 namespace veldock {
-
-extern const char* const StudioPage;
 
 namespace {
 
@@ -18,6 +21,34 @@ constexpr const char* JsonPrefix = "application/json";
 void ReplyError(httplib::Response& response, int status, const std::string& message) {
     response.status = status;
     response.set_content(nlohmann::json({{"error", message}}).dump(), JsonType);
+}
+
+// A revision as the client sends it: decimal digits only.
+std::optional<std::uint64_t> RevisionOf(const std::string& text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// The scenario lines of a post: the body as text, or a JSON body {"statements": "LINES"} or
+// {"statements": [STATEMENT...]} (script/StatementJson.h), written by the one writer.
+bool StatementsOf(const httplib::Request& request, std::string& text, std::string& error) {
+    if (request.get_header_value("Content-Type").rfind(JsonPrefix, 0) != 0) {
+        text = request.body;
+        return true;
+    }
+    const auto parsed = nlohmann::json::parse(request.body, nullptr, false);
+    error = "a JSON body is {\"statements\": \"LINES\"} or {\"statements\": [STATEMENT...]}";
+    if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("statements"))
+        return false;
+    const auto& statements = parsed["statements"];
+    if (statements.is_string()) {
+        text = statements.get<std::string>();
+        return true;
+    }
+    return statements.is_array() && StatementsText(statements.dump(), text, error);
 }
 
 std::string UrlHost(const std::string& host) {
@@ -81,9 +112,12 @@ void StudioServer::Route() {
             ReplyError(response, 403, "this server answers only its own page");
             return httplib::Server::HandlerResponse::Handled;
         });
-    Http->Get("/", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(StudioPage, "text/html; charset=utf-8");
-    });
+    for (std::size_t i = 0; i < StudioFileCount; ++i) {
+        const StudioFile& file = StudioFiles[i];
+        Http->Get(file.Path, [&file](const httplib::Request&, httplib::Response& response) {
+            response.set_content(file.Text, file.Type);
+        });
+    }
     Http->Get("/api/diagram", [this](const httplib::Request&, httplib::Response& response) {
         std::lock_guard<std::mutex> guard(Lock);
         response.set_content(Document.DiagramJson(), JsonType);
@@ -101,22 +135,24 @@ void StudioServer::Route() {
             return ReplyError(response, 404, "no symbol named '" + name + "'");
         response.set_content(answer, JsonType);
     });
-    Http->Post(
-        "/api/statements", [this](const httplib::Request& request, httplib::Response& response) {
-            std::string text = request.body;
-            if (request.get_header_value("Content-Type").rfind(JsonPrefix, 0) == 0) {
-                const auto parsed = nlohmann::json::parse(request.body, nullptr, false);
-                if (parsed.is_discarded() || !parsed.is_object() ||
-                    !parsed.contains("statements") || !parsed["statements"].is_string())
-                    return ReplyError(response, 400, "a JSON body is {\"statements\": \"LINES\"}");
-                text = parsed["statements"].get<std::string>();
-            }
-            std::lock_guard<std::mutex> guard(Lock);
-            PostAnswer answer = Document.Post(text);
-            if (!answer.Error.empty())
-                return ReplyError(response, 400, answer.Error);
-            response.set_content(std::move(answer.Json), JsonType);
-        });
+    Http->Post("/api/statements",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   std::string text;
+                   std::string error;
+                   if (!StatementsOf(request, text, error))
+                       return ReplyError(response, 400, error);
+                   std::optional<std::uint64_t> since;
+                   if (request.has_param("since")) {
+                       since = RevisionOf(request.get_param_value("since"));
+                       if (!since)
+                           return ReplyError(response, 400, "since is a revision number");
+                   }
+                   std::lock_guard<std::mutex> guard(Lock);
+                   PostAnswer answer = Document.Post(text, since);
+                   if (!answer.Error.empty())
+                       return ReplyError(response, 400, answer.Error);
+                   response.set_content(std::move(answer.Json), JsonType);
+               });
 }
 
 }  // namespace veldock
