@@ -1,4 +1,8 @@
-# pugixml and zlib for a cross build (WebAssembly), compiled from Debian's source packages of
+# The libraries of a cross build (WebAssembly). nlohmann's JSON is header-only: its headers
+# come from the machine's nlohmann-json3-dev, through a folder of the build tree that holds
+# only them (the machine's /usr/include would shadow emscripten's C library).
+#
+# pugixml and zlib are compiled from Debian's source packages of
 # the archive the machine installs from, at the versions pinned below. `apt-get source` runs
 # with a deb-src list and package lists of its own inside the build tree, so the machine's apt
 # configuration is left as it is; it unpacks with Debian's patches applied. Nothing else is
@@ -57,3 +61,12 @@ target_include_directories(vel_zlib SYSTEM PUBLIC ${_zlib_dir})
 # zlib's own code is not held to the project's warnings.
 target_compile_options(vel_zlib PRIVATE -w)
 add_library(ZLIB::ZLIB ALIAS vel_zlib)
+
+find_path(VEL_NLOHMANN_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH
+          NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(_nlohmann ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${_nlohmann})
+file(CREATE_LINK ${VEL_NLOHMANN_INCLUDE}/nlohmann ${_nlohmann}/nlohmann SYMBOLIC)
+add_library(vel_nlohmann_json INTERFACE)
+target_include_directories(vel_nlohmann_json SYSTEM INTERFACE ${_nlohmann})
+add_library(nlohmann_json::nlohmann_json ALIAS vel_nlohmann_json)
