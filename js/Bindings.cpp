@@ -2,38 +2,21 @@
 // scenario runs and diagram imports, with the console's executor and writers. veldock.mjs
 // gives it its JavaScript face.
 //
-// Every call answers {value} or {error: the console's message}: an exception must not cross
-// into JavaScript, which would unwind the C++ frames without their destructors.
 #include <emscripten/bind.h>
 #include <memory>
 #include <string>
 
+#include "Answer.h"
 #include "embed/ScenarioSession.h"
 #include "embed/WholeRun.h"
 #include "platform/runtime/Allocator.h"
 
 using emscripten::val;
 using namespace veldock;
+using veldock::js::Answer;
+using veldock::js::Module;
 
 namespace {
-
-const ModuleServices& Module() {
-    std::string error;
-    const ModuleServices* module = ModuleServices::Load(error);
-    if (!module)
-        throw EmbedFailure{error};
-    return *module;
-}
-
-template <class Call> val Answer(Call&& call) {
-    val out = val::object();
-    try {
-        out.set("value", call());
-    } catch (const EmbedFailure& failure) {
-        out.set("error", failure.Message);
-    }
-    return out;
-}
 
 val Load() {
     return Answer([] {

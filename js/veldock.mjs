@@ -234,7 +234,7 @@ function makeSession(core) {
 // The core is built for the browser; under node it is given its .wasm bytes instead of
 // fetching them by URL.
 async function nodeWasmBinary() {
-  if (typeof process === "undefined" || !process.versions?.node) return undefined;
+  if (!globalThis.process?.versions?.node) return undefined;
   const { readFile } = await import("node:fs/promises");
   return readFile(new URL("./veldock-core.wasm", import.meta.url));
 }
