@@ -14,7 +14,11 @@ import puppeteer from "puppeteer-core";
 
 export const here = dirname(fileURLToPath(import.meta.url));
 export const veldock = process.env.VELDOCK;
-export const staticStudio = process.env.STATIC || null;
+export let staticStudio = process.env.STATIC || null;
+// From now on, serve() starts the static studio of that folder.
+export function useStatic(folder) {
+  staticStudio = folder;
+}
 assert.ok(veldock && existsSync(veldock), "set VELDOCK to the veldock binary");
 const out = process.env.OUT || join(here, "screenshots");
 mkdirSync(out, { recursive: true });
