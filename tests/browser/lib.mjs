@@ -14,11 +14,7 @@ import puppeteer from "puppeteer-core";
 
 export const here = dirname(fileURLToPath(import.meta.url));
 export const veldock = process.env.VELDOCK;
-export let staticStudio = process.env.STATIC || null;
-// From now on, serve() starts the static studio of that folder.
-export function useStatic(folder) {
-  staticStudio = folder;
-}
+export const staticStudio = process.env.STATIC || null;
 assert.ok(veldock && existsSync(veldock), "set VELDOCK to the veldock binary");
 const out = process.env.OUT || join(here, "screenshots");
 mkdirSync(out, { recursive: true });
@@ -164,24 +160,29 @@ export function status(page) {
   return page.evaluate(() => window.studio.status);
 }
 
-// The frames the page drew while the pointer dragged from one world point to another over
-// `moves` mouse moves, each after one animation frame, and the time it took.
-export async function dragFrameRate(page, from, to, moves) {
+// Frames a second while dragging a symbol: the press is the browser's, then the page is sent
+// one pointer move per animation frame for `frames` frames, and the drag is cancelled.
+export async function dragFrameRate(page, from, to, frames = 60) {
   const [x0, y0] = await screenPoint(page, from);
   const [x1, y1] = await screenPoint(page, to);
   await page.mouse.move(x0, y0);
   await page.mouse.down();
-  await page.mouse.move(x0 + 5, y0, { steps: 1 });
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  const frames0 = await page.evaluate(() => window.studio.frames);
-  const started = Date.now();
-  for (let i = 1; i <= moves; i++) {
-    await page.mouse.move(x0 + ((x1 - x0) * i) / moves, y0 + ((y1 - y0) * i) / moves);
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(r)));
-  }
-  const seconds = (Date.now() - started) / 1000;
-  const frames = (await page.evaluate(() => window.studio.frames)) - frames0;
-  return { fps: frames / seconds, frames, seconds };
+  await page.mouse.move(x0 + 4, y0 + 4);
+  const rate = await page.evaluate(([ax, ay, bx, by, n]) => new Promise((resolve) => {
+    let i = 0;
+    let started = 0;
+    const next = (now) => {
+      if (i === 0) started = now;
+      if (i === n) { resolve(n / ((now - started) / 1000)); return; }
+      i++;
+      window.dispatchEvent(new MouseEvent("mousemove", { clientX: ax + ((bx - ax) * i) / n, clientY: ay + ((by - ay) * i) / n }));
+      requestAnimationFrame(next);
+    };
+    requestAnimationFrame(next);
+  }), [x0 + 4, y0 + 4, x1, y1, frames]);
+  await page.keyboard.press("Escape");
+  await page.mouse.up();
+  return rate;
 }
 
 // A world point where a press grabs the named symbol itself, not one drawn over it.

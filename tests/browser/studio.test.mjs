@@ -342,9 +342,7 @@ try {
       return { name: containers[0].name, box: containers[0].box, kid: [...v.children.get(containers[0].name)][0] };
     });
     const grab = await grabPoint(bigPage, target.name);
-    const rate = await dragFrameRate(bigPage, grab, [grab[0] + 400, grab[1] + 200], 60);
-    await bigPage.keyboard.press("Escape");
-    await bigPage.mouse.up();
+    const fps = await dragFrameRate(bigPage, grab, [grab[0] + 400, grab[1] + 200], 60);
     const kidBefore = await symbol(bigPage, target.kid);
     await settled(bigPage, () => drag(bigPage, grab, [grab[0] + 40, grab[1]]));
     const [answerMs, redrawMs, bytes] = await bigPage.evaluate(() => [window.studio.lastAnswerMs, window.studio.lastRedrawMs,
@@ -352,7 +350,7 @@ try {
     assert.notEqual((await symbol(bigPage, target.kid)).box[0], kidBefore.box[0], "a docked symbol moved with " + target.name);
     await shot(bigPage, "big-drag");
     console.log(`studio-bench: 10000 symbols: first frame ${firstFrame.toFixed(0)} ms after navigation, ` +
-                `one full frame ${frame.toFixed(1)} ms, ${rate.fps.toFixed(0)} fps dragging ${target.name}, ` +
+                `one full frame ${frame.toFixed(1)} ms, ${fps.toFixed(0)} fps dragging ${target.name}, ` +
                 `its drag answered in ${answerMs.toFixed(0)} ms (${bytes} bytes) and drawn ${redrawMs.toFixed(0)} ms later`);
     await bigPage.close();
     await stop(big);

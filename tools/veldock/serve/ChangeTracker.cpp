@@ -49,7 +49,19 @@ void ChangeTracker::OnSchSymbolEvent(VELSchSymbolNotif& notification) {
     }
 }
 
-TouchedObjects ChangeTracker::Take() {
+TouchedObjects ChangeTracker::Take(bool withRoutes) {
+    if (!withRoutes)
+        return std::exchange(Pending, {});
+    // The objects are listed in declaration order: only the ones declared since are new.
+    const auto& objects = World.Objects();
+    for (; ObjectsSeen < objects.size(); ++ObjectsSeen)
+        if (objects[ObjectsSeen]->Route)
+            Routes.push_back({objects[ObjectsSeen], 0});
+    for (auto& [object, seen] : Routes) {
+        if (seen != object->Route->SetPointCount())
+            Pending.Names.insert(object->Name);
+        seen = object->Route->SetPointCount();
+    }
     return std::exchange(Pending, {});
 }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/host/SymbolEventPublisher.h"
 #include "run/HostWorld.h"
@@ -39,8 +41,9 @@ public:
 
     void OnSchSymbolEvent(VELSchSymbolNotif& notification) override;
 
-    // What the notifications named since the previous call.
-    TouchedObjects Take();
+    // What the notifications named since the previous call and, withRoutes, the routes whose
+    // points the host rewrote since then (the module moves a route's points through the host).
+    TouchedObjects Take(bool withRoutes = true);
 
 private:
     ~ChangeTracker() override = default;
@@ -48,6 +51,9 @@ private:
 
     const HostWorld& World;
     TouchedObjects Pending;
+    std::size_t ObjectsSeen = 0;
+    // Each route with the number of its point rewrites seen.
+    std::vector<std::pair<const NamedObject*, int>> Routes;
 };
 
 }  // namespace veldock

@@ -92,6 +92,14 @@ struct ViewChange {
 
 }  // namespace
 
+bool DiagramChanges::Same(const Known& a, const Known& b) {
+    return a.View == b.View && a.Father == b.Father && a.Container == b.Container &&
+           a.Containee == b.Containee && a.Bounds.Min1 == b.Bounds.Min1 &&
+           a.Bounds.Max1 == b.Bounds.Max1 && a.Bounds.Min2 == b.Bounds.Min2 &&
+           a.Bounds.Max2 == b.Bounds.Max2 && a.Position.X == b.Position.X &&
+           a.Position.Y == b.Position.Y;
+}
+
 void DiagramChanges::Reset(const FileSnapshot& snapshot) {
     Symbols.clear();
     Children.clear();
@@ -104,6 +112,8 @@ void DiagramChanges::Reset(const FileSnapshot& snapshot) {
                                                  : std::string();
             known.Bounds = symbol.Bounds;
             known.Position = symbol.Position;
+            known.Container = symbol.Container;
+            known.Containee = symbol.Containee;
             Learn(symbol.Name, known);
         }
 }
@@ -187,22 +197,16 @@ bool DiagramChanges::SubtreeMovedBy(const std::string& root, const Reading& read
 }
 
 std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& touched,
-                                 const std::optional<std::string>& moved) {
+                                 const std::optional<std::string>& moved,
+                                 std::unordered_set<std::string>* read) {
     Reading reading(world);
     reading.Now.reserve(touched.Names.size());
-    // A container that updated its children: what it held and what it holds now.
-    std::unordered_set<std::string> more;
-    for (const std::string& container : touched.Containers) {
-        more.insert(container);
-        if (const auto kids = Children.find(container); kids != Children.end())
-            more.insert(kids->second.begin(), kids->second.end());
-        const auto& now = reading.ChildrenOf(container);
-        more.insert(now.begin(), now.end());
-    }
     std::vector<std::string> routes;
     std::unordered_set<std::string> fathers;
-    std::vector<std::string> orphans;
-    const auto read = [&](const std::string& name) {
+    std::vector<std::string> pending;
+    // expand: a symbol the statements or their notifications named, whose children are read
+    // too; one reached that way is read alone.
+    const auto readBack = [&](const std::string& name, bool expand) {
         if (reading.Now.count(name))
             return;
         const NamedObject* object = world.Find(name);
@@ -217,25 +221,52 @@ std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& t
         auto now = reading.Read(name, was);
         if (!now || now->Father != was)
             fathers.insert({was, now ? now->Father : None});
-        // What a removed symbol held is docked elsewhere now.
-        if (const auto kids = Children.find(name); !now && kids != Children.end())
-            orphans.insert(orphans.end(), kids->second.begin(), kids->second.end());
+        // What a removed symbol held is docked elsewhere now, and a named container may have
+        // handed its children to a child container or taken in what its move came over: what
+        // either held and holds is read too.
+        const bool container = expand && now && now->Container;
+        if (!now || container)
+            if (const auto kids = Children.find(name); kids != Children.end())
+                pending.insert(pending.end(), kids->second.begin(), kids->second.end());
+        if (container) {
+            const auto& kids = reading.ChildrenOf(name);
+            pending.insert(pending.end(), kids.begin(), kids.end());
+        }
         reading.Now.emplace(name, std::move(now));
     };
     for (const std::string& name : touched.Names)
-        read(name);
-    for (const std::string& name : more)
-        read(name);
-    while (!orphans.empty()) {
-        const std::string name = std::move(orphans.back());
-        orphans.pop_back();
-        read(name);
+        readBack(name, true);
+    for (const std::string& name : touched.Containers)
+        readBack(name, true);
+    while (!pending.empty()) {
+        const std::string name = std::move(pending.back());
+        pending.pop_back();
+        readBack(name, false);
+    }
+    // A container's list of children is what the module docks: a symbol it lists is docked
+    // there, whatever the symbol's own link to its father says.
+    for (const auto& [container, kids] : reading.Listings) {
+        const auto holder = reading.Now.find(container);
+        if (holder != reading.Now.end() && !holder->second)
+            continue;
+        for (const std::string& kid : kids) {
+            const auto now = reading.Now.find(kid);
+            if (now == reading.Now.end() || !now->second || now->second->Father == container)
+                continue;
+            const auto before = Symbols.find(kid);
+            fathers.insert({container, now->second->Father,
+                            before == Symbols.end() ? None : before->second.Father});
+            now->second->Father = container;
+        }
     }
     // The fathers whose children changed are listed too.
     for (const std::string& father : fathers)
         if (!father.empty() && !reading.Now.count(father) && Symbols.count(father))
             reading.Now.emplace(father, reading.Read(father, Symbols.at(father).Father));
 
+    if (read)
+        for (const auto& [name, now] : reading.Now)
+            read->insert(name);
     std::map<std::string, ViewChange> views;
     std::unordered_set<std::string> translated;
     Point by;
@@ -252,6 +283,13 @@ std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& t
                     pending.push_back(kid);
         }
     }
+    // A symbol read back as it was known is left out, unless its children changed.
+    std::unordered_set<std::string> unchanged;
+    for (const auto& [name, now] : reading.Now) {
+        const auto before = Symbols.find(name);
+        if (now && before != Symbols.end() && !fathers.count(name) && Same(before->second, *now))
+            unchanged.insert(name);
+    }
     for (const auto& [name, now] : reading.Now) {
         if (!now) {
             if (const auto before = Symbols.find(name); before != Symbols.end()) {
@@ -263,7 +301,7 @@ std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& t
         Learn(name, *now);
     }
     for (const auto& [name, now] : reading.Now) {
-        if (!now || translated.count(name))
+        if (!now || translated.count(name) || unchanged.count(name))
             continue;
         const NamedObject* object = world.Find(name);
         SnapshotSymbol symbol;

@@ -36,9 +36,11 @@ public:
     // Remembers the text and file parent of a symbol the script declares or creates.
     void NoteSpec(const std::string& name, const SymbolSpec& spec);
     // moved names the symbol that the statements moved, when they moved one: what docked
-    // below it travels as one translation when all of it moved by one vector.
+    // below it travels as one translation when all of it moved by one vector. read, when
+    // given, receives the name of every symbol read back.
     std::string Step(const HostWorld& world, const TouchedObjects& touched,
-                     const std::optional<std::string>& moved);
+                     const std::optional<std::string>& moved,
+                     std::unordered_set<std::string>* read = nullptr);
 
 private:
     struct Known {
@@ -55,6 +57,7 @@ private:
     };
     struct Reading;
 
+    static bool Same(const Known& a, const Known& b);
     void Forget(const std::string& name);
     void Learn(const std::string& name, const Known& now);
     int DepthOf(const std::string& name) const;

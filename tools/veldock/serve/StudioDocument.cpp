@@ -16,6 +16,8 @@ using nlohmann::json;
 // bounded so that a long session does not grow without end.
 constexpr std::size_t MaxSteps = 256;
 constexpr std::size_t MaxHistoryBytes = 64u << 20;
+// Refreshes that reading back a step may start, each read back in turn.
+constexpr int MaxRefreshRounds = 4;
 
 // The statements that call the module or make an undoable edit, and so record a result code:
 // the kinds from Dock to Redo in the statement enumeration.
@@ -72,13 +74,16 @@ StudioDocument::~StudioDocument() {
     Tracker->Release();
 }
 
-std::shared_ptr<const TouchedObjects> StudioDocument::Run(const Statement& statement) {
+std::shared_ptr<TouchedObjects> StudioDocument::Run(const Statement& statement) {
     VELOmbUndoSession& session = Runner->Host().Doc().GetUndoSession();
     const int undoBefore = session.UndoStepCount();
     Script one;
     one.Statements.push_back(statement);
     Runner->Run(one);
-    auto shared = std::make_shared<TouchedObjects>(Tracker ? Tracker->Take() : TouchedObjects{});
+    // A declaration or an expectation moves no route.
+    const bool declares = statement.Kind <= Op::Attach || statement.Kind >= Op::ExpectResult;
+    auto shared =
+        std::make_shared<TouchedObjects>(Tracker ? Tracker->Take(!declares) : TouchedObjects{});
     TouchedObjects& touched = *shared;
     touched.Everything = touched.Everything || !Tracker || ChangesEverything(statement.Kind);
     for (const std::string* name : {&statement.Name, &statement.Other})
@@ -98,6 +103,7 @@ std::shared_ptr<const TouchedObjects> StudioDocument::Run(const Statement& state
     } else if (undoAfter == undoBefore + 1 && session.RedoStepCount() == 0) {
         Undoable.resize(Done);
         Undoable.push_back(shared);
+        Recorded.push_back(shared);
         ++Done;
     } else if (undoAfter != undoBefore) {
         // A history this document did not follow: every step replays as a change of everything.
@@ -131,7 +137,8 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
         return answer;
     }
     json results = json::array();
-    std::vector<std::shared_ptr<const TouchedObjects>> parts;
+    std::vector<std::shared_ptr<TouchedObjects>> parts;
+    Recorded.clear();
     std::optional<std::string> moved;
     int moves = 0;
     for (const Statement& statement : parsed.Program.Statements) {
@@ -177,8 +184,22 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
         TakeSnapshot();
         Remember(Current, {});
     } else {
+        // Undoing the step changes back what the step read back, not only what it named.
+        std::unordered_set<std::string> read;
         Remember(Current, Known.Step(Runner->Host(), touched,
-                                     moves == 1 ? moved : std::optional<std::string>()));
+                                     moves == 1 ? moved : std::optional<std::string>(), &read));
+        for (const auto& recorded : Recorded)
+            recorded->Names.insert(read.begin(), read.end());
+        // Reading a container whose docking is stale refreshes it, which may dock again what
+        // was read before it: what the refresh published and everything read so far is read
+        // back again, as a step of its own.
+        for (int round = 0; Tracker && round < MaxRefreshRounds; ++round) {
+            TouchedObjects refreshed = Tracker->Take();
+            if (refreshed.Names.empty() && refreshed.Containers.empty())
+                break;
+            refreshed.Names.insert(read.begin(), read.end());
+            Remember(Current, Known.Step(Runner->Host(), refreshed, std::nullopt, &read));
+        }
         SnapshotCurrent = false;
     }
     const std::vector<std::string>& all = Runner->Events();

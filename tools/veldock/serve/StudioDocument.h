@@ -76,7 +76,7 @@ private:
     enum class Reply { Whole, Changes, Outcome };
     PostAnswer Answer(std::string_view text, Reply reply, std::uint64_t since);
     void TakeSnapshot();
-    std::shared_ptr<const TouchedObjects> Run(const Statement& statement);
+    std::shared_ptr<TouchedObjects> Run(const Statement& statement);
     void Remember(std::uint64_t revision, std::string json);
     // The steps after since, as a JSON array; nullopt when they are not all remembered.
     std::optional<std::string> StepsSince(std::uint64_t since) const;
@@ -93,8 +93,9 @@ private:
     std::deque<Step> History;
     std::size_t HistoryBytes = 0;
     // What each undoable step touched, oldest first; Undoable[0 .. Done) can be undone.
-    std::vector<std::shared_ptr<const TouchedObjects>> Undoable;
+    std::vector<std::shared_ptr<TouchedObjects>> Undoable;
     std::size_t Done = 0;
+    std::vector<std::shared_ptr<TouchedObjects>> Recorded;  // the steps the post under way made
     bool SnapshotCurrent = false;
     std::vector<FileSnapshot> Last;  // the snapshot of the diagram now, when SnapshotCurrent
     std::string Diagram;
