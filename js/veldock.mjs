@@ -65,6 +65,9 @@ function childrenByName(view) {
 function makeSession(core) {
   return class Session {
     #core = new core.Session();
+    // The module's answers since the last statement ran, read once for every query until the
+    // next statement runs: each reading walks the whole diagram.
+    #answers = null;
 
     constructor(name = "session") {
       const reply = this.#core.open(name);
@@ -77,6 +80,7 @@ function makeSession(core) {
     // Ends the session and frees its host document; another session may then open.
     close() {
       if (!this.#core) return;
+      this.#answers = null;
       this.#core.close();
       this.#core.delete();
       this.#core = null;
@@ -102,6 +106,7 @@ function makeSession(core) {
 
     // Runs statements of the scenario language.
     execute(text) {
+      this.#answers = null;
       answer(this.#live().execute(text));
     }
 
@@ -171,7 +176,7 @@ function makeSession(core) {
     // Queries, from one snapshot of the module's answers.
     // The JSON that `veldock run --json` writes for this session.
     json() {
-      return answer(this.#live().json());
+      return this.#read().json;
     }
     // The docking trees as `veldock run --tree` prints them.
     tree() {
@@ -179,20 +184,36 @@ function makeSession(core) {
     }
     // The session's file of that JSON: its views (tree, symbols, routes) and events.
     snapshot() {
-      return JSON.parse(this.json()).files[0];
+      return structuredClone(this.#read().file);
     }
     // Every notification so far, in the spelling of `expect events`.
     events() {
-      return this.snapshot().events;
+      return [...this.#read().file.events];
+    }
+
+    #read() {
+      if (this.#answers) return this.#answers;
+      const json = answer(this.#live().json());
+      const file = JSON.parse(json).files[0];
+      const found = new Map();
+      for (const view of file.views) {
+        found.set(view.name, { view, symbol: null });
+        for (const symbol of view.symbols) found.set(symbol.name, { view, symbol });
+      }
+      this.#answers = { json, file, found, children: new Map() };
+      return this.#answers;
     }
 
     #find(name) {
-      for (const view of this.snapshot().views) {
-        if (view.name === name) return { view, symbol: null };
-        const symbol = view.symbols.find((s) => s.name === name);
-        if (symbol) return { view, symbol };
-      }
-      throw new VeldockError(`${name}: no such symbol or view`);
+      const found = this.#read().found.get(name);
+      if (!found) throw new VeldockError(`${name}: no such symbol or view`);
+      return found;
+    }
+
+    #childrenOf(view) {
+      const { children } = this.#read();
+      if (!children.has(view.name)) children.set(view.name, childrenByName(view));
+      return children.get(view.name);
     }
 
     // The name of the symbol's docking father (the view's name at the top), or null.
@@ -205,9 +226,9 @@ function makeSession(core) {
     // name below it, depth first.
     children(name, { recursive = false } = {}) {
       const { view } = this.#find(name);
-      const lists = childrenByName(view);
+      const lists = this.#childrenOf(view);
       const direct = lists.get(name) ?? [];
-      if (!recursive) return direct;
+      if (!recursive) return [...direct];
       const found = [];
       const open = [...direct].reverse();
       while (open.length) {
@@ -221,12 +242,12 @@ function makeSession(core) {
     box(name) {
       const { symbol } = this.#find(name);
       if (!symbol) throw new VeldockError(`${name}: a view's box is not in the snapshot`);
-      return symbol.box;
+      return [...symbol.box];
     }
     position(name) {
       const { symbol } = this.#find(name);
       if (!symbol) throw new VeldockError(`${name}: a view has no position`);
-      return symbol.position;
+      return [...symbol.position];
     }
   };
 }

@@ -136,3 +136,25 @@ test("one session is open at a time, and a closed one frees its host objects", (
   const second = new vd.Session("second");
   second.close();
 });
+
+test("queries answer what the last statement left, and hand out copies of their own",
+  withSession((s) => {
+    s.view("main", { type: "ZULMemUseCaseDiagram" });
+    s.symbol("shop", "VELUseCaseSystem", [0, 200, 0, 120]);
+    s.symbol("pay", "VELUseCase", [20, 70, 20, 45]);
+    s.dock("main");
+    const box = s.box("pay");
+    box[0] = 999;
+    s.snapshot().views[0].symbols[1].father = "nobody";
+    s.children("shop").push("nobody");
+    assert.deepEqual(s.box("pay"), [20, 70, 20, 45]);
+    assert.equal(s.father("pay"), "shop");
+    assert.deepEqual(s.children("shop"), ["pay"]);
+
+    s.move("pay", 300, 0);
+    assert.deepEqual(s.box("pay"), [320, 370, 20, 45]);
+    assert.equal(s.father("pay"), "main");
+    assert.deepEqual(s.children("shop"), []);
+    s.execute("undo");
+    assert.equal(s.father("pay"), "shop");
+  }));
