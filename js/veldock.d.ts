@@ -57,7 +57,6 @@ export interface ScenarioResult {
 export declare class Session {
   constructor(name?: string);
   close(): void;
-  [Symbol.dispose](): void;
   readonly open: boolean;
   readonly transcript: string;
   execute(text: string): void;

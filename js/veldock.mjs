@@ -86,10 +86,6 @@ function makeSession(core) {
       this.#core = null;
     }
 
-    [Symbol.dispose]() {
-      this.close();
-    }
-
     get open() {
       return this.#core !== null && this.#core.isOpen();
     }
