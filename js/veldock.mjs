@@ -267,33 +267,33 @@ function textOrBytes(input) {
 let loaded = null;
 
 async function loadCore(options) {
-    const settings = {};
-    const wasmBinary = await nodeWasmBinary();
-    if (wasmBinary) settings.wasmBinary = wasmBinary;
-    if (options.wasmUrl) settings.locateFile = () => String(options.wasmUrl);
-    const core = await createVeldockCore(settings);
-    const module = answer(core.load());
-    return Object.freeze({
-      // The module as the host registered it: a path ("linked") and its dictionary entries.
-      path: module.path,
-      entries: module.entries,
-      Session: makeSession(core),
-      VeldockError,
-      // A whole scenario (text, or the bytes of a file) as `veldock run --json --tree` runs
-      // it, in a fresh host.
-      runText(text, name = "<text>") {
-        const run = answer(core.runText(textOrBytes(text), name));
-        return { file: name, ...run, ok: run.failures === 0 && run.errors === 0 };
-      },
-      // The scenario of a draw.io or GraphML diagram (text, or bytes of a compressed one) as
-      // `veldock import` writes it. The name's ending says the format (.drawio, .drawio.svg,
-      // .graphml; .xml is told by its root element).
-      importDiagram(diagram, { name = "diagram.xml", containers = "nested" } = {}) {
-        return answer(core.importDiagram(textOrBytes(diagram), name, containers));
-      },
-      // Runtime objects alive now: 0 between sessions.
-      liveObjects: () => core.liveObjects(),
-    });
+  const settings = {};
+  const wasmBinary = await nodeWasmBinary();
+  if (wasmBinary) settings.wasmBinary = wasmBinary;
+  if (options.wasmUrl) settings.locateFile = () => String(options.wasmUrl);
+  const core = await createVeldockCore(settings);
+  const module = answer(core.load());
+  return Object.freeze({
+    // The module as the host registered it: a path ("linked") and its dictionary entries.
+    path: module.path,
+    entries: module.entries,
+    Session: makeSession(core),
+    VeldockError,
+    // A whole scenario (text, or the bytes of a file) as `veldock run --json --tree` runs
+    // it, in a fresh host.
+    runText(text, name = "<text>") {
+      const run = answer(core.runText(textOrBytes(text), name));
+      return { file: name, ...run, ok: run.failures === 0 && run.errors === 0 };
+    },
+    // The scenario of a draw.io or GraphML diagram (text, or bytes of a compressed one) as
+    // `veldock import` writes it. The name's ending says the format (.drawio, .drawio.svg,
+    // .graphml; .xml is told by its root element).
+    importDiagram(diagram, { name = "diagram.xml", containers = "nested" } = {}) {
+      return answer(core.importDiagram(textOrBytes(diagram), name, containers));
+    },
+    // Runtime objects alive now: 0 between sessions.
+    liveObjects: () => core.liveObjects(),
+  });
 }
 
 // Loads the WebAssembly core once; every call gives the same object. In the browser,
