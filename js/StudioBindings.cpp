@@ -8,6 +8,7 @@
 
 #include "Answer.h"
 #include "script/StatementJson.h"
+#include "serve/EditingStatements.h"
 #include "serve/StudioDocument.h"
 
 using emscripten::val;
@@ -27,8 +28,8 @@ public:
     void Close() { Document.reset(); }
 
     // The scenario lines, or (json set) a JSON array of statement objects; since < 0 asks
-    // for the whole diagram, else for the changes after that revision. A syntax error or a
-    // statement that is no statement answers {error}.
+    // for the whole diagram, else for the changes after that revision. A syntax error, a
+    // statement that is no statement or one meant for tests answers {error}.
     val Post(const std::string& statements, bool json, double since) {
         return Answer([&] {
             std::string text = statements;

@@ -129,7 +129,6 @@ public:
     VELDifView* GetView() const noexcept;
     VELDifDocument* GetDocument() const noexcept;
 
-    bool IsSchematic() const noexcept { return Traits.has_value(); }
     // Replaces the traits (the symbol becomes schematic) and makes or drops the 2D and PLM
     // components to match. E_OUTOFMEMORY leaves the traits and components as they were.
     HRESULT SetTraits(const VELSchTraits& traits);
@@ -169,5 +168,6 @@ private:
 };
 
 // Moves the symbol by (dx, dy) with one SetPosition, then each distinct symbol it lists in
-// GetAttachedSymbols (other than itself) the same way. E_INVALIDARG for a null symbol.
+// GetAttachedSymbols (other than itself) the same way, leaving out those that the open
+// reposition round (DiagramModel.h) repositioned already. E_INVALIDARG for a null symbol.
 HRESULT VELDifDragSymbol(VELIDifSymbol* symbol, double dx, double dy);

@@ -46,18 +46,9 @@ int VELDifView::RemoveSymbol(VELDifSymbol* symbol) {
 HRESULT VELDifView::InsertSymbol(VELDifSymbol* symbol, int position) {
     if (!symbol || symbol->GetView() || symbol->GetDocument() != GetDocument() || !GetDocument())
         return E_INVALIDARG;
-    const VELBaseUnknown_var entry(static_cast<VELIDifSymbol*>(symbol));
-    if (position < 1 || position > Symbols.Size()) {
-        Symbols.Append(entry);
-    } else {
-        VELListValVELBaseUnknown_var rebuilt;
-        for (int i = 1; i <= Symbols.Size(); ++i) {
-            if (i == position)
-                rebuilt.Append(entry);
-            rebuilt.Append(Symbols[i]);
-        }
-        Symbols = std::move(rebuilt);
-    }
+    if (VEL_FAILED(
+            Symbols.Insert(position, VELBaseUnknown_var(static_cast<VELIDifSymbol*>(symbol)))))
+        return E_OUTOFMEMORY;
     symbol->SetView(this);
     return S_OK;
 }

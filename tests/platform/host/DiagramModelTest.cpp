@@ -126,6 +126,30 @@ INSTANTIATE_TEST_SUITE_P(Places, ListSymbolsTest,
                                          std::pair{2, std::vector<int>{0, 1, 2}},
                                          std::pair{3, std::vector<int>{0, 2, 1}}));
 
+// With no container able to grow, putting a symbol back at its place either succeeds whole or
+// changes nothing: no symbol of the view is lost.
+TEST(ListSymbolsTest, ReinsertionWithoutStorageLosesNoSymbol) {
+    VELDiagramBuilder b;
+    VELDifView* view = b.View();
+    VELDifSymbol* first = b.Symbol("VELUseCase", {0, 1, 0, 1});
+    b.Symbol("VELUseCase", {2, 3, 2, 3});
+    b.Symbol("VELUseCase", {4, 5, 4, 5});
+    ASSERT_EQ(view->RemoveSymbol(first), 1);
+    VELAllocator::FailStorageAfter(0, VELAllocator::FailFromThenOn);
+    const HRESULT rc = view->InsertSymbol(first, 1);
+    VELAllocator::ClearFailure();
+    if (rc == E_OUTOFMEMORY) {
+        EXPECT_EQ(view->SymbolCount(), 2);
+        EXPECT_EQ(first->GetView(), nullptr);
+        return;
+    }
+    ASSERT_EQ(rc, S_OK);
+    VELListValVELBaseUnknown_var listed;
+    VELIDifSymbolContainer_var(view)->ListSymbols(listed);
+    ASSERT_EQ(listed.Size(), 3);
+    EXPECT_EQ(Symbol_var(listed[1]).GetPointer(), first);
+}
+
 TEST(ListSymbolsTest, AppendsToWhatTheListHeld) {
     VELDiagramBuilder b;
     VELDifView* view = b.View();
@@ -466,6 +490,39 @@ TEST(AllocationFailureTest, BuildingADiagramFailsCleanlyAtEveryAllocation) {
             injection.Disarm();
         });
         EXPECT_GT(points, 9) << "every object of the diagram was allocated after a failure";
+    }
+}
+
+// The document's lists failing to grow at every point of building the same diagram: a creation
+// that cannot be listed gives null (its object was freed with the reference the list never
+// took), and what was made lies where it was asked to.
+TEST(AllocationFailureTest, BuildingADiagramFailsCleanlyAtEveryStorageAllocation) {
+    for (const auto mode : {VELAllocator::FailOnce, VELAllocator::FailFromThenOn}) {
+        for (std::uint64_t point = 0;; ++point) {
+            SCOPED_TRACE(testing::Message() << VELFailureModeName(mode) << " at " << point);
+            const VELLiveObjectScope scope;
+            const std::uint64_t injected = VELAllocator::InjectedFailures();
+            VELAllocator::FailStorageAfter(point, mode);
+            {
+                VELDiagramBuilder b;
+                VELDifView* view = b.View();
+                VELDifSymbol* s = b.Symbol("VELUseCase", {0, 10, 0, 10});
+                VELDifPort* port = b.Port(s);
+                VELDifRoute* route = b.Route(port, nullptr, {{0, 0}});
+                VELAllocator::ClearFailure();
+                if (view && s) {
+                    EXPECT_EQ(s->GetView(), view);
+                    EXPECT_EQ(view->PositionOf(s), 1);
+                }
+                if (route) {
+                    EXPECT_EQ(route->GetDocument(), b.Doc());
+                }
+            }
+            EXPECT_EQ(scope.Leaked(), 0);
+            if (VELAllocator::InjectedFailures() == injected)
+                break;
+            ASSERT_LT(point, VELFailureLoopBound);
+        }
     }
 }
 

@@ -116,20 +116,22 @@ std::shared_ptr<TouchedObjects> StudioDocument::Run(const Statement& statement) 
     return shared;
 }
 
-PostAnswer StudioDocument::Post(std::string_view text, std::optional<std::uint64_t> since) {
-    return Answer(text, since ? Reply::Changes : Reply::Whole, since.value_or(0));
+PostAnswer StudioDocument::Post(std::string_view text, std::optional<std::uint64_t> since,
+                                const ScriptParser::StatementFilter& refuse) {
+    return Answer(text, since ? Reply::Changes : Reply::Whole, since.value_or(0), refuse);
 }
 
 PostAnswer StudioDocument::Load(std::string_view text) {
-    return Answer(text, Reply::Outcome, 0);
+    return Answer(text, Reply::Outcome, 0, {});
 }
 
-PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint64_t since) {
+PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint64_t since,
+                                  const ScriptParser::StatementFilter& refuse) {
     PostAnswer answer;
     std::string body(text);
     if (!body.empty() && body.back() != '\n')
         body += '\n';
-    ParseResult parsed = Parser.Parse(body);
+    ParseResult parsed = Parser.Parse(body, refuse);
     if (parsed.Error) {
         const SyntaxError& error = *parsed.Error;
         answer.Error = std::to_string(error.Pos.Line) + ":" + std::to_string(error.Pos.Column) +

@@ -54,9 +54,12 @@ public:
     ~StudioDocument();
 
     // since: answer the changes after that revision instead of the whole diagram, when the
-    // document still remembers them.
-    PostAnswer Post(std::string_view text, std::optional<std::uint64_t> since = std::nullopt);
-    // The same without the diagram or its changes: what a file loaded at the start gave.
+    // document still remembers them. A statement that `refuse` names fails the post as a
+    // syntax error does.
+    PostAnswer Post(std::string_view text, std::optional<std::uint64_t> since = std::nullopt,
+                    const ScriptParser::StatementFilter& refuse = {});
+    // The same without the diagram or its changes, and without a filter: what a file loaded at
+    // the start gave.
     PostAnswer Load(std::string_view text);
     // {"revision": N, "files": [...]} in the schema of `veldock run --json`, without the
     // event log.
@@ -74,7 +77,8 @@ private:
     };
 
     enum class Reply { Whole, Changes, Outcome };
-    PostAnswer Answer(std::string_view text, Reply reply, std::uint64_t since);
+    PostAnswer Answer(std::string_view text, Reply reply, std::uint64_t since,
+                      const ScriptParser::StatementFilter& refuse);
     void TakeSnapshot();
     std::shared_ptr<TouchedObjects> Run(const Statement& statement);
     void Remember(std::uint64_t revision, std::string json);
