@@ -42,9 +42,10 @@ try {
       const kinds = [...v.symbols.values()].filter((s) => s.depth >= 2 && !v.children.has(s.name) && s.type === "VELUseCase");
       return kinds.sort((a, b) => (b.box[1] - b.box[0]) - (a.box[1] - a.box[0]))[0].name;
     });
-    await page.evaluate((n) => window.studio.select(n), plain);
+    await page.evaluate((n) => window.studio.focus(n), plain);
     const plainGrab = await grabPoint(page, plain);
     const plainFps = await dragFrameRate(page, plainGrab, [plainGrab[0] + 400, plainGrab[1] + 200]);
+    await page.evaluate(() => window.studio.fit());
     const state1Grab = await grabPoint(page, "state1");
     const state1Fps = await dragFrameRate(page, state1Grab, [state1Grab[0] + 400, state1Grab[1] + 200]);
     const held = await page.evaluate(() => {
@@ -54,7 +55,10 @@ try {
         for (const kid of v.children.get(pending.pop()) || []) { count++; pending.push(kid); }
       return count;
     });
+    // A person drags a plain symbol zoomed in on it, and state1 with the whole view shown.
+    await page.evaluate((n) => window.studio.focus(n), plain);
     const plainDrag = await timedDrag(page, plain);
+    await page.evaluate(() => window.studio.fit());
     const stateDrag = await timedDrag(page, "state1");
     report(`${symbols} symbols: serve ready in ${server.readyMs} ms, first frame ${firstFrame.toFixed(0)} ms after navigation`);
     report(`${symbols} symbols: ${plainFps.toFixed(0)} fps dragging ${plain}, ${state1Fps.toFixed(0)} fps dragging state1 (${held} docked below it)`);

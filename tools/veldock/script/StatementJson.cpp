@@ -71,7 +71,8 @@ SymbolSpec SpecOf(const json& entry) {
         spec.HasPosition = true;
         spec.Position = PointOf(entry, "pos");
     }
-    spec.View = Text(entry, "view");
+    if (entry.contains("view"))
+        spec.View = Text(entry, "view");
     SymbolTraits& t = spec.Traits;
     const std::pair<const char*, bool*> flags[] = {{"candidate", &t.Candidate}, {"veto", &t.Veto},
                                                    {"kindA", &t.KindA},         {"kindB", &t.KindB},

@@ -4,7 +4,7 @@
 // parser and the writer only.
 //
 //   {"op": "create", "name": "a", "type": "VELUseCase", "box": [0, 10, 0, 5], "view": "main",
-//    "flags": ["plm"]}
+//    "pos": [0, 0], "flags": ["plm"]}           (view, pos and flags may be left out)
 //   {"op": "modify", "name": "a", "by": [1, 0]}      {"op": "modify", "name": "a", "box": [...]}
 //   {"op": "delete" | "dock" | "update-children" | "update-father" | "begin-move", "name": N}
 //   {"op": "end-move", "name": N, "update": true}    {"op": "end-move", "name": N, "by": [...]}

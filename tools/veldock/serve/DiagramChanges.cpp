@@ -33,8 +33,8 @@ struct DiagramChanges::Reading {
         return at->second;
     }
 
-    // The symbol now; nullopt when no view holds it. Its father is the one the module names;
-    // a father other than the one known before must list it too.
+    // The symbol now; nullopt when no view holds it. Its father is the container that lists
+    // it: the one known before, else the one the module names.
     std::optional<Known> Read(const std::string& name, const std::string& knownFather) {
         const NamedObject* object = World.Find(name);
         VELDifView* view = object && object->Symbol ? object->Symbol->GetView() : nullptr;
@@ -48,11 +48,16 @@ struct DiagramChanges::Reading {
         VELISchSymbolDockingContainee_var containee(object->Host());
         now.Container = static_cast<bool>(VELISchSymbolDockingContainer_var(object->Host()));
         now.Containee = static_cast<bool>(containee);
+        // The father known before still listing it is the usual answer, and the cheapest.
+        if (!knownFather.empty() && ChildrenOf(knownFather).count(name)) {
+            now.Father = knownFather;
+            return now;
+        }
         // A symbol that is only a container has no father of its own: the view lists it.
         std::string father = containee       ? World.NameOf(containee->GetFather().GetPointer())
                              : now.Container ? now.View
                                              : std::string();
-        if (!father.empty() && (father == knownFather || ChildrenOf(father).count(name)))
+        if (!father.empty() && ChildrenOf(father).count(name))
             now.Father = std::move(father);
         return now;
     }

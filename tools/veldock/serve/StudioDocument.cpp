@@ -292,6 +292,7 @@ std::string StudioDocument::ExplainJson(const std::string& name) {
                          {"endsAt", why.EndsAt == -2 ? json(nullptr) : json(why.EndsAtName)},
                          {"father", why.Father == -2 ? json(nullptr) : json(why.FatherName)},
                          {"agrees", why.EndsAt == why.Father},
+                         {"docks", why.Docks},
                          {"text", text.str()}};
     return Dump(answer);
 }

@@ -58,8 +58,7 @@ public:
     // syntax error does.
     PostAnswer Post(std::string_view text, std::optional<std::uint64_t> since = std::nullopt,
                     const ScriptParser::StatementFilter& refuse = {});
-    // The same without the diagram or its changes, and without a filter: what a file loaded at
-    // the start gave.
+    // The same without the diagram or its changes: what a file loaded at the start gave.
     PostAnswer Load(std::string_view text);
     // {"revision": N, "files": [...]} in the schema of `veldock run --json`, without the
     // event log.

@@ -89,9 +89,9 @@ std::optional<std::uint64_t> RevisionOf(const std::string& text) {
 
 // The scenario lines of a post: the body as text, or a JSON body {"statements": "LINES"} or
 // {"statements": [STATEMENT...]} (script/StatementJson.h), written by the one writer.
-bool StatementsOf(const std::string& contentType, std::string& body, std::string& text,
+bool StatementsOf(const std::string& type, std::string body, std::string& text,
                   std::string& error) {
-    if (contentType.rfind(JsonPrefix, 0) != 0) {
+    if (type.rfind(JsonPrefix, 0) != 0) {
         text = std::move(body);
         return true;
     }
@@ -263,7 +263,7 @@ void StudioServer::RouteStatements() {
             return ReplyError(response, 400, "the body did not arrive whole within the limits");
         std::string text;
         std::string error;
-        if (!StatementsOf(request.get_header_value("Content-Type"), body, text, error))
+        if (!StatementsOf(request.get_header_value("Content-Type"), std::move(body), text, error))
             return ReplyError(response, 400, error);
         std::optional<std::uint64_t> since;
         if (request.has_param("since")) {

@@ -1,6 +1,7 @@
 // The studio's HTTP side: the embedded page and the JSON API over one StudioDocument.
 //
 //   GET  /                  the single-page editor
+//   GET  /page/NAME.js      the page's script modules
 //   POST /api/statements    scenario lines (text, JSON {"statements": "..."} or JSON
 //                           {"statements": [STATEMENT...]}); 400 with {"error": "..."} and
 //                           nothing changed on a syntax error or on a statement the studio

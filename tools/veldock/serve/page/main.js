@@ -138,6 +138,18 @@ function fit() {
 }
 studio.fit = fit;
 
+// Frames one symbol with room around it.
+function focus(name) {
+  const v = view();
+  const symbol = v && v.symbols.get(name);
+  if (!symbol) return;
+  const [a, b, c, d] = symbol.box;
+  const w = b - a, h = d - c;
+  camera = fitCamera([[a - 2 * w, b + 2 * w, c - 2 * h, d + 2 * h]], canvas.width, canvas.height);
+  redraw();
+}
+studio.focus = focus;
+
 function resize() {
   for (const c of [canvas, overlay]) { c.width = c.clientWidth; c.height = c.clientHeight; }
   camera = { ...camera, height: canvas.height };
@@ -200,7 +212,18 @@ function send(statements, what, { edit = true } = {}) {
         edits.done.push(statements.length);
         edits.undone = [];
       }
-      redraw();
+      if (landedAsDropped(applied)) {
+        // The dropped picture already shows the answer: it is placed once more without the
+        // drag's offset, and the picture is drawn anew once the page is idle.
+        layers.moving = null;
+        layers.still = makeLayer(canvas.width, canvas.height);
+        layers.still.getContext("2d").drawImage(canvas, 0, 0);
+        layers.from = { ...camera };
+        frame();
+        setTimeout(() => { if (!gesture && layers) redraw(); }, 120);
+      } else {
+        redraw();
+      }
       studio.lastRedrawMs = performance.now() - answered;
       studio.redrawnAt = performance.now();
       showDiagram(applied.whole || applied.fathers.length > 0 || applied.removed.length > 0);
@@ -217,6 +240,15 @@ function send(statements, what, { edit = true } = {}) {
   return next;
 }
 studio.send = send;
+
+// Whether an answer only moved what the page moved when it dropped a drag, docked where it was:
+// then the dropped picture is the answer's.
+function landedAsDropped(applied) {
+  const dropped = layers && layers.moving && layers.dropped;
+  if (!dropped || applied.whole || applied.removed.length || applied.fathers.length) return false;
+  return [...applied.names].every((name) => dropped.has(name)) &&
+         applied.translated.every((t) => dropped.has(t.subtree));
+}
 
 function addEvents(events) {
   const panel = document.getElementById("events");
@@ -436,6 +468,7 @@ window.addEventListener("mouseup", async () => {
     if (!done.dx && !done.dy) { redraw(); return; }
     // The moved picture stays where it was dropped until the answer is drawn.
     layers.offset = [done.dx, done.dy];
+    layers.dropped = done.moving;
     requestFrame();
     await moveSelection(done.dx, done.dy);
   } else if (done.kind === "resize") {

@@ -135,21 +135,28 @@ export function applyAnswer(diagram, answer) {
 // docked nowhere, larger first, over whatever it overlaps.
 export function drawOrder(view) {
   if (view.order) return view.order;
+  // Each symbol's area, kept on it for the sorts below.
+  for (const symbol of view.symbols.values()) symbol.area = boxArea(symbol.box);
   // Smaller first, so that the larger ones come off the end of the stack first.
-  const kidsOf = (name) => [...(view.children.get(name) || [])].map((k) => view.symbols.get(k))
-    .filter(Boolean).sort((a, b) => boxArea(a.box) - boxArea(b.box));
+  const kidsOf = (name) => {
+    const names = view.children.get(name);
+    if (!names) return [];
+    const kids = [];
+    for (const kid of names) { const symbol = view.symbols.get(kid); if (symbol) kids.push(symbol); }
+    return kids.sort((a, b) => a.area - b.area);
+  };
   const order = [];
   const placed = new Set();
   const pending = kidsOf(view.name);
   while (pending.length) {
     const symbol = pending.pop();
-    if (placed.has(symbol.name)) continue;
-    placed.add(symbol.name);
+    if (placed.has(symbol)) continue;
+    placed.add(symbol);
     order.push(symbol);
     for (const kid of kidsOf(symbol.name)) pending.push(kid);
   }
-  const loose = [...view.symbols.values()].filter((s) => !placed.has(s.name));
-  loose.sort((a, b) => boxArea(b.box) - boxArea(a.box));
+  const loose = [...view.symbols.values()].filter((s) => !placed.has(s));
+  loose.sort((a, b) => b.area - a.area);
   view.order = order.concat(loose);
   return view.order;
 }

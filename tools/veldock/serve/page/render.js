@@ -9,6 +9,32 @@ const DEPTH_COLOURS = ["#fff0f0", "#cfe3ff", "#d7f5d0", "#ffe7c2", "#f3d3f5", "#
                        "#f9d6d6", "#e6e6c8"];
 const BACKGROUND = "#fbfbfd";
 
+const DOT = [0x88, 0x88, 0x99];
+const FILLS = ["#eeeeee", ...DEPTH_COLOURS];
+const FILL_INDEX = new Map(FILLS.map((colour, i) => [colour, i]));
+const FILL_RGB = FILLS.map((c) => [1, 3, 5].map((i) => parseInt(c.slice(i, i + 2), 16)));
+
+// The small boxes (x, y, w, h, fill index, five numbers each) and the dots, written into the
+// picture's pixels at once: one call instead of one a box.
+function setPixels(context, dots, small) {
+  const { width, height } = context.canvas;
+  if (!small.length && !dots.some(Boolean)) return;
+  const image = context.getImageData(0, 0, width, height);
+  const data = image.data;
+  const put = (x, y, [r, g, b]) => {
+    const at = (y * width + x) * 4;
+    data[at] = r; data[at + 1] = g; data[at + 2] = b; data[at + 3] = 255;
+  };
+  for (let i = 0; i < small.length; i += 5) {
+    const rgb = FILL_RGB[small[i + 4]];
+    const x0 = Math.max(0, Math.floor(small[i])), y0 = Math.max(0, Math.floor(small[i + 1]));
+    const x1 = Math.min(width, Math.ceil(small[i] + small[i + 2])), y1 = Math.min(height, Math.ceil(small[i + 1] + small[i + 3]));
+    for (let y = y0; y < y1; y++) for (let x = x0; x < x1; x++) put(x, y, rgb);
+  }
+  for (let i = 0; i < dots.length; i++) if (dots[i]) put(i % width, (i / width) | 0, DOT);
+  context.putImageData(image, 0, 0);
+}
+
 function fillOf(symbol) {
   if (symbol.father === null) return symbol.docks === false ? "#eeeeee" : DEPTH_COLOURS[0];
   return DEPTH_COLOURS[1 + ((symbol.depth - 1) % (DEPTH_COLOURS.length - 1))];
@@ -28,13 +54,21 @@ export function drawScene(context, view, camera, options = {}) {
   context.textBaseline = "top";
   const { skip, keep } = options;
   const dots = new Uint8Array(width * height);
+  const small = [];
+  const { scale, x: cx, y: cy, height: bottom } = camera;
+  // The canvas's state is set only when it changes: setting it costs as much as a box.
+  let fillStyle = null;
+  let dashed = false;
+  context.strokeStyle = "#778";
+  context.setLineDash([]);
   let drawn = 0;
   for (const symbol of drawOrder(view)) {
     if (skip && skip.has(symbol.name)) continue;
     if (keep && !keep.has(symbol.name)) continue;
-    const [a, b, c, d] = symbol.box;
-    const [x0, y1] = toScreen(camera, a, c);
-    const [x1, y0] = toScreen(camera, b, d);
+    // toScreen written out: this loop runs once per symbol of the view.
+    const box = symbol.box;
+    const x0 = (box[0] - cx) * scale, x1 = (box[1] - cx) * scale;
+    const y1 = bottom - (box[2] - cy) * scale, y0 = bottom - (box[3] - cy) * scale;
     if (!(x1 >= 0 && y1 >= 0 && x0 <= width && y0 <= height)) continue;
     const w = x1 - x0, h = y1 - y0;
     if (w < 1.5 && h < 1.5) {
@@ -43,19 +77,30 @@ export function drawScene(context, view, camera, options = {}) {
       continue;
     }
     drawn++;
-    context.fillStyle = fillOf(symbol);
+    const fill = fillOf(symbol);
+    // A box of a few pixels is set in the picture's pixels with the dots, over the rest.
+    if (w < 4 && h < 4) {
+      small.push(x0, y0, w, h, FILL_INDEX.get(fill));
+      continue;
+    }
+    if (fill !== fillStyle) context.fillStyle = fillStyle = fill;
     context.fillRect(x0, y0, w, h);
-    context.strokeStyle = symbol.father === null ? "#c44" : "#778";
-    context.setLineDash(symbol.father === null ? [4, 3] : []);
+    // Below a few pixels a border would cover the box: the fill alone shows it.
+    if (w < 4 || h < 4) continue;
+    const loose = symbol.father === null;
+    if (loose !== dashed) {
+      dashed = loose;
+      context.strokeStyle = loose ? "#c44" : "#778";
+      context.setLineDash(loose ? [4, 3] : []);
+    }
     context.strokeRect(x0 + 0.5, y0 + 0.5, w, h);
     if (w > 34 && h > 12) {
-      context.fillStyle = "#223";
+      context.fillStyle = fillStyle = "#223";
       context.fillText(symbol.label || symbol.name, x0 + 3, y0 + 2, w - 6);
     }
   }
   context.setLineDash([]);
-  context.fillStyle = "#889";
-  for (let i = 0; i < dots.length; i++) if (dots[i]) context.fillRect(i % width, (i / width) | 0, 1, 1);
+  setPixels(context, dots, small);
   if (options.routes !== false && !keep) drawRoutes(context, view, camera);
   return drawn;
 }
