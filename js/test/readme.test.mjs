@@ -1,7 +1,7 @@
 // The package packs with npm and installs into a fresh project; the first example of its
 // README and the web editors' example of docs/binding.md run there as they stand.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -25,11 +25,11 @@ before(() => {
 
 test("npm pack gives a package whose README example runs", () => {
   const readme = readFileSync(path.join(project, "node_modules/veldock/README.md"), "utf8");
-  // console.assert only prints: the example fails the test through a throw instead.
-  writeFileSync(path.join(project, "example.mjs"), firstJs(readme).replace(
-    'console.assert(s.father("browse") === "shop");',
-    'if (s.father("browse") !== "shop") throw new Error("browse is not docked in shop");'));
-  run("example.mjs");
+  // As it stands: console.assert only prints when it fails, so the example must print nothing.
+  writeFileSync(path.join(project, "example.mjs"), firstJs(readme));
+  const done = spawnSync(process.execPath, ["example.mjs"], { cwd: project, encoding: "utf8" });
+  assert.equal(done.status, 0, done.stderr);
+  assert.equal(done.stderr + done.stdout, "");
 });
 
 test("the web editors' example docks the editor's shapes and reads them back", () => {
