@@ -23,5 +23,6 @@ execute_process(
           ${NODE} --test --test-reporter=dot ${tests}
   RESULT_VARIABLE failed)
 if(failed)
-  message(FATAL_ERROR "the JavaScript package's tests failed")
+  message(FATAL_ERROR "the JavaScript package's tests failed (a package older than the sources "
+                      "fails them too: cmake --build --preset wasm)")
 endif()
