@@ -1,5 +1,6 @@
 // The package packs with npm and installs into a fresh project; the first example of its
-// README and the web editors' example of docs/binding.md run there as they stand.
+// README and the web editors' example of docs/binding.md run there as they stand, and type-check
+// against its declarations as TypeScript (with Debian's tsc, when installed).
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -40,4 +41,27 @@ test("the web editors' example docks the editor's shapes and reads them back", (
   const shapes = JSON.parse(run("editor.mjs").split("\n")[0]);
   assert.deepEqual(shapes.map(({ id, x, y, father }) => [id, x, y, father]),
     [["shop", 40, 10, "page"], ["pay", 60, 30, "shop"], ["ads", 260, 10, "page"]]);
+});
+
+const tsc = spawnSync("tsc", ["--version"]).status === 0;
+test("the examples type-check against the package's declarations", {
+  skip: !tsc && "no tsc (Debian package node-typescript)",
+}, () => {
+  const binding = readFileSync(path.join(repository, "docs/binding.md"), "utf8");
+  const readme = readFileSync(path.join(project, "node_modules/veldock/README.md"), "utf8");
+  writeFileSync(path.join(project, "readme.ts"), firstJs(readme));
+  writeFileSync(path.join(project, "editor.ts"), firstJs(binding.slice(binding.indexOf("## Web editors"))));
+  // The examples are JavaScript: types are checked strictly, but untyped names pass. A use the
+  // declarations must refuse: a box of three numbers.
+  writeFileSync(path.join(project, "wrong.ts"),
+    'import { load } from "veldock";\nconst vd = await load();\nnew vd.Session().symbol("a", "VELUseCase", [0, 1, 2]);\n');
+  const check = (file) => spawnSync("tsc", ["--noEmit", "--strict", "--noImplicitAny", "false", "--target", "es2022", "--module", "nodenext",
+    "--moduleResolution", "nodenext", file], { cwd: project, encoding: "utf8" });
+  for (const file of ["readme.ts", "editor.ts"]) {
+    const done = check(file);
+    assert.equal(done.status, 0, done.stdout + done.stderr);
+  }
+  const wrong = check("wrong.ts");
+  assert.notEqual(wrong.status, 0);
+  assert.match(wrong.stdout, /wrong\.ts\(3,/);
 });
