@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "script/Numbers.h"
+
 namespace veldock {
 namespace {
 
@@ -23,7 +25,7 @@ Digits ShortestDigits(double magnitude) {
     const int first = magnitude < std::numeric_limits<double>::min() ? 0 : 14;
     for (int precision = first; precision < 17; ++precision) {
         std::snprintf(buffer, sizeof buffer, "%.*e", precision, magnitude);
-        if (std::strtod(buffer, nullptr) == magnitude)
+        if (ParseNumber(buffer) == magnitude)
             break;
     }
     const std::string text = buffer;
