@@ -1,6 +1,6 @@
 # Runs every diagram of the real-world corpus (../shared/realworld/corpus beside the
-# repository): each imports and runs with exit 0, its numbers of shapes and edges are the
-# file's, and the docking written back, imported and docked again gives every symbol its file
+# repository): each imports and runs with exit 0, its shapes (symbols, parts and groups) and
+# edges are the file's, every symbol is run, and the docking written back, imported and docked again gives every symbol its file
 # parent as father. Prints a table of how far docking agrees with each file's structure.
 # Called as: cmake -DVELDOCK=<console> -DCORPUS=<folder> -DWORK=<scratch> -P ...
 if(NOT IS_DIRECTORY "${CORPUS}")
@@ -24,13 +24,17 @@ foreach(diagram IN LISTS diagrams)
     continue()
   endif()
   execute_process(COMMAND "${VELDOCK}" import "${diagram}" OUTPUT_VARIABLE scenario)
-  string(REGEX MATCHALL "# [0-9]+ shape\\(s\\), [0-9]+ edge\\(s\\)" pages "${scenario}")
+  string(REGEX MATCHALL "# [0-9]+ symbol\\(s\\), [0-9]+ part\\(s\\) and group\\(s\\), [0-9]+ edge"
+         pages "${scenario}")
   set(shapes 0)
+  set(imported_symbols 0)
   set(edges 0)
   foreach(page IN LISTS pages)
-    string(REGEX MATCH "# ([0-9]+) shape\\(s\\), ([0-9]+)" _ "${page}")
-    math(EXPR shapes "${shapes} + ${CMAKE_MATCH_1}")
-    math(EXPR edges "${edges} + ${CMAKE_MATCH_2}")
+    string(REGEX MATCH "# ([0-9]+) symbol\\(s\\), ([0-9]+) part\\(s\\) and group\\(s\\), ([0-9]+)"
+           _ "${page}")
+    math(EXPR imported_symbols "${imported_symbols} + ${CMAKE_MATCH_1}")
+    math(EXPR shapes "${shapes} + ${CMAKE_MATCH_1} + ${CMAKE_MATCH_2}")
+    math(EXPR edges "${edges} + ${CMAKE_MATCH_3}")
   endforeach()
   # The run's symbols and routes, from the JSON.
   file(READ "${WORK}/${name}.json" json)
@@ -61,7 +65,7 @@ foreach(diagram IN LISTS diagrams)
     set(file_shapes ${shapes})
     set(file_edge_count ${edges})
   endif()
-  if(NOT symbols EQUAL shapes OR NOT routes EQUAL edges OR NOT file_shapes EQUAL shapes
+  if(NOT symbols EQUAL imported_symbols OR NOT routes EQUAL edges OR NOT file_shapes EQUAL shapes
      OR NOT file_edge_count EQUAL edges)
     string(APPEND problems "${name}: ${shapes} shapes and ${edges} edges imported, ${symbols} "
                            "symbols and ${routes} routes run, the file has ${file_shapes} and "

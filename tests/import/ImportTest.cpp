@@ -178,26 +178,37 @@ TEST(DrawioReader, CompressedPageInflatesAndBrokenOnesAreErrors) {
     }
 }
 
-TEST(GraphmlReader, ClosedGroupTakesItsOpenBox) {
+TEST(GraphmlReader, ClosedFolderTakesItsClosedBoxAndItsContentsBecomeAPage) {
     const std::string group =
         "<node id=\"g\" yfiles.foldertype=\"folder\"><data><y:ProxyAutoBoundsNode><y:Realizers "
         "active=\"1\"><y:GroupNode><y:Geometry x=\"0\" y=\"0\" width=\"300\" height=\"200\"/>"
-        "<y:State closed=\"false\"/></y:GroupNode><y:GroupNode><y:Geometry x=\"0\" y=\"0\" "
-        "width=\"50\" height=\"20\"/><y:State closed=\"true\"/></y:GroupNode></y:Realizers>"
-        "</y:ProxyAutoBoundsNode></data><graph id=\"g:\"><node id=\"g::a\"/></graph></node>";
+        "<y:State closed=\"false\"/></y:GroupNode><y:GroupNode><y:Geometry x=\"10\" y=\"400\" "
+        "width=\"50\" height=\"20\"/><y:NodeLabel>Idle\nentry / x</y:NodeLabel><y:State "
+        "closed=\"true\"/></y:GroupNode></y:Realizers></y:ProxyAutoBoundsNode></data><graph "
+        "id=\"g:\"><node id=\"g::a\"/><edge id=\"inside\" source=\"g::a\" "
+        "target=\"g::a\"/></graph></node>";
     const ImportResult result = ReadGraphml("<graphml xmlns:y=\"y\"><graph id=\"G\">" + group +
                                             "<edge id=\"e\" source=\"g::a\" target=\"none\"/>"
                                             "</graph></graphml>");
     ASSERT_EQ(result.Error, "");
+    ASSERT_EQ(result.Read.Pages.size(), 2u);
     const auto& page = result.Read.Pages[0];
-    ASSERT_EQ(page.Shapes.size(), 2u);
+    ASSERT_EQ(page.Shapes.size(), 1u);
     EXPECT_TRUE(page.Shapes[0].Collapsed);
     EXPECT_EQ(page.Shapes[0].Kind, ShapeKind::Container);
-    EXPECT_EQ(page.Shapes[0].Bounds.Max1, 300);
-    EXPECT_EQ(page.Shapes[1].Parent, 0);
+    EXPECT_EQ(page.Shapes[0].Bounds.Min1, 10);
+    EXPECT_EQ(page.Shapes[0].Bounds.Max1, 60);
+    EXPECT_EQ(page.Shapes[0].Bounds.Min2, -420);
     ASSERT_EQ(page.Edges.size(), 1u);
-    EXPECT_EQ(page.Edges[0].Source, 1);
-    EXPECT_EQ(page.Edges[0].Target, -1);
+    EXPECT_EQ(page.Edges[0].Source, -1);  // its source lies in the folder's page
+    const auto& folder = result.Read.Pages[1];
+    EXPECT_EQ(folder.Name, "Idle");
+    EXPECT_EQ(folder.FolderPage, 0);
+    EXPECT_EQ(folder.FolderShape, 0);
+    ASSERT_EQ(folder.Shapes.size(), 1u);
+    EXPECT_EQ(folder.Shapes[0].Parent, -1);
+    ASSERT_EQ(folder.Edges.size(), 1u);
+    EXPECT_EQ(folder.Edges[0].Source, 0);
     EXPECT_NE(ReadGraphml("<graphml/>").Error, "");
     EXPECT_NE(ReadGraphml("<mxfile/>").Error, "");
 }

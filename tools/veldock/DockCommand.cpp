@@ -18,7 +18,7 @@ struct DockArguments {
 };
 
 // Each shape's docking father as a shape index of its page (-1: the page). A symbol docked
-// nowhere keeps its parent in the file.
+// nowhere, and a shape that is no symbol, keeps its parent in the file.
 std::vector<std::vector<int>> Fathers(const LoadedInput& input, const FileSnapshot& snapshot) {
     const import::Diagram& diagram = *input.Diagram;
     std::vector<std::vector<int>> fathers;
@@ -37,8 +37,8 @@ std::vector<std::vector<int>> Fathers(const LoadedInput& input, const FileSnapsh
             for (const auto& symbol : view->Symbols)
                 symbolOf.emplace(symbol.Name, &symbol);
         for (std::size_t s = 0; s < names.size(); ++s) {
-            const auto found = symbolOf.find(names[s]);
-            int father = diagram.Pages[p].Shapes[s].Parent;
+            const auto found = names[s].empty() ? symbolOf.end() : symbolOf.find(names[s]);
+            int father = import::FileParentOf(diagram.Pages[p], static_cast<int>(s));
             if (found != symbolOf.end() && found->second->Father != -2)
                 father = found->second->Father == -1
                              ? -1

@@ -66,7 +66,7 @@ SymbolSpec SymbolOptions(ParserCore& parser, const Token& statement, const std::
             continue;
         }
         if (word != "type" && word != "box" && word != "pos" && word != "view" && word != "label" &&
-            word != "file-parent")
+            word != "file-parent" && word != "file-note")
             parser.Fail(key, "unknown option '" + word + "=' for " + what);
         if (!seen.insert(word).second)
             parser.Fail(key, "option '" + word + "=' given twice");
@@ -81,11 +81,11 @@ SymbolSpec SymbolOptions(ParserCore& parser, const Token& statement, const std::
         } else if (word == "pos") {
             spec.Position = parser.ReadPoint();
             spec.HasPosition = true;
-        } else if (word == "label") {
+        } else if (word == "label" || word == "file-note") {
             const Token text = parser.Next();
             if (text.Kind != TokenKind::String)
-                parser.Fail(text, "expected a double-quoted label, got " + Describe(text));
-            spec.Label = StringValue(text);
+                parser.Fail(text, "expected a double-quoted " + word + ", got " + Describe(text));
+            (word == "label" ? spec.Label : spec.FileNote) = StringValue(text);
         } else if (word == "file-parent") {
             const Token at = parser.Peek();
             spec.FileParent = parser.DeclaredName(ContainerKinds);
