@@ -90,17 +90,16 @@ foreach(diagram IN LISTS diagrams)
   # Docking written back: importing it and docking again agrees everywhere.
   string(REGEX MATCH "\\.graphml$" graphml "${name}")
   set(docked "${WORK}/docked-${name}")
-  if(NOT graphml)
-    string(REGEX REPLACE "\\.(drawio\\.svg|xml|drawio)$" ".drawio" docked "${docked}")
-  endif()
   execute_process(COMMAND "${VELDOCK}" dock "${diagram}" -o "${docked}"
                   RESULT_VARIABLE code ERROR_VARIABLE err)
   execute_process(COMMAND "${VELDOCK}" run --report "${docked}"
                   RESULT_VARIABLE run_code OUTPUT_VARIABLE again ERROR_VARIABLE err2)
-  # The written-back draw.io file is uncompressed, so its edges can be counted in the text.
+  # The written-back draw.io file is uncompressed, so its edges can be counted in the text (in a
+  # .drawio.svg, in the escaped content attribute).
   set(written_edges ${edges})
   if(NOT graphml AND EXISTS "${docked}")
     file(READ "${docked}" written)
+    string(REPLACE "edge=&quot;1&quot;" "edge=\"1\"" written "${written}")
     string(REGEX MATCHALL "edge=\"1\"" found "${written}")
     list(LENGTH found written_edges)
   endif()

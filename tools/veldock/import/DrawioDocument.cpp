@@ -1,5 +1,7 @@
 #include "import/internal/DrawioDocument.h"
 
+#include <sstream>
+
 #include "import/internal/Inflate.h"
 #include "import/internal/Xml.h"
 
@@ -69,6 +71,20 @@ bool DrawioDocument::Load(std::string_view bytes, std::string& error) {
         return false;
     }
     return true;
+}
+
+std::string DrawioDocument::Text() {
+    std::ostringstream text;
+    const pugi::xml_node top = File.document_element();
+    if (LocalName(top) != "svg") {
+        Top.print(text, "  ");
+        return text.str();
+    }
+    Top.print(text, "", pugi::format_raw);
+    top.attribute("content").set_value(text.str().c_str());
+    std::ostringstream svg;
+    File.save(svg, "", pugi::format_raw);
+    return svg.str();
 }
 
 std::vector<DrawioCell> CellsOf(const pugi::xml_node& model) {

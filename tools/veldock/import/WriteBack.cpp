@@ -165,9 +165,7 @@ bool WriteDrawio(std::string_view bytes, const Diagram& diagram,
             page.Diagram.append_copy(page.Model);
         }
     }
-    std::ostringstream text;
-    document.Top.print(text, "  ");
-    out = text.str();
+    out = document.Text();
     return true;
 }
 

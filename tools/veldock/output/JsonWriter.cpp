@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "output/FileCause.h"
 #include "output/Writers.h"
 #include "script/Numbers.h"
 
@@ -119,6 +120,7 @@ void WriteView(const SnapshotView& view, std::ostream& out) {
     out << "],\"symbols\":[";
     for (std::size_t i = 0; i < view.Symbols.size(); ++i) {
         const SnapshotSymbol& symbol = view.Symbols[i];
+        const auto difference = FileDifferenceOf(view, symbol);
         const std::string father = symbol.Father >= 0    ? Quoted(view.Symbols[symbol.Father].Name)
                                    : symbol.Father == -1 ? Quoted(view.Name)
                                                          : "null";
@@ -128,7 +130,8 @@ void WriteView(const SnapshotView& view, std::ostream& out) {
             << "],\"father\":" << father << ",\"depth\":" << symbol.Depth
             << ",\"label\":" << (symbol.Label.empty() ? "null" : Quoted(symbol.Label))
             << ",\"fileParent\":"
-            << (symbol.FileParent.empty() ? "null" : Quoted(symbol.FileParent)) << "}";
+            << (symbol.FileParent.empty() ? "null" : Quoted(symbol.FileParent))
+            << ",\"cause\":" << (difference ? Quoted(difference->Cause) : "null") << "}";
     }
     out << "],\"routes\":[";
     for (std::size_t i = 0; i < view.Routes.size(); ++i) {

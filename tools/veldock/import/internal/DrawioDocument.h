@@ -34,6 +34,10 @@ public:
     // False with the reason when the bytes are no draw.io file.
     bool Load(std::string_view bytes, std::string& error);
 
+    // The file as it now is: the draw.io file, or for a .drawio.svg the picture with the
+    // diagram in its content attribute.
+    std::string Text();
+
     std::vector<DrawioPage> Pages;
     // The element to write back: the <mxfile>, or the bare <mxGraphModel>.
     pugi::xml_node Top;
