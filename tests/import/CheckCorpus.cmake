@@ -87,6 +87,31 @@ foreach(diagram IN LISTS diagrams)
   string(APPEND table "${name} | ${shapes} | ${edges} | ${agree} of ${compared} | ${percent}% | "
                       "${reasons}\n")
 
+  # `check` lists exactly the differences of the report, each as FILE:LINE: and the report's
+  # line, and exits 1 when there is one.
+  execute_process(COMMAND "${VELDOCK}" check "${diagram}" RESULT_VARIABLE code
+                  OUTPUT_VARIABLE checked ERROR_VARIABLE err)
+  set(wanted_code 0)
+  if(differ GREATER 0)
+    set(wanted_code 1)
+  endif()
+  string(REPLACE ";" "<semicolon>" checked "${checked}")
+  string(REPLACE ";" "<semicolon>" listed "${report}")
+  string(REPLACE "\n" ";" check_lines "${checked}")
+  list(REMOVE_ITEM check_lines "")
+  list(LENGTH check_lines check_count)
+  if(NOT code EQUAL wanted_code OR NOT check_count EQUAL differ)
+    string(APPEND problems "check ${name}: exit ${code}, ${check_count} line(s) for ${differ} "
+                           "difference(s)\n${err}\n")
+  endif()
+  foreach(line IN LISTS check_lines)
+    string(REGEX REPLACE "^[^:]+:[0-9]+: " "  " line "${line}")
+    string(FIND "${listed}" "${line}\n" at)
+    if(at EQUAL -1)
+      string(APPEND problems "check ${name} lists what the report does not: ${line}\n")
+    endif()
+  endforeach()
+
   # Docking written back: importing it and docking again agrees everywhere.
   string(REGEX MATCH "\\.graphml$" graphml "${name}")
   set(docked "${WORK}/docked-${name}")
@@ -112,6 +137,12 @@ foreach(diagram IN LISTS diagrams)
                            "exit ${code}/${run_code} ${err}${err2}\n${again}\n")
   endif()
 endforeach()
+# The whole folder: exit 1, and the same output checked four files at a time.
+execute_process(COMMAND "${VELDOCK}" check "${CORPUS}" RESULT_VARIABLE code OUTPUT_VARIABLE one)
+execute_process(COMMAND "${VELDOCK}" check -j 4 "${CORPUS}" OUTPUT_VARIABLE four)
+if(NOT code EQUAL 1 OR NOT one STREQUAL four)
+  string(APPEND problems "check of the corpus folder: exit ${code}, -j 4 gives another output\n")
+endif()
 math(EXPR percent "100 * ${all_agree} / ${all_symbols}")
 string(APPEND table "all | | | ${all_agree} of ${all_symbols} | ${percent}% |\n")
 message("${table}")

@@ -59,6 +59,48 @@ foreach(broken broken.drawio broken.graphml declaration.graphml)
   endif()
 endforeach()
 
+# check: a folder walked for diagram files (a .xml without a diagram and a hidden folder left
+# out), the worst exit code of its files, the line of each cell in github annotations.
+set(lint "${WORK}/lint")
+file(MAKE_DIRECTORY "${lint}/.hidden" "${lint}/sub")
+file(COPY "${INPUTS}/groups.drawio" "${INPUTS}/initial-dots.drawio" DESTINATION "${lint}/sub")
+file(WRITE "${lint}/.hidden/broken.drawio" "not a diagram")
+file(WRITE "${lint}/notes.xml" "<notes/>")
+execute_process(COMMAND "${VELDOCK}" check --format github .
+                WORKING_DIRECTORY "${lint}" RESULT_VARIABLE code OUTPUT_VARIABLE out)
+set(wanted "::warning file=./sub/groups.drawio,line=22::c \"c\": file parent Groups, docked in zone: drawn over zone, which the file does not nest it in (in group over)\n::warning file=./sub/groups.drawio,line=25::d \"d\": file parent Groups, docked in zone: drawn over zone, which the file does not nest it in (in group over)\n")
+if(NOT code EQUAL 1 OR NOT out STREQUAL wanted)
+  string(APPEND problems "check --format github: exit ${code}:\n${out}\n")
+endif()
+execute_process(COMMAND "${VELDOCK}" check sub/initial-dots.drawio
+                WORKING_DIRECTORY "${lint}" RESULT_VARIABLE code OUTPUT_VARIABLE out)
+execute_process(COMMAND "${VELDOCK}" check sub .hidden/broken.drawio
+                WORKING_DIRECTORY "${lint}" RESULT_VARIABLE broken ERROR_VARIABLE err)
+if(NOT code EQUAL 0 OR NOT out STREQUAL "" OR NOT broken EQUAL 2
+   OR NOT err MATCHES "cannot import .hidden/broken.drawio")
+  string(APPEND problems "check: exit ${code} on a clean file (${out}), ${broken} with a broken "
+                         "one: ${err}\n")
+endif()
+
+# check --fix writes each file back in its own format: a .drawio.svg keeps its picture and gets
+# the docked diagram in its content; checked again, both are clean.
+file(READ "${INPUTS}/groups.drawio" model)
+string(REPLACE "&" "&amp;" content "${model}")
+string(REPLACE "\"" "&quot;" content "${content}")
+string(REPLACE "<" "&lt;" content "${content}")
+string(REPLACE ">" "&gt;" content "${content}")
+file(WRITE "${lint}/picture.drawio.svg"
+     "<svg xmlns=\"http://www.w3.org/2000/svg\" content=\"${content}\"><rect width=\"400\" height=\"300\"/></svg>")
+execute_process(COMMAND "${VELDOCK}" check --fix picture.drawio.svg sub/groups.drawio
+                WORKING_DIRECTORY "${lint}" RESULT_VARIABLE fixed OUTPUT_VARIABLE out)
+execute_process(COMMAND "${VELDOCK}" check picture.drawio.svg sub/groups.drawio
+                WORKING_DIRECTORY "${lint}" RESULT_VARIABLE again OUTPUT_VARIABLE out2)
+file(READ "${lint}/picture.drawio.svg" picture)
+if(NOT fixed EQUAL 1 OR NOT again EQUAL 0 OR NOT picture MATCHES "^<svg .*<rect width=\"400\""
+   OR NOT out MATCHES "picture.drawio.svg: docking written back")
+  string(APPEND problems "check --fix: exit ${fixed} then ${again}:\n${out}${out2}\n${picture}\n")
+endif()
+
 if(problems)
   message(FATAL_ERROR "${problems}")
 endif()

@@ -53,11 +53,18 @@ bool IsDiagramInFolder(const std::filesystem::path& path) {
     return EndsWith(name, ".xml") && HoldsDiagram(path);
 }
 
-// The files to check: each FILE as given, each DIR walked (hidden folders skipped), sorted.
+// The files to check: each FILE as given, each DIR walked (hidden folders skipped), sorted. A
+// .xml named on the command line that holds no diagram is skipped with a note, so that a hook
+// given every changed .xml of a repository checks only the diagrams among them.
 std::vector<std::string> FilesToCheck(const std::vector<std::string>& paths) {
     std::vector<std::string> files;
     for (const auto& path : paths) {
         std::error_code code;
+        if (EndsWith(path, ".xml") && std::filesystem::is_regular_file(path, code) &&
+            !HoldsDiagram(path)) {
+            std::cerr << "veldock check: " << path << " holds no diagram, skipped\n";
+            continue;
+        }
         if (!std::filesystem::is_directory(path, code)) {
             files.push_back(path);
             continue;

@@ -83,7 +83,7 @@ std::string DrawioDocument::Text() {
     Top.print(text, "", pugi::format_raw);
     top.attribute("content").set_value(text.str().c_str());
     std::ostringstream svg;
-    File.save(svg, "", pugi::format_raw);
+    File.save(svg, "", pugi::format_raw | pugi::format_no_declaration);
     return svg.str();
 }
 

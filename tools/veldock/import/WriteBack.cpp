@@ -277,7 +277,7 @@ bool WriteGraphml(std::string_view bytes, const Diagram& diagram,
     }
     holder.parent().remove_child(holder);
     std::ostringstream text;
-    document.save(text, "  ");
+    document.save(text, "  ", pugi::format_default | pugi::format_no_declaration);
     out = text.str();
     return true;
 }
