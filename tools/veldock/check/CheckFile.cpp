@@ -11,32 +11,10 @@
 #include "RunFile.h"
 #include "import/FileCells.h"
 #include "output/FileCause.h"
+#include "output/XmlText.h"
 
 namespace veldock {
 namespace {
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 // The element a shape is written as: a draw.io cell (or the object wrapping it), a GraphML
 // node.
@@ -49,7 +27,7 @@ bool IsShapeElement(std::string_view name) {
 
 // The line of the shape element whose id attribute is `id`, as written in the file.
 int LineOf(const std::string& bytes, const std::string& id) {
-    const std::string escaped = Escaped(id);
+    const std::string escaped = XmlEscaped(id);
     for (const std::string& written : {" id=\"" + escaped + "\"", " id='" + escaped + "'"}) {
         for (std::size_t at = bytes.find(written); at != std::string::npos;
              at = bytes.find(written, at + 1)) {
