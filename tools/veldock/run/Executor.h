@@ -2,7 +2,8 @@
 //
 // One Executor runs one file in a world of its own: a fresh document, the publisher in its
 // default mode with the host's move listener subscribed, and the console's event log. Each
-// statement builds or changes the host's diagram, calls the module the way an editor does, or
+// statement goes to the part that runs it: the host driver builds or changes the host's
+// diagram, the module caller calls the module the way an editor does, the expectation checker
 // checks an expectation. A failed expectation or a statement that cannot run is reported as
 // one line on the diagnostics stream and the run goes on. The destructor puts the publisher
 // back as it found it and releases every object of the run.
@@ -12,21 +13,21 @@
 //   FileSnapshot snapshot = executor.Snapshot();
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
-#include <unordered_map>
 
-#include "docking/SymbolDocking.h"
 #include "output/Snapshot.h"
 #include "run/EventLog.h"
+#include "run/ExpectationChecker.h"
+#include "run/HostDriver.h"
 #include "run/HostWorld.h"
+#include "run/ModuleCaller.h"
 #include "run/ModuleServices.h"
 #include "run/Progress.h"
-#include "run/ReentrantListener.h"
+#include "run/ResultRecord.h"
+#include "run/RunDiagnostics.h"
 #include "script/Ast.h"
-#include "support/protocol/HostProtocol.h"
 
 namespace veldock {
 
@@ -59,69 +60,33 @@ public:
     Outcome RunStatement(const Statement& statement);
     // The host's objects of the run, by the names the statements gave them.
     const HostWorld& Host() const noexcept { return World; }
-    int ExpectationCount() const noexcept { return Expectations; }
-    int FailedCount() const noexcept { return Failures; }
-    int ErrorCount() const noexcept { return Errors; }
+    int ExpectationCount() const noexcept { return Checks.Count(); }
+    int FailedCount() const noexcept { return Diagnostics.FailedCount(); }
+    int ErrorCount() const noexcept { return Diagnostics.ErrorCount(); }
     // The result code of the last module call or undoable edit.
-    HRESULT LastResultCode() const noexcept { return LastResult; }
+    HRESULT LastResultCode() const noexcept { return Results.Last(); }
     // The final docking trees, geometry and event log. Asking the module for the trees may
     // run refreshes that publish events of their own.
     FileSnapshot Snapshot();
 
 private:
+    // Puts the publisher in its default mode and subscribes the run's event log (null when it
+    // could not be made).
+    EventLog* StartEventLog();
+    void ShowEvent(const std::string& event);
     void Execute(const Statement& statement);
-    void Declare(const Statement& statement);
-    void HostAction(const Statement& statement);
-    void CallModule(const Statement& statement);
-    void Edit(const Statement& statement);
-    void Check(const Statement& statement);
+    // The first name the statement uses whose object the host could not make; null when none.
+    const std::string* UnmadeName(const Statement& statement) const;
 
-    // The docking interfaces of a named object; null handles when it has none.
-    VELISchSymbolDockingContainer_var ContainerOf(const std::string& name) const;
-    VELISchSymbolDockingContainee_var ContaineeOf(const std::string& name) const;
-    // The container interface, else the containee one: the object's moves go through it.
-    VELHandle<VELISchSymbolDocking> MoverOf(const std::string& name) const;
-    VELBaseUnknown_var HostOf(const std::string& name) const;
-    VELDifSymbol* SymbolOf(const std::string& name) const;
-    VELISchSymbolDockingContainer_var RequireContainer(const Statement& statement,
-                                                       const std::string& name);
-
-    void Record(HRESULT result) {
-        LastResult = result;
-        RefusedTooDeep = RefusedTooDeep || result == VELSchDockingTooDeep;
-    }
-    void Fail(const Statement& statement, const std::string& what, const std::string& expected,
-              const std::string& got);
-    void Error(const Statement& statement, const std::string& message);
-    void Compare(const Statement& statement, const std::string& what, const std::string& expected,
-                 const std::string& got);
-
-    void CheckTree(const Statement& statement);
-    void CheckGeometry(const Statement& statement);
-    void CheckRecords(const Statement& statement);
-
-    void Dock(const Statement& statement);
-
-    const ModuleServices& Module;
-    VELHostProtocol Protocol;
     std::string File;
     RunSettings Settings;
     HostWorld World;
     EventLog* Log = nullptr;
-    ReentrantListener* Reentrant = nullptr;
-    HRESULT LastResult = 0;
-    // The statement under way recorded an insertion that the nesting limit refused.
-    bool RefusedTooDeep = false;
-    int Failures = 0;
-    int Errors = 0;
-    int Expectations = 0;
-    // The `dock` under way, for the progress line: its label, the reset-coloring events
-    // counted before it started, and the number of symbols it docks.
-    std::string DockLabel;
-    std::uint64_t DockStart = 0;
-    std::uint64_t DockTotal = 0;
-    // How many PLM calls of each symbol an `expect plm` has seen already.
-    std::unordered_map<std::string, std::size_t> PlmSeen;
+    RunDiagnostics Diagnostics;
+    ResultRecord Results;
+    HostDriver Driver;
+    ModuleCaller Calls;
+    ExpectationChecker Checks;
 };
 
 }  // namespace veldock

@@ -2,114 +2,85 @@
 #include <limits>
 #include <string>
 
-#include "script/internal/ParserCore.h"
+#include "script/internal/StatementRules.h"
 
 namespace veldock::internal {
 namespace {
 
-Statement Make(Op kind, const Token& word) {
-    Statement statement;
-    statement.Kind = kind;
-    statement.Pos = word.Pos;
-    return statement;
+void ReadDockList(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Name = parser.DeclaredName(ContainerKinds);
+    statement.Names = parser.NameList(AnyKind);
 }
 
-// Statements of the form `WORD NAME` on one object of the given kinds.
-struct SingleObjectCall {
-    const char* Word;
-    Op Kind;
-    unsigned Kinds;
+void ReadInsert(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Name = parser.DeclaredName(AnyKind);
+    parser.ExpectWord(statement.Kind == Op::Insert ? "into" : "from");
+    statement.Other = parser.DeclaredName(ContainerKinds);
+}
+
+void ReadSetDestroyed(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Name = parser.DeclaredName(ContainerKinds);
+    statement.Flag = parser.ExpectChoice({"true", "false"}) == 0;
+}
+
+void ReadMove(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Name = parser.DeclaredName(ContainerKinds);
+    parser.ExpectWord("by");
+    statement.Vector = parser.ReadPoint();
+}
+
+void ReadEndMove(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Name = parser.DeclaredName(ContainerKinds);
+    if (parser.Accept("by")) {
+        statement.Kind = Op::EndMoveBy;
+        statement.Vector = parser.ReadPoint();
+        return;
+    }
+    statement.Flag = parser.ExpectChoice({"update", "noupdate", "by"}) == 0;
+}
+
+struct MementoType {
+    std::string_view Word;
+    std::int64_t Value;
 };
 
-const SingleObjectCall SingleObjectCalls[] = {
-    {"update-children", Op::UpdateChildren, ContainerKinds},
-    {"update-father", Op::UpdateFather, SymbolKind},
-    {"invalidate", Op::Invalidate, ContainerKinds},
-    {"on-remove", Op::OnRemove, ContainerKinds},
-    {"begin-move", Op::BeginMove, ContainerKinds},
-    // a host action, of the same form
-    {"cut-father", Op::CutFather, SymbolKind},
+const MementoType MementoTypes[] = {{"creation", 0}, {"deletion", 1}, {"modification", 2}};
+
+void ReadMemento(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Name = parser.DeclaredName(AnyKind);
+    for (const MementoType& type : MementoTypes) {
+        if (parser.Accept(type.Word)) {
+            statement.Integer = type.Value;
+            return;
+        }
+    }
+    statement.Integer = parser.Integer("'creation', 'deletion', 'modification' or an integer",
+                                       std::numeric_limits<std::int32_t>::min(),
+                                       std::numeric_limits<std::int32_t>::max());
+}
+
+const StatementRule Rules[] = {
+    {"dock", Op::Dock, ReadName<ViewKind>},
+    {"dock-list", Op::DockList, ReadDockList},
+    {"insert", Op::Insert, ReadInsert},
+    {"remove", Op::Remove, ReadInsert},
+    {"update-children", Op::UpdateChildren, ReadName<ContainerKinds>},
+    {"update-father", Op::UpdateFather, ReadName<SymbolKind>},
+    {"invalidate", Op::Invalidate, ReadName<ContainerKinds>},
+    {"on-remove", Op::OnRemove, ReadName<ContainerKinds>},
+    {"set-destroyed", Op::SetDestroyed, ReadSetDestroyed},
+    {"begin-move", Op::BeginMove, ReadName<ContainerKinds>},
+    {"move", Op::Move, ReadMove},
+    {"end-move", Op::EndMoveUpdate, ReadEndMove},
+    {"memento", Op::Memento, ReadMemento},
+    // a host action, of the same form as the calls on one object
+    {"cut-father", Op::CutFather, ReadName<SymbolKind>},
 };
 
 }  // namespace
 
-Statement ParseModuleCall(ParserCore& parser, const Token& word, bool& known) {
-    known = true;
-    const std::string_view name = word.Text;
-    for (const auto& call : SingleObjectCalls) {
-        if (name != call.Word)
-            continue;
-        Statement statement = Make(call.Kind, word);
-        statement.Name = parser.DeclaredName(call.Kinds);
-        parser.ExpectEnd();
-        return statement;
-    }
-    if (name == "dock") {
-        Statement statement = Make(Op::Dock, word);
-        statement.Name = parser.DeclaredName(ViewKind);
-        parser.ExpectEnd();
-        return statement;
-    }
-    if (name == "dock-list") {
-        Statement statement = Make(Op::DockList, word);
-        statement.Name = parser.DeclaredName(ContainerKinds);
-        statement.Names = parser.NameList(AnyKind);
-        return statement;
-    }
-    if (name == "insert" || name == "remove") {
-        const bool insert = name == "insert";
-        Statement statement = Make(insert ? Op::Insert : Op::Remove, word);
-        statement.Name = parser.DeclaredName(AnyKind);
-        parser.ExpectWord(insert ? "into" : "from");
-        statement.Other = parser.DeclaredName(ContainerKinds);
-        parser.ExpectEnd();
-        return statement;
-    }
-    if (name == "set-destroyed") {
-        Statement statement = Make(Op::SetDestroyed, word);
-        statement.Name = parser.DeclaredName(ContainerKinds);
-        statement.Flag = parser.ExpectChoice({"true", "false"}) == 0;
-        parser.ExpectEnd();
-        return statement;
-    }
-    if (name == "move") {
-        Statement statement = Make(Op::Move, word);
-        statement.Name = parser.DeclaredName(ContainerKinds);
-        parser.ExpectWord("by");
-        statement.Vector = parser.ReadPoint();
-        parser.ExpectEnd();
-        return statement;
-    }
-    if (name == "end-move") {
-        Statement statement = Make(Op::EndMoveUpdate, word);
-        statement.Name = parser.DeclaredName(ContainerKinds);
-        if (parser.Accept("by")) {
-            statement.Kind = Op::EndMoveBy;
-            statement.Vector = parser.ReadPoint();
-        } else {
-            statement.Flag = parser.ExpectChoice({"update", "noupdate", "by"}) == 0;
-        }
-        parser.ExpectEnd();
-        return statement;
-    }
-    if (name == "memento") {
-        Statement statement = Make(Op::Memento, word);
-        statement.Name = parser.DeclaredName(AnyKind);
-        if (parser.Accept("creation"))
-            statement.Integer = 0;
-        else if (parser.Accept("deletion"))
-            statement.Integer = 1;
-        else if (parser.Accept("modification"))
-            statement.Integer = 2;
-        else
-            statement.Integer = parser.Integer(
-                "'creation', 'deletion', 'modification' or an integer",
-                std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
-        parser.ExpectEnd();
-        return statement;
-    }
-    known = false;
-    return {};
+std::span<const StatementRule> ModuleCallRules() {
+    return Rules;
 }
 
 }  // namespace veldock::internal

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "script/Numbers.h"
-#include "script/internal/ParserCore.h"
+#include "script/internal/StatementRules.h"
 
 namespace veldock::internal {
 namespace {
@@ -105,79 +105,106 @@ std::vector<std::string> ListOf(ParserCore& parser, const char* what, ReadOne re
     return items;
 }
 
-Statement Make(Op kind, const Token& word) {
-    Statement statement;
-    statement.Kind = kind;
-    statement.Pos = word.Pos;
-    return statement;
+void ReadResult(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Integer = ResultCode(parser);
 }
 
-}  // namespace
+void ReadFather(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Name = parser.DeclaredName(SymbolKind);
+    statement.Other = parser.DeclaredNameOrNone(ContainerKinds);
+}
 
-Statement ParseExpectation(ParserCore& parser, const Token& expect) {
+void ReadChildList(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Name = parser.DeclaredName(ContainerKinds);
+    statement.Names = parser.NameList(SymbolKind);
+}
+
+void ReadBox(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Name = parser.DeclaredName(ContainerKinds);
+    statement.Bounds = parser.ReadBox();
+}
+
+void ReadPosition(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Name = parser.DeclaredName(SymbolKind);
+    statement.Vector = parser.ReadPoint();
+}
+
+void ReadPoints(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Name = parser.DeclaredName(RouteKind);
+    statement.Points = parser.ReadPoints();
+}
+
+void ReadArea(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Name = parser.DeclaredName(ContainerKinds);
+    statement.Value = parser.Number("a number (area)");
+}
+
+void ReadYesNo(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Name = parser.DeclaredName(ContainerKinds);
+    statement.Flag = YesNo(parser);
+}
+
+void ReadUndoSteps(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Integer = parser.Integer("a step count", 0, std::numeric_limits<std::int32_t>::max());
+}
+
+void ReadEvents(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Expected = ListOf(parser, "an event", Event);
+}
+
+void ReadPlm(ParserCore& parser, const Token&, Statement& statement) {
+    const Token name = parser.Peek();
+    statement.Name = parser.DeclaredName(SymbolKind);
+    if (!parser.DeclarationOf(statement.Name).HasPLM)
+        parser.Fail(name,
+                    "'" + statement.Name + "' has no PLM component: declare it with the plm flag");
+    statement.Expected = ListOf(parser, "a PLM call", PlmCall);
+}
+
+void ReadManageUpdate(ParserCore& parser, const Token&, Statement& statement) {
+    statement.Name = parser.DeclaredName(RouteKind);
+    statement.Integer = parser.Integer("a call count", 0, std::numeric_limits<std::int32_t>::max());
+}
+
+// The words after `expect`.
+const StatementRule Expectations[] = {
+    {"result", Op::ExpectResult, ReadResult},
+    {"father", Op::ExpectFather, ReadFather},
+    {"children", Op::ExpectChildren, ReadChildList},
+    {"descendants", Op::ExpectDescendants, ReadChildList},
+    {"containers", Op::ExpectContainers, ReadChildList},
+    {"box", Op::ExpectBox, ReadBox},
+    {"position", Op::ExpectPosition, ReadPosition},
+    {"points", Op::ExpectPoints, ReadPoints},
+    {"area", Op::ExpectArea, ReadArea},
+    {"initialized", Op::ExpectInitialized, ReadYesNo},
+    {"super", Op::ExpectSuper, ReadYesNo},
+    {"undo-steps", Op::ExpectUndoSteps, ReadUndoSteps},
+    {"events", Op::ExpectEvents, ReadEvents},
+    {"plm", Op::ExpectPlm, ReadPlm},
+    {"manage-update", Op::ExpectManageUpdate, ReadManageUpdate},
+};
+
+// `expect WHAT ...`: the statement takes the kind of WHAT and keeps the position of `expect`.
+void ReadExpectation(ParserCore& parser, const Token&, Statement& statement) {
+    static const KeywordTable Table({Expectations});
     const Token word = parser.Peek();
     if (word.Kind != TokenKind::Word)
         parser.Fail(word, "expected what to expect, got " + Describe(word));
-    const std::string what(word.Text);
     parser.Next();
-    Statement statement = Make(Op::ExpectResult, expect);
-    if (what == "result") {
-        statement.Integer = ResultCode(parser);
-    } else if (what == "father") {
-        statement.Kind = Op::ExpectFather;
-        statement.Name = parser.DeclaredName(SymbolKind);
-        statement.Other = parser.DeclaredNameOrNone(ContainerKinds);
-    } else if (what == "children" || what == "descendants" || what == "containers") {
-        statement.Kind = what == "children"      ? Op::ExpectChildren
-                         : what == "descendants" ? Op::ExpectDescendants
-                                                 : Op::ExpectContainers;
-        statement.Name = parser.DeclaredName(ContainerKinds);
-        statement.Names = parser.NameList(SymbolKind);
-    } else if (what == "box") {
-        statement.Kind = Op::ExpectBox;
-        statement.Name = parser.DeclaredName(ContainerKinds);
-        statement.Bounds = parser.ReadBox();
-    } else if (what == "position") {
-        statement.Kind = Op::ExpectPosition;
-        statement.Name = parser.DeclaredName(SymbolKind);
-        statement.Vector = parser.ReadPoint();
-    } else if (what == "points") {
-        statement.Kind = Op::ExpectPoints;
-        statement.Name = parser.DeclaredName(RouteKind);
-        statement.Points = parser.ReadPoints();
-    } else if (what == "area") {
-        statement.Kind = Op::ExpectArea;
-        statement.Name = parser.DeclaredName(ContainerKinds);
-        statement.Value = parser.Number("a number (area)");
-    } else if (what == "initialized" || what == "super") {
-        statement.Kind = what == "super" ? Op::ExpectSuper : Op::ExpectInitialized;
-        statement.Name = parser.DeclaredName(ContainerKinds);
-        statement.Flag = YesNo(parser);
-    } else if (what == "undo-steps") {
-        statement.Kind = Op::ExpectUndoSteps;
-        statement.Integer =
-            parser.Integer("a step count", 0, std::numeric_limits<std::int32_t>::max());
-    } else if (what == "events") {
-        statement.Kind = Op::ExpectEvents;
-        statement.Expected = ListOf(parser, "an event", Event);
-    } else if (what == "plm") {
-        statement.Kind = Op::ExpectPlm;
-        const Token name = parser.Peek();
-        statement.Name = parser.DeclaredName(SymbolKind);
-        if (!parser.DeclarationOf(statement.Name).HasPLM)
-            parser.Fail(name, "'" + statement.Name +
-                                  "' has no PLM component: declare it with the plm flag");
-        statement.Expected = ListOf(parser, "a PLM call", PlmCall);
-    } else if (what == "manage-update") {
-        statement.Kind = Op::ExpectManageUpdate;
-        statement.Name = parser.DeclaredName(RouteKind);
-        statement.Integer =
-            parser.Integer("a call count", 0, std::numeric_limits<std::int32_t>::max());
-    } else {
-        parser.Fail(word, "unknown expectation '" + what + "'");
-    }
-    parser.ExpectEnd();
-    return statement;
+    const StatementRule* rule = Table.Find(word.Text);
+    if (!rule)
+        parser.Fail(word, "unknown expectation '" + std::string(word.Text) + "'");
+    statement.Kind = rule->Kind;
+    rule->Read(parser, word, statement);
+}
+
+const StatementRule Rules[] = {{"expect", Op::ExpectResult, ReadExpectation}};
+
+}  // namespace
+
+std::span<const StatementRule> ExpectationRules() {
+    return Rules;
 }
 
 }  // namespace veldock::internal

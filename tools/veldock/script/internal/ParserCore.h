@@ -80,9 +80,4 @@ private:
 bool IsName(std::string_view text);
 std::string KindName(ObjectKind kind);
 
-// The statement families; each reads the rest of the line after the statement's word.
-Statement ParseDeclarationOrAction(ParserCore& parser, const Token& word, bool& known);
-Statement ParseModuleCall(ParserCore& parser, const Token& word, bool& known);
-Statement ParseExpectation(ParserCore& parser, const Token& word);
-
 }  // namespace veldock::internal

@@ -1,9 +1,9 @@
-// The `expect` statements: each asks the module or the host, prints what it found in the
-// scenario's spelling and compares that with what the scenario wrote.
+#include "run/ExpectationChecker.h"
+
 #include <cstdio>
 
 #include "platform/host/SchComponents.h"
-#include "run/Executor.h"
+#include "run/NamedInterfaces.h"
 #include "script/Numbers.h"
 
 namespace veldock {
@@ -62,11 +62,13 @@ std::string YesNo(bool value) {
 
 }  // namespace
 
-void Executor::Check(const Statement& statement) {
+void ExpectationChecker::Check(const Statement& statement) {
+    ++Checked;
     switch (statement.Kind) {
     case Op::ExpectResult:
-        Compare(statement, "result", FormatResult(static_cast<HRESULT>(statement.Integer)),
-                FormatResult(LastResult));
+        Diagnostics.Compare(statement, "result",
+                            FormatResult(static_cast<HRESULT>(statement.Integer)),
+                            FormatResult(Results.Last()));
         return;
     case Op::ExpectFather:
     case Op::ExpectChildren:
@@ -88,47 +90,49 @@ void Executor::Check(const Statement& statement) {
     }
 }
 
-void Executor::CheckTree(const Statement& statement) {
+void ExpectationChecker::CheckTree(const Statement& statement) {
     const std::string& name = statement.Name;
     if (statement.Kind == Op::ExpectFather) {
         const std::string expected = statement.Other.empty() ? "none" : statement.Other;
-        auto containee = ContaineeOf(name);
+        auto containee = ContaineeOf(World, name);
         if (!containee) {
-            Fail(statement, "father of " + name, expected, "no containee interface");
+            Diagnostics.Fail(statement, "father of " + name, expected, "no containee interface");
             return;
         }
         const VELISchSymbolDockingContainer_var father = containee->GetFather();
-        Compare(statement, "father of " + name, expected, World.NameOf(father.GetPointer()));
+        Diagnostics.Compare(statement, "father of " + name, expected,
+                            World.NameOf(father.GetPointer()));
         return;
     }
     if (statement.Kind == Op::ExpectInitialized) {
-        auto mover = MoverOf(name);
+        auto mover = MoverOf(World, name);
         if (!mover) {
-            Fail(statement, "initialized " + name, YesNo(statement.Flag), "no docking interface");
+            Diagnostics.Fail(statement, "initialized " + name, YesNo(statement.Flag),
+                             "no docking interface");
             return;
         }
-        Compare(statement, "initialized " + name, YesNo(statement.Flag),
-                YesNo(mover->IsInitialized() != VELFalse));
+        Diagnostics.Compare(statement, "initialized " + name, YesNo(statement.Flag),
+                            YesNo(mover->IsInitialized() != VELFalse));
         return;
     }
-    auto container = ContainerOf(name);
+    auto container = ContainerOf(World, name);
     const char* what = statement.Kind == Op::ExpectChildren      ? "children of "
                        : statement.Kind == Op::ExpectDescendants ? "descendants of "
                        : statement.Kind == Op::ExpectContainers  ? "containers of "
                        : statement.Kind == Op::ExpectSuper       ? "super "
                                                                  : "area of ";
     if (!container) {
-        Fail(statement, what + name, "a docking container", "no container interface");
+        Diagnostics.Fail(statement, what + name, "a docking container", "no container interface");
         return;
     }
     if (statement.Kind == Op::ExpectSuper) {
-        Compare(statement, what + name, YesNo(statement.Flag),
-                YesNo(container->IsSuperContainer() != VELFalse));
+        Diagnostics.Compare(statement, what + name, YesNo(statement.Flag),
+                            YesNo(container->IsSuperContainer() != VELFalse));
         return;
     }
     if (statement.Kind == Op::ExpectArea) {
-        Compare(statement, what + name, FormatNumber(statement.Value),
-                FormatNumber(container->GetArea()));
+        Diagnostics.Compare(statement, what + name, FormatNumber(statement.Value),
+                            FormatNumber(container->GetArea()));
         return;
     }
     VELListValVELBaseUnknown_var list;
@@ -140,10 +144,10 @@ void Executor::CheckTree(const Statement& statement) {
     std::vector<std::string> got;
     for (int i = 1; i <= list.Size(); ++i)
         got.push_back(World.NameOf(list[i].GetPointer()));
-    Compare(statement, what + name, Join(statement.Names), Join(got));
+    Diagnostics.Compare(statement, what + name, Join(statement.Names), Join(got));
 }
 
-void Executor::CheckGeometry(const Statement& statement) {
+void ExpectationChecker::CheckGeometry(const Statement& statement) {
     const std::string& name = statement.Name;
     const NamedObject* object = World.Find(name);
     if (statement.Kind == Op::ExpectBox) {
@@ -151,78 +155,85 @@ void Executor::CheckGeometry(const Statement& statement) {
         const std::string expected = BoxText(want.Min1, want.Max1, want.Min2, want.Max2);
         if (object->Symbol) {
             const VELDifBox& box = object->Symbol->Box();
-            Compare(statement, "box of " + name, expected,
-                    BoxText(box.Min1, box.Max1, box.Min2, box.Max2));
+            Diagnostics.Compare(statement, "box of " + name, expected,
+                                BoxText(box.Min1, box.Max1, box.Min2, box.Max2));
             return;
         }
-        auto container = ContainerOf(name);
+        auto container = ContainerOf(World, name);
         if (!container) {
-            Fail(statement, "box of " + name, expected, "no container interface");
+            Diagnostics.Fail(statement, "box of " + name, expected, "no container interface");
             return;
         }
         double min1 = 0, max1 = 0, min2 = 0, max2 = 0;
         container->GetBoundingBox(min1, max1, min2, max2);
-        Compare(statement, "box of " + name, expected, BoxText(min1, max1, min2, max2));
+        Diagnostics.Compare(statement, "box of " + name, expected, BoxText(min1, max1, min2, max2));
         return;
     }
     if (statement.Kind == Op::ExpectPosition) {
         const VELMathPoint2D& position = object->Symbol->Position();
-        Compare(statement, "position of " + name, PointsText({statement.Vector}),
-                PointsText({{position.X, position.Y}}));
+        Diagnostics.Compare(statement, "position of " + name, PointsText({statement.Vector}),
+                            PointsText({{position.X, position.Y}}));
         return;
     }
     std::vector<Point> points;
     for (const auto& point : object->Route->Points())
         points.push_back({point.X, point.Y});
-    Compare(statement, "points of " + name, PointsText(statement.Points), PointsText(points));
+    Diagnostics.Compare(statement, "points of " + name, PointsText(statement.Points),
+                        PointsText(points));
 }
 
-void Executor::CheckRecords(const Statement& statement) {
+void ExpectationChecker::CheckRecords(const Statement& statement) {
     const std::string& name = statement.Name;
     switch (statement.Kind) {
     case Op::ExpectUndoSteps:
-        Compare(statement, "undo steps", std::to_string(statement.Integer),
-                std::to_string(World.Doc().GetUndoSession().UndoStepCount()));
+        Diagnostics.Compare(statement, "undo steps", std::to_string(statement.Integer),
+                            std::to_string(World.Doc().GetUndoSession().UndoStepCount()));
         return;
     case Op::ExpectEvents:
-        Compare(statement, "events", Join(statement.Expected), Join(Log->TakeSinceCheckpoint()));
+        Diagnostics.Compare(statement, "events", Join(statement.Expected),
+                            Join(Log->TakeSinceCheckpoint()));
         return;
     case Op::ExpectManageUpdate:
-        Compare(statement, "ManageUpdate calls of " + name, std::to_string(statement.Integer),
-                std::to_string(World.Find(name)->Route->ManageUpdateCount()));
+        Diagnostics.Compare(statement, "ManageUpdate calls of " + name,
+                            std::to_string(statement.Integer),
+                            std::to_string(World.Find(name)->Route->ManageUpdateCount()));
         return;
-    case Op::ExpectPlm: {
-        VELSchPLMComponent* plm = SymbolOf(name)->GetPLMComponent();
-        if (!plm) {
-            Fail(statement, "PLM calls of " + name, Join(statement.Expected), "no PLM component");
-            return;
-        }
-        const auto& calls = plm->Calls();
-        std::size_t& seen = PlmSeen[name];
-        std::vector<std::string> got;
-        for (std::size_t i = seen; i < calls.size(); ++i) {
-            const VELSchPLMCall& call = calls[i];
-            if (call.Operation == VELSchPLMOperation::DetachFromFather) {
-                got.push_back("detach");
-                continue;
-            }
-            const char* operation =
-                call.Operation == VELSchPLMOperation::AttachToKindAFather   ? "attach-a("
-                : call.Operation == VELSchPLMOperation::AttachToKindBFather ? "attach-b("
-                                                                            : "attach-ab(";
-            const VELBaseUnknown_var father = call.Father.Get();
-            const std::string fatherName =
-                !call.FatherGiven ? "none"
-                                  : (father ? World.NameOfPLM(father.GetPointer()) : "gone");
-            got.push_back(operation + fatherName + ")");
-        }
-        seen = calls.size();
-        Compare(statement, "PLM calls of " + name, Join(statement.Expected), Join(got));
+    case Op::ExpectPlm:
+        CheckPlm(statement);
         return;
-    }
     default:
         return;
     }
+}
+
+void ExpectationChecker::CheckPlm(const Statement& statement) {
+    const std::string& name = statement.Name;
+    VELSchPLMComponent* plm = SymbolOf(World, name)->GetPLMComponent();
+    if (!plm) {
+        Diagnostics.Fail(statement, "PLM calls of " + name, Join(statement.Expected),
+                         "no PLM component");
+        return;
+    }
+    const auto& calls = plm->Calls();
+    std::size_t& seen = PlmSeen[name];
+    std::vector<std::string> got;
+    for (std::size_t i = seen; i < calls.size(); ++i) {
+        const VELSchPLMCall& call = calls[i];
+        if (call.Operation == VELSchPLMOperation::DetachFromFather) {
+            got.push_back("detach");
+            continue;
+        }
+        const char* operation =
+            call.Operation == VELSchPLMOperation::AttachToKindAFather   ? "attach-a("
+            : call.Operation == VELSchPLMOperation::AttachToKindBFather ? "attach-b("
+                                                                        : "attach-ab(";
+        const VELBaseUnknown_var father = call.Father.Get();
+        const std::string fatherName =
+            !call.FatherGiven ? "none" : (father ? World.NameOfPLM(father.GetPointer()) : "gone");
+        got.push_back(operation + fatherName + ")");
+    }
+    seen = calls.size();
+    Diagnostics.Compare(statement, "PLM calls of " + name, Join(statement.Expected), Join(got));
 }
 
 }  // namespace veldock
