@@ -44,6 +44,20 @@ foreach(wanted
   endif()
 endforeach()
 
+# The cause on the file's side, in explain and in the JSON.
+execute_process(COMMAND "${VELDOCK}" explain groups.drawio c WORKING_DIRECTORY "${INPUTS}"
+                OUTPUT_VARIABLE out)
+execute_process(COMMAND "${VELDOCK}" run --json "${WORK}/groups.json" groups.drawio
+                WORKING_DIRECTORY "${INPUTS}" OUTPUT_QUIET)
+file(READ "${WORK}/groups.json" json)
+set(cause "drawn over zone, which the file does not nest it in (in group over)")
+string(FIND "${out}" "file parent Groups, not its father: ${cause}\n" in_explain)
+string(FIND "${json}" "\"fileParent\":\"Groups\",\"cause\":\"${cause}\"" in_json)
+if(in_explain EQUAL -1 OR in_json EQUAL -1
+   OR NOT json MATCHES "\"name\":\"zone\"[^}]*\"cause\":null")
+  string(APPEND problems "explain and --json lack the cause:\n${out}\n${json}\n")
+endif()
+
 # A file that is no diagram is a clear error.
 file(WRITE "${WORK}/broken.drawio" "<mxfile><diagram name=\"p\">not base64!</diagram></mxfile>")
 file(WRITE "${WORK}/broken.graphml" "<graphml><graph><node id=\"a\"></graph>")
