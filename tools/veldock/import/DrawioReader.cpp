@@ -1,7 +1,8 @@
 // draw.io pages: vertices become shapes, edges edges, every other cell (the root and the
 // layers) only says where a shape lies. A vertex whose parent is an edge is the edge's label
-// and no shape. Child geometry is relative to the parent's top-left corner; a collapsed
-// container keeps its expanded size in `alternateBounds`.
+// and no shape. Each vertex's style says its kind and whether it is a symbol, a part of its
+// parent's shape or a group (DrawioStyles). Child geometry is relative to the parent's
+// top-left corner; a collapsed container keeps its expanded size in `alternateBounds`.
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
