@@ -44,6 +44,18 @@ foreach(wanted
   endif()
 endforeach()
 
+# The write-back changes only what docking changes: docked, groups.drawio differs from the file
+# in the one attribute that moves the group "over" into "zone", byte for byte.
+execute_process(COMMAND "${VELDOCK}" dock groups.drawio -o "${WORK}/exact.drawio"
+                WORKING_DIRECTORY "${INPUTS}")
+file(READ "${INPUTS}/groups.drawio" original)
+file(READ "${WORK}/exact.drawio" docked)
+string(REPLACE "connectable=\"0\" parent=\"1\">" "connectable=\"0\" parent=\"zone\">" wanted
+       "${original}")
+if(NOT docked STREQUAL wanted)
+  string(APPEND problems "dock groups.drawio changes more than the group's parent:\n${docked}\n")
+endif()
+
 # The cause on the file's side, in explain and in the JSON.
 execute_process(COMMAND "${VELDOCK}" explain groups.drawio c WORKING_DIRECTORY "${INPUTS}"
                 OUTPUT_VARIABLE out)

@@ -371,6 +371,35 @@ TEST(WriteBack, DrawioCellsKeepingTheirParentAreWrittenAsRead) {
     EXPECT_NE(out.find("id=\"lost\" vertex=\"1\" parent=\"1\""), std::string::npos) << out;
 }
 
+// A yEd label mixes text with elements: written back, a node keeps its text and layout as read,
+// whether it moves or holds the node that moves.
+TEST(WriteBack, GraphmlKeepsLabelsAndLayoutAsRead) {
+    const std::string label = "<y:NodeLabel xml:space=\"preserve\">two  spaces\n"
+                              "<y:LabelModel/>\n  <y:ModelParameter/></y:NodeLabel>";
+    const std::string file =
+        "<?xml version=\"1.0\"?>\n<graphml xmlns:y=\"y\">\n  <graph id=\"G\">\n"
+        "    <node id=\"big\"><data><y:ShapeNode><y:Geometry x=\"0\" y=\"0\" width=\"200\" "
+        "height=\"200\"/>" +
+        label +
+        "</y:ShapeNode></data></node>\n"
+        "    <node id=\"small\"><data><y:ShapeNode><y:Geometry x=\"50\" y=\"50\" width=\"20\" "
+        "height=\"20\"/>" +
+        label + "</y:ShapeNode></data></node>\n  </graph>\n</graphml>\n";
+    const ImportResult read = ReadGraphml(file);
+    ASSERT_EQ(read.Error, "");
+    std::string out, error;
+    ASSERT_TRUE(WriteBack(file, read.Read, {{-1, 0}}, out, error)) << error;
+    EXPECT_EQ(
+        out.rfind("<?xml version=\"1.0\"?>\n<graphml xmlns:y=\"y\">\n  <graph id=\"G\">\n", 0), 0u)
+        << out;
+    EXPECT_EQ(out.back(), '\n');
+    const std::size_t first = out.find(label);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find(label, first + 1), std::string::npos) << out;
+    EXPECT_EQ(WriteBackFault(file, out, "a.graphml"), "");
+    EXPECT_EQ(ReadGraphml(out).Read.Pages[0].Shapes[1].Parent, 0);
+}
+
 // The comparison of a file with its write-back finds each way of changing more than docking.
 TEST(WriteBackFault, FindsWhatDockingDoesNotChange) {
     const std::string original = DrawioFile(

@@ -22,7 +22,7 @@ using Cells = std::unordered_map<std::string, FileCell>;
 
 bool ReadDrawioCells(std::string_view bytes, DrawioDocument& document, std::vector<Cells>& pages,
                      std::string& error) {
-    if (!document.Load(bytes, error))
+    if (!document.Load(bytes, error, XmlKeepOptions))
         return false;
     for (const auto& page : document.Pages) {
         Cells& cells = pages.emplace_back();
@@ -36,7 +36,7 @@ bool ReadDrawioCells(std::string_view bytes, DrawioDocument& document, std::vect
 // node whose graph holds it.
 bool ReadGraphmlCells(std::string_view bytes, pugi::xml_document& document,
                       std::vector<Cells>& pages, std::string& error) {
-    const auto parsed = document.load_buffer(bytes.data(), bytes.size(), XmlParseOptions);
+    const auto parsed = document.load_buffer(bytes.data(), bytes.size(), XmlKeepOptions);
     if (!parsed) {
         error = XmlError(parsed);
         return false;

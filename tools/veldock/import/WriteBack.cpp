@@ -21,7 +21,8 @@ void SetNumber(pugi::xml_node& node, const char* name, double value) {
     attribute.set_value(FormatNumber(value).c_str());
 }
 
-// Puts the entries of a model's <root> parents first, otherwise in the file's order.
+// Puts the entries of a model's <root> parents first, otherwise in the file's order; leaves
+// them as they are when they already are.
 void OrderParentsFirst(pugi::xml_node root, const std::vector<DrawioCell>& cells) {
     std::unordered_set<std::string> ids;
     for (const auto& cell : cells)
@@ -47,8 +48,22 @@ void OrderParentsFirst(pugi::xml_node root, const std::vector<DrawioCell>& cells
             waiting.erase(found);
         }
     }
-    for (const auto& entry : order)
+    std::vector<pugi::xml_node> current;
+    for (const auto& cell : cells)
+        current.push_back(cell.Entry);
+    if (order == current)
+        return;
+    // Each entry moves with the line break and indentation before it.
+    const pugi::xml_node last = root.last_child();
+    const pugi::xml_node closing = last.type() == pugi::node_pcdata ? last : pugi::xml_node();
+    for (const auto& entry : order) {
+        const pugi::xml_node space = entry.previous_sibling();
+        if (space.type() == pugi::node_pcdata)
+            root.append_move(space);
         root.append_move(entry);
+    }
+    if (closing)
+        root.append_move(closing);
 }
 
 // The shapes to give a new parent in the file, with that parent (a shape index, -1 for the
@@ -120,7 +135,7 @@ bool WriteDrawio(std::string_view bytes, const Diagram& diagram,
                  const std::vector<std::vector<int>>& fathers, std::string& out,
                  std::string& error) {
     DrawioDocument document;
-    if (!document.Load(bytes, error))
+    if (!document.Load(bytes, error, XmlKeepOptions))
         return false;
     if (document.Pages.size() != diagram.Pages.size()) {
         error = "the file's pages are not the imported ones";
@@ -158,14 +173,14 @@ bool WriteDrawio(std::string_view bytes, const Diagram& diagram,
             PlaceGeometry(geometry, shape, parent);
         }
         if (!moves.empty())
-            OrderParentsFirst(ChildNamed(page.Model, "root"), cells);
+            OrderParentsFirst(ChildNamed(page.Model, "root"), CellsOf(page.Model));
         if (page.Compressed) {
             while (page.Diagram.first_child())
                 page.Diagram.remove_child(page.Diagram.first_child());
             page.Diagram.append_copy(page.Model);
         }
     }
-    out = document.Text();
+    out = WithOutsideLineBreaks(bytes, document.Text());
     return true;
 }
 
@@ -213,7 +228,7 @@ bool WriteGraphml(std::string_view bytes, const Diagram& diagram,
                   const std::vector<std::vector<int>>& fathers, std::string& out,
                   std::string& error) {
     pugi::xml_document document;
-    const auto parsed = document.load_buffer(bytes.data(), bytes.size(), XmlParseOptions);
+    const auto parsed = document.load_buffer(bytes.data(), bytes.size(), XmlKeepOptions);
     if (!parsed) {
         error = XmlError(parsed);
         return false;
@@ -277,8 +292,8 @@ bool WriteGraphml(std::string_view bytes, const Diagram& diagram,
     }
     holder.parent().remove_child(holder);
     std::ostringstream text;
-    document.save(text, "  ", pugi::format_default | pugi::format_no_declaration);
-    out = text.str();
+    document.save(text, "", XmlWriteFormat);
+    out = WithOutsideLineBreaks(bytes, text.str());
     return true;
 }
 
