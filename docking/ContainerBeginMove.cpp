@@ -1,18 +1,12 @@
 // The start of a container's move: its docked tree is made current and every docked symbol
 // remembers where it started.
 #include "docking/ContainerAdapter.h"
-#include "docking/internal/Walk.h"
-#include "platform/host/DiagramModel.h"
+#include "docking/internal/ContainerAdapterSteps.h"
 
 HRESULT VELISchSymbolDockingContainerAdapter::BeginMove() {
     VELSchDockingWalkStep step(VELSchDockingWalkKind::MoveStart, GetImpl(0), OnWalk);
-    if (!step.Entered())
-        return S_OK;
-    VELIDifSymbol_var symbol(GetImpl(0));
-    if (!symbol)
-        return S_FALSE;
-    if (DockingDataInvalid)
-        UpdateChildren();
+    if (HRESULT ended; !VELContainerAdapterSteps::EnterMoveStep(*this, step, ended))
+        return ended;
 
     VELISchSymbolDockingAdapter::BeginMove();
 

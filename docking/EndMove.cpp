@@ -1,7 +1,6 @@
 // The end of a container's move: its docked tree follows it.
 #include "docking/ContainerAdapter.h"
 #include "docking/internal/ContainerAdapterSteps.h"
-#include "docking/internal/Walk.h"
 #include "platform/host/DiagramModel.h"
 
 namespace {
@@ -50,14 +49,12 @@ HRESULT VELISchSymbolDockingContainerAdapter::EndMove(VELBoolean updateChildren)
 }
 
 HRESULT VELISchSymbolDockingContainerAdapter::EndMove(float dx, float dy) {
+    // The host's mover and the moves made here without a publisher reposition each symbol
+    // once in the whole end of move, attached symbols moved with a sibling included.
+    const VELDifRepositionRound round;
     VELSchDockingWalkStep step(VELSchDockingWalkKind::MoveEnd, GetImpl(0), OnWalk);
-    if (!step.Entered())
-        return S_OK;
-    VELIDifSymbol_var symbol(GetImpl(0));
-    if (!symbol)
-        return S_FALSE;
-    if (DockingDataInvalid)
-        UpdateChildren();
+    if (HRESULT ended; !VELContainerAdapterSteps::EnterMoveStep(*this, step, ended))
+        return ended;
 
     // One list serves every child's attached symbols, emptied before each use.
     VELListValVELBaseUnknown_var attached;

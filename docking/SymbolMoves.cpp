@@ -7,6 +7,8 @@
 namespace {
 
 void Translate(VELIDifSymbol& symbol, float dx, float dy) {
+    if (!VELDifRepositionRound::Claim(&symbol))
+        return;
     VELMathPoint2D position;
     symbol.GetPosition(position);
     position.X += static_cast<double>(dx);
@@ -15,8 +17,9 @@ void Translate(VELIDifSymbol& symbol, float dx, float dy) {
 }
 
 // What the host's move listener does with a move request: the symbol, then each distinct
-// symbol it lists as attached (itself excluded), in list order. The end of a container's move
-// leaves attached children to the sibling they are attached to, so they must follow it here.
+// symbol it lists as attached (itself excluded), in list order, each skipped when the end of
+// move in progress repositioned it already. The end of a container's move leaves attached
+// children to the sibling they are attached to, so they must follow it here.
 void MoveThroughDiagramModel(VELIDifSymbol& symbol, float dx, float dy) {
     Translate(symbol, dx, dy);
     VELListValVELBaseUnknown_var attached;

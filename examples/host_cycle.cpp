@@ -42,7 +42,6 @@ int FirstLevelContainers(VELDifView* view) {
 int RunCycle(VELDifDocument& doc) {
     // Every edit follows the host protocol; this host links the module's memento service.
     const VELHostProtocol protocol(&VELSchDockingServices_CreateDockingMemento);
-    VELOmbUndoSession& session = doc.GetUndoSession();
     VELDifView* view = doc.CreateView("ZULMemUseCaseDiagram");
     VELDifSymbol* system = doc.CreateSymbol(view, "VELUseCaseSystem", {0, 100, 0, 100});
     VELDifSymbol* useCase = doc.CreateSymbol(view, "VELUseCase", {10, 20, 10, 20});
@@ -75,13 +74,13 @@ int RunCycle(VELDifDocument& doc) {
     failures += Check(systemHolds() && !inner->GetView(), "deleted");
 
     // Undo the deletion, then the creation; redo both.
-    session.Undo();
+    protocol.Undo(doc);
     failures += Check(innerHolds() && inner->GetView(), "undo of the deletion");
-    session.Undo();
+    protocol.Undo(doc);
     failures += Check(systemHolds() && !inner->GetView(), "undo of the creation");
-    session.Redo();
+    protocol.Redo(doc);
     failures += Check(innerHolds(), "redo of the creation");
-    session.Redo();
+    protocol.Redo(doc);
     failures += Check(systemHolds() && !inner->GetView(), "redo of the deletion");
     return failures;
 }

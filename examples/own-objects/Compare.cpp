@@ -105,7 +105,7 @@ private:
     EdPage* Page = nullptr;
 };
 
-// The docking steps of each edit, the same for every host.
+// The docking steps of each edit, the same for every host, and of its undo and redo.
 class Protocol {
 public:
     Protocol(Host& host, const Services& services) : On(host), Module(services) {}
@@ -119,6 +119,7 @@ public:
             container->UpdateChildren();
         Module.CreateMemento(object, 0);
         On.EndEdit();
+        Recorded(nullptr);
         return object;
     }
 
@@ -137,6 +138,7 @@ public:
         Module.CreateMemento(object, 1);
         On.Take(object);
         On.EndEdit();
+        Recorded(nullptr);
     }
 
     void MoveContainer(VELBaseUnknown* object, double dx, double dy) {
@@ -147,11 +149,48 @@ public:
         container->EndMove(VELTrue);
         Module.CreateMemento(object, 2);
         On.EndEdit();
+        Recorded(object);
+    }
+
+    // The modification record only marks the moved container's data stale on undo and redo:
+    // the container is docked again once the whole edit has run, so that the lists match the
+    // geometry before the next move.
+    void Undo() {
+        On.Undo();
+        if (Done > 0)
+            Redock(Moved[--Done]);
+    }
+    void Redo() {
+        On.Redo();
+        if (Done < Moved.size())
+            Redock(Moved[Done++]);
     }
 
 private:
+    void Recorded(VELBaseUnknown* moved) {
+        Moved.resize(Done);
+        Moved.push_back(moved);
+        ++Done;
+    }
+    void Redock(VELBaseUnknown* object) {
+        const VELISchSymbolDockingContainer_var container(object);
+        if (!container)
+            return;
+        const VELISchSymbolDockingContainer_var root(On.View());
+        const VELISchSymbolDockingContainee_var containee(object);
+        const VELISchSymbolDockingContainer_var father = containee ? containee->GetFather() : root;
+        if (father)
+            father->Remove(VELBaseUnknown_var(object));
+        if (root)
+            root->InsertInSmallestContainer(VELBaseUnknown_var(object));
+        container->UpdateChildren();
+    }
+
     Host& On;
     const Services& Module;
+    // Per edit, the container that a move named (null for the others); Moved[0 .. Done) done.
+    std::vector<VELBaseUnknown*> Moved;
+    std::size_t Done = 0;
 };
 
 using Names = std::map<const VELBaseUnknown*, std::string>;
@@ -284,11 +323,11 @@ Trace Run(Host& host, const Services& services) {
     protocol.Delete(inner);
     snapshot();
     for (int i = 0; i < 3; ++i) {
-        host.Undo();
+        protocol.Undo();
         snapshot();
     }
     for (int i = 0; i < 3; ++i) {
-        host.Redo();
+        protocol.Redo();
         snapshot();
     }
 

@@ -216,7 +216,8 @@ void EdMoveListener::OnSchSymbolEvent(VELSchSymbolNotif& notification) {
         return;
     auto& move = static_cast<VELSchSymbolMoveNotif&>(notification);
     const VELHandle<EdShape> shape(move.GetSymbol());
-    if (!shape)
+    // Within an end of move, a shape the move has carried already is not carried again.
+    if (!shape || !VELDifRepositionRound::Claim(move.GetSymbol()))
         return;
     const VELMathVector2D& by = move.GetTranslation().GetTranslation();
     // Inside an edit the moves belong to it, so that its undo brings the carried shapes back

@@ -130,3 +130,21 @@ public:
     // objects are known; any other object is asked through VELIDifFeature.
     static HRESULT GetDifViewFromFeature(const VELBaseUnknown_var& object, VELIDifView_var& view);
 };
+
+// A span of calls in which each symbol is repositioned at most once. The docking module opens
+// one around the end of a container's move, where a symbol may be asked for both on its own and
+// as the attached symbol of a sibling; whoever repositions a symbol for a move request (the
+// host's move listener, the module's own moves without a publisher) claims it first and skips
+// it when the claim fails. Rounds nest: the outermost one spans the whole. Outside a round, and
+// when the round cannot remember one more symbol, every claim succeeds: a symbol moved twice is
+// a lesser fault than one left behind.
+class VELDifRepositionRound {
+public:
+    VELDifRepositionRound() noexcept;
+    VELDifRepositionRound(const VELDifRepositionRound&) = delete;
+    VELDifRepositionRound& operator=(const VELDifRepositionRound&) = delete;
+    ~VELDifRepositionRound();
+
+    // False when the open round repositioned the symbol (by its host object) already.
+    static bool Claim(const VELBaseUnknown* symbol) noexcept;
+};

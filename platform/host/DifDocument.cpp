@@ -61,8 +61,10 @@ VELDifView* VELDifDocument::CreateView(const char* lateType, const char* name) {
     auto* view = new VELDifView(lateType, this, name);
     if (!view)
         return nullptr;
-    Views.Append(VELBaseUnknown_var(static_cast<VELIDifView*>(view)));
-    view->Release();
+    // The document's list holds the only reference: a view it cannot list is not made.
+    const VELIDifView_var keep = VELIDifView_var::Adopt(static_cast<VELIDifView*>(view));
+    if (VEL_FAILED(Views.Append(VELBaseUnknown_var(keep.GetPointer()))))
+        return nullptr;
     return view;
 }
 
@@ -81,9 +83,10 @@ VELDifSymbol* VELDifDocument::CreateSymbol(VELDifView* view, const char* lateTyp
         traits = VELSchTraits{};
     if (traits && VEL_FAILED(symbol->SetTraits(*traits)))
         return nullptr;
-    Symbols.Append(VELBaseUnknown_var(keep.GetPointer()));
-    if (view)
-        view->InsertSymbol(symbol);
+    if (VEL_FAILED(Symbols.Append(VELBaseUnknown_var(keep.GetPointer()))))
+        return nullptr;
+    if (view && VEL_FAILED(view->InsertSymbol(symbol)))
+        return nullptr;
     return symbol;
 }
 
@@ -100,7 +103,8 @@ VELDifRoute* VELDifDocument::CreateRoute(VELDifView* view, VELDifRouteEndpoint s
     const VELIDifRoute_var keep = VELIDifRoute_var::Adopt(static_cast<VELIDifRoute*>(route));
     if (VEL_FAILED(route->Connect(start, end, options)))
         return nullptr;
-    Routes.Append(VELBaseUnknown_var(keep.GetPointer()));
+    if (VEL_FAILED(Routes.Append(VELBaseUnknown_var(keep.GetPointer()))))
+        return nullptr;
     return route;
 }
 

@@ -179,8 +179,10 @@ VELDifPort* VELDifSymbol::AddPort() {
     auto* port = new VELDifPort(this);
     if (!port)
         return nullptr;
-    Ports.Append(VELBaseUnknown_var(static_cast<VELIDifPort*>(port)));
-    port->Release();
+    // The symbol's list holds the only reference: a port it cannot list is not made.
+    const VELIDifPort_var keep = VELIDifPort_var::Adopt(static_cast<VELIDifPort*>(port));
+    if (VEL_FAILED(Ports.Append(VELBaseUnknown_var(keep.GetPointer()))))
+        return nullptr;
     return port;
 }
 
@@ -260,8 +262,10 @@ HRESULT VELDifDragSymbol(VELIDifSymbol* symbol, double dx, double dy) {
         return E_INVALIDARG;
     VELIDifSymbol_var self(symbol);
     VELMathPoint2D position;
-    self->GetPosition(position);
-    self->SetPosition({position.X + dx, position.Y + dy});
+    if (VELDifRepositionRound::Claim(self.GetPointer())) {
+        self->GetPosition(position);
+        self->SetPosition({position.X + dx, position.Y + dy});
+    }
 
     VELListValVELBaseUnknown_var attached;
     self->GetAttachedSymbols(attached);
@@ -271,7 +275,7 @@ HRESULT VELDifDragSymbol(VELIDifSymbol* symbol, double dx, double dy) {
         if (entry.IsSameObject(selfObject) || attached.Locate(entry) < i)
             continue;
         VELIDifSymbol_var other(entry);
-        if (!other)
+        if (!other || !VELDifRepositionRound::Claim(other.GetPointer()))
             continue;
         other->GetPosition(position);
         other->SetPosition({position.X + dx, position.Y + dy});

@@ -169,5 +169,6 @@ private:
 };
 
 // Moves the symbol by (dx, dy) with one SetPosition, then each distinct symbol it lists in
-// GetAttachedSymbols (other than itself) the same way. E_INVALIDARG for a null symbol.
+// GetAttachedSymbols (other than itself) the same way, leaving out those that the open
+// reposition round (DiagramModel.h) repositioned already. E_INVALIDARG for a null symbol.
 HRESULT VELDifDragSymbol(VELIDifSymbol* symbol, double dx, double dy);

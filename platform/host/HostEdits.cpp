@@ -73,8 +73,11 @@ template <class Change> HRESULT ChangeGeometry(VELDifSymbol* symbol, Change chan
     auto* memento = new GeometryMemento(symbol, before, after);
     if (!memento)
         return E_OUTOFMEMORY;
-    symbol->SetGeometry(after.Box, after.Position);
-    return Record(*symbol->GetDocument(), memento);
+    // Recorded first: a change whose record the history has no room for is not made.
+    const HRESULT rc = Record(*symbol->GetDocument(), memento);
+    if (VEL_SUCCEEDED(rc))
+        symbol->SetGeometry(after.Box, after.Position);
+    return rc;
 }
 
 }  // namespace
@@ -95,7 +98,11 @@ VELDifSymbol* CreateSymbol(VELDifDocument& document, VELDifView* view, const cha
         memento->Release();
         return nullptr;
     }
-    Record(document, memento);
+    // A symbol in its view without its record would outlive the undo of its edit.
+    if (VEL_FAILED(Record(document, memento))) {
+        view->RemoveSymbol(symbol);
+        return nullptr;
+    }
     return symbol;
 }
 
@@ -106,8 +113,10 @@ HRESULT DeleteSymbol(VELDifSymbol* symbol) {
     auto* memento = new PresenceMemento(symbol, view, view->PositionOf(symbol), false);
     if (!memento)
         return E_OUTOFMEMORY;
-    view->RemoveSymbol(symbol);
-    return Record(*symbol->GetDocument(), memento);
+    const HRESULT rc = Record(*symbol->GetDocument(), memento);
+    if (VEL_SUCCEEDED(rc))
+        view->RemoveSymbol(symbol);
+    return rc;
 }
 
 HRESULT SetGeometry(VELDifSymbol* symbol, const VELDifBox& box, const VELMathPoint2D& position) {

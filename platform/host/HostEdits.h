@@ -7,7 +7,8 @@
 // the protocol of docs/host-integration.md around these calls, inside one BeginEdit / EndEdit.
 // Each but Drag gives null / a failure result and records nothing when the symbol has no
 // document (or no view, for a deletion) or the memento cannot be allocated; the geometry and the
-// view are then unchanged (a creation that fails may leave its new symbol in no view).
+// view are then unchanged (a creation that fails, its record included, leaves its new symbol in
+// no view).
 //
 //   session.BeginEdit();
 //   VELDifSymbol* s = VELHostEdit::CreateSymbol(*doc, view, "VELUseCase", {0, 10, 0, 10});

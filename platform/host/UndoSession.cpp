@@ -137,6 +137,39 @@ int VELOmbUndoSession::MementoCount(int step) const noexcept {
     return static_cast<int>(Steps[static_cast<std::size_t>(step)].size());
 }
 
+const VELOmbUndoRedoMemento* VELOmbUndoSession::MementoAt(int step, int place) const noexcept {
+    if (step < 0 || static_cast<std::size_t>(step) >= Steps.size() || place < 0)
+        return nullptr;
+    const Step& mementos = Steps[static_cast<std::size_t>(step)];
+    return static_cast<std::size_t>(place) < mementos.size()
+               ? mementos[static_cast<std::size_t>(place)]
+               : nullptr;
+}
+
+HRESULT VELOmbUndoSession::TakeBack(std::uint64_t recordCount) {
+    if (EditDepth == 0 || recordCount > Recorded)
+        return E_FAIL;
+    const std::uint64_t count = Recorded - recordCount;
+    if (count == 0)
+        return S_OK;
+    if (!EditStepStarted || count > Steps.back().size())
+        return E_FAIL;
+    Step& step = Steps.back();
+    Recorded = recordCount;
+    // Each memento leaves the step before its release, which may reach the session's owner.
+    for (std::uint64_t i = 0; i < count; ++i) {
+        VELOmbUndoRedoMemento* memento = step.back();
+        step.pop_back();
+        memento->Release();
+    }
+    if (step.empty()) {
+        Steps.pop_back();
+        Done = Steps.size();
+        EditStepStarted = false;
+    }
+    return S_OK;
+}
+
 HRESULT VELOmbUndoSession::Clear() {
     if (Replaying)
         return E_FAIL;

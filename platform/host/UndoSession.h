@@ -54,6 +54,15 @@ public:
     // Mementos recorded since the session began or was cleared, dropped ones included.
     std::uint64_t RecordCount() const noexcept { return Recorded; }
     int MementoCount(int step) const noexcept;
+    // The memento at the place in the step, undone steps included, or null past either end.
+    const VELOmbUndoRedoMemento* MementoAt(int step, int place) const noexcept;
+
+    // Drops the mementos that the open edit recorded after RecordCount() was recordCount, as
+    // if they had never been recorded (their step too when it holds nothing else), so that an
+    // edit that cannot be completed can be taken back whole. Redo steps that the edit's first
+    // record dropped stay dropped. E_FAIL when no edit is open or the open edit's step does not
+    // hold that many mementos.
+    HRESULT TakeBack(std::uint64_t recordCount);
 
     // Drops every step and closes an open edit; E_FAIL during undo or redo.
     HRESULT Clear();

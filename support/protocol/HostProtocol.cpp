@@ -1,54 +1,22 @@
 #include "support/protocol/HostProtocol.h"
 
-#include "docking/SymbolDocking.h"
 #include "platform/host/HostEdits.h"
+#include "support/protocol/internal/DockingCalls.h"
+
+using VELHostProtocolDocking::HostOf;
+using VELHostProtocolDocking::Redock;
+using VELHostProtocolDocking::TakeDockingAway;
 
 namespace {
 
-VELBaseUnknown_var HostOf(VELDifSymbol* symbol) {
-    return VELBaseUnknown_var(symbol->GetImpl(0));
-}
-
-VELISchSymbolDockingContainer_var ViewContainerOf(VELDifSymbol* symbol) {
-    VELDifView* view = symbol->GetView();
-    return view ? VELISchSymbolDockingContainer_var(view->GetImpl(0))
-                : VELISchSymbolDockingContainer_var();
-}
-
-// The docking of a symbol whose geometry is new. A container is taken out of its father and
-// docked again from the view, so that its new area decides where it lies and the order of its
-// father's containers, then it collects the symbols now inside it; a containee only is
-// re-docked where it lies.
-void Redock(VELDifSymbol* symbol) {
-    const VELISchSymbolDockingContainer_var container(HostOf(symbol));
-    const VELISchSymbolDockingContainee_var containee(HostOf(symbol));
-    if (!container) {
-        if (containee)
-            containee->UpdateFather();
-        return;
-    }
-    const VELISchSymbolDockingContainer_var root = ViewContainerOf(symbol);
-    const VELISchSymbolDockingContainer_var father = containee ? containee->GetFather() : root;
-    if (father)
-        father->Remove(HostOf(symbol));
-    if (root)
-        root->InsertInSmallestContainer(HostOf(symbol));
-    container->UpdateChildren();
-}
-
-// The deletion's docking calls: the children of a container are docked again around it, a
-// container that is no containee leaves the view's container, a containee leaves its father.
-void TakeDockingAway(VELDifSymbol* symbol) {
-    const VELISchSymbolDockingContainer_var container(HostOf(symbol));
-    const VELISchSymbolDockingContainee_var containee(HostOf(symbol));
-    if (container) {
-        container->OnRemove();
-        const VELISchSymbolDockingContainer_var root = ViewContainerOf(symbol);
-        if (!containee && root)
-            root->Remove(HostOf(symbol));
-    }
-    if (containee)
-        containee->OnRemove();
+// A cast that tells a missing interface (E_NOINTERFACE) from one that could not be made.
+template <class I> HRESULT Cast(VELBaseUnknown* object, VELHandle<I>& out) {
+    void* answered = nullptr;
+    const HRESULT rc = object ? object->QueryInterface(I::Iid, &answered) : E_NOINTERFACE;
+    out.reset();
+    if (VEL_SUCCEEDED(rc))
+        out = VELHandle<I>::Adopt(static_cast<I*>(answered));
+    return rc;
 }
 
 }  // namespace
@@ -58,33 +26,53 @@ void VELHostProtocol::Record(VELDifSymbol* symbol,
     CreateMemento(symbol->GetImpl(0), type);
 }
 
+bool VELHostProtocol::DockCreated(VELOmbUndoSession& session, VELDifSymbol* symbol,
+                                  const VELHostCreateReport& report) const {
+    VELISchSymbolDockingContainer_var root;
+    VELISchSymbolDockingContainer_var container;
+    VELISchSymbolDockingContainee_var containee;
+    if (Cast(symbol->GetView()->GetImpl(0), root) == E_OUTOFMEMORY ||
+        Cast(symbol->GetImpl(0), container) == E_OUTOFMEMORY ||
+        Cast(symbol->GetImpl(0), containee) == E_OUTOFMEMORY)
+        return false;
+    bool docked = true;
+    if (root) {
+        const HRESULT inserted = root->InsertInSmallestContainer(HostOf(symbol));
+        if (report.Insertion)
+            *report.Insertion = inserted;
+        docked = inserted != E_OUTOFMEMORY;
+    }
+    if (docked && container)
+        docked = container->UpdateChildren() != E_OUTOFMEMORY;
+    const std::uint64_t recorded = session.RecordCount();
+    if (docked)
+        Record(symbol, VELSchDockingServices::CreationMemento);
+    // CreateDockingMemento reports nothing: the session's count tells whether it recorded.
+    if (docked && session.RecordCount() != recorded)
+        return true;
+    TakeDockingAway(symbol, container, containee);
+    return false;
+}
+
 VELDifSymbol* VELHostProtocol::Create(VELDifDocument& document, VELDifView* view,
                                       const char* lateType, const VELDifBox& box,
                                       const VELDifSymbolOptions& options,
                                       const VELHostCreateReport& report) const {
+    // Held for the edit: a listener may drop the host's last reference to the document.
+    const VELDifDocument_var held(&document);
     VELOmbUndoSession& session = document.GetUndoSession();
     session.BeginEdit();
+    const std::uint64_t before = session.RecordCount();
     VELDifSymbol* symbol = VELHostEdit::CreateSymbol(document, view, lateType, box, options);
     if (symbol) {
         if (report.Made)
             report.Made(symbol);
-        if (const VELISchSymbolDockingContainer_var root = ViewContainerOf(symbol); root) {
-            const HRESULT inserted = root->InsertInSmallestContainer(HostOf(symbol));
-            if (report.Insertion)
-                *report.Insertion = inserted;
-        }
-        if (const VELISchSymbolDockingContainer_var container(HostOf(symbol)); container)
-            container->UpdateChildren();
-        const std::uint64_t recorded = session.RecordCount();
-        Record(symbol, VELSchDockingServices::CreationMemento);
-        // Without its record the undo could not take the docking away again: the symbol
-        // stays undocked instead.
-        if (session.RecordCount() == recorded) {
-            TakeDockingAway(symbol);
-            // The symbol stays in its view: its container must not go on refusing symbols
-            // as one that is being destroyed.
-            if (const VELISchSymbolDockingContainer_var container(HostOf(symbol)); container)
-                container->SetIsAboutToBeDestroyed(VELFalse);
+        // A creation that cannot be docked, or whose docking no undo could withdraw, is taken
+        // back whole: out of its view, and nothing of it in the edit.
+        if (!DockCreated(session, symbol, report)) {
+            view->RemoveSymbol(symbol);
+            session.TakeBack(before);
+            symbol = nullptr;
         }
     }
     session.EndEdit();
@@ -94,9 +82,11 @@ VELDifSymbol* VELHostProtocol::Create(VELDifDocument& document, VELDifView* view
 HRESULT VELHostProtocol::Delete(VELDifSymbol* symbol) const {
     if (!symbol || !symbol->GetDocument() || !symbol->GetView())
         return E_INVALIDARG;
-    VELOmbUndoSession& session = symbol->GetDocument()->GetUndoSession();
+    const VELDifDocument_var held(symbol->GetDocument());
+    VELOmbUndoSession& session = held->GetUndoSession();
     session.BeginEdit();
-    TakeDockingAway(symbol);
+    TakeDockingAway(symbol, VELISchSymbolDockingContainer_var(HostOf(symbol)),
+                    VELISchSymbolDockingContainee_var(HostOf(symbol)));
     Record(symbol, VELSchDockingServices::DeletionMemento);
     const HRESULT rc = VELHostEdit::DeleteSymbol(symbol);
     session.EndEdit();
@@ -107,10 +97,15 @@ template <class Change>
 HRESULT VELHostProtocol::ChangeGeometry(VELDifSymbol* symbol, Change change) const {
     if (!symbol || !symbol->GetDocument())
         return E_INVALIDARG;
-    VELOmbUndoSession& session = symbol->GetDocument()->GetUndoSession();
+    const VELDifDocument_var held(symbol->GetDocument());
+    VELOmbUndoSession& session = held->GetUndoSession();
     session.BeginEdit();
-    const HRESULT rc = change();
-    Record(symbol, VELSchDockingServices::ModificationMemento);
+    // The mark comes first, so that an edit that cannot name its object changes nothing.
+    HRESULT rc = MarkForRedocking(session, symbol);
+    if (VEL_SUCCEEDED(rc)) {
+        rc = change();
+        Record(symbol, VELSchDockingServices::ModificationMemento);
+    }
     session.EndEdit();
     return rc;
 }

@@ -2,15 +2,15 @@
 // (the console, the tests, the random runs, the compiled example): creation, deletion, a change
 // of geometry and a user's move of a container, each one step of the document's undo session,
 // with the docking calls of docs/host-integration.md in their order around the host's own
-// recorded edit (VELHostEdit).
+// recorded edit (VELHostEdit), and the undo and redo of such steps.
 //
 // The docking of each edit is complete, so that after it the links match the geometry:
 // a created container also collects the symbols already docked in its box (insertion alone
 // never moves them), a deleted container that is no containee also leaves its view's
-// container, and a symbol whose geometry changed is docked again where it now lies.
-// CreateDockingMemento reports nothing, so a creation compares the session's record count:
-// when no docking record could be made, it takes the docking away again rather than leave
-// links that no undo would withdraw.
+// container, and a symbol whose geometry changed is docked again where it now lies, after the
+// edit and again after its undo and its redo (the module's record of a change only marks the
+// data stale). A creation is all or nothing: when its docking or its docking record cannot be
+// made, the symbol leaves its view again and the edit records nothing of it.
 //
 // It lives beside the platform, not in it: it calls the docking interfaces, which the platform
 // never includes. The docking memento service is handed in as its plain C entry point
@@ -20,7 +20,7 @@
 //   const VELHostProtocol protocol(&VELSchDockingServices_CreateDockingMemento);
 //   VELDifSymbol* system = protocol.Create(*doc, view, "VELUseCaseSystem", box);
 //   protocol.Delete(system);
-//   doc->GetUndoSession().Undo();
+//   protocol.Undo(*doc);
 #pragma once
 
 #include <functional>
@@ -43,7 +43,8 @@ public:
 
     explicit VELHostProtocol(MementoService createMemento) : CreateMemento(createMemento) {}
 
-    // Null, with nothing recorded, when the host cannot make the symbol.
+    // Null, with nothing recorded and the symbol in no view, when the host cannot make the
+    // symbol, dock it or record its docking for want of memory.
     VELDifSymbol* Create(VELDifDocument& document, VELDifView* view, const char* lateType,
                          const VELDifBox& box, const VELDifSymbolOptions& options = {},
                          const VELHostCreateReport& report = {}) const;
@@ -56,9 +57,22 @@ public:
     // A user's move: a container is moved inside BeginMove / EndMove(true), so that its docked
     // symbols follow it; any other symbol is translated as above.
     HRESULT UserMove(VELDifSymbol* symbol, double dx, double dy) const;
+    // The Undo / Redo of one step of the document's session; once the step has run, each
+    // object that a change of geometry of this protocol named in it, and that lies in a view,
+    // is docked again as after the change, in the order of the edits. A step recorded
+    // otherwise stays as the session left it. The document is held for the call, so that a
+    // listener that drops the host's last reference to it cannot pull it away.
+    HRESULT Undo(VELDifDocument& document) const;
+    HRESULT Redo(VELDifDocument& document) const;
 
 private:
     void Record(VELDifSymbol* symbol, VELSchDockingServices::DockingMementoType type) const;
+    // Inserts the new symbol from its view, lets a container collect, and records the docking;
+    // false, with the docking taken away again, when any of it cannot be made.
+    bool DockCreated(VELOmbUndoSession& session, VELDifSymbol* symbol,
+                     const VELHostCreateReport& report) const;
+    // Records the mark that names the symbol for the docking after undo and redo.
+    static HRESULT MarkForRedocking(VELOmbUndoSession& session, VELDifSymbol* symbol);
     template <class Change> HRESULT ChangeGeometry(VELDifSymbol* symbol, Change change) const;
 
     MementoService CreateMemento;

@@ -72,7 +72,8 @@ TEST_P(AttachedContainerTest, ThinningSkipsOnlyLaterEntries) {
     EXPECT_EQ(bMovedByContainer, !GetParam().AttachedComesLater);
     // b's own children are moved through b's end of move either way.
     EXPECT_EQ(std::count(moved.begin(), moved.end(), Host(inB)), 1);
-    EXPECT_EQ(b->SetPositionCount(), GetParam().AttachedComesLater ? 1 : 2);
+    // Notified on its own or not, b is repositioned once in the end of move.
+    EXPECT_EQ(b->SetPositionCount(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, AttachedContainerTest,
@@ -88,14 +89,14 @@ TEST_F(MoveTest, AttachedContaineeThinningBothOrders) {
     VELDifSymbol* self = UseCase({70, 80, 70, 80});
     DockAll();
     first->Attach(second);  // later entry: the host moves it along with first
-    third->Attach(first);   // earlier entry: kept, so first moves twice
+    third->Attach(first);   // earlier entry: kept and notified, but repositioned once
     self->Attach(self);     // itself: kept
     Recorder->Clear();
 
     Container(s)->EndMove(1.0f, 1.0f);
 
     EXPECT_EQ(MovedSymbols(), (std::vector{Host(first), Host(third), Host(self)}));
-    EXPECT_EQ(first->SetPositionCount(), 2);
+    EXPECT_EQ(first->SetPositionCount(), 1);
     EXPECT_EQ(second->SetPositionCount(), 1);
     EXPECT_EQ(third->SetPositionCount(), 1);
     EXPECT_EQ(self->SetPositionCount(), 1);

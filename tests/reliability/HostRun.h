@@ -31,9 +31,9 @@ using HostRunProgram = std::vector<veldock::Statement>;
 
 HostRunProgram GenerateHostRunDiagram(std::mt19937_64& rng);
 
-// Optional actions and checks. Those that find no fault are on by default; the others are
-// turned on by name in VEL_RELIABILITY_SWITCHES (a comma-separated list), for example
-// VEL_RELIABILITY_SWITCHES=allocation-failures (docs/reliability.md says why).
+// Optional actions and checks. Those that find no fault are on by default (today all of them);
+// one that is off is turned on by name in VEL_RELIABILITY_SWITCHES (a comma-separated list,
+// docs/reliability.md).
 struct HostRunSwitches {
     // A container set (behind the module's back) to a box around a container that encloses
     // it, then inserted from its view.
@@ -44,7 +44,7 @@ struct HostRunSwitches {
     // The host cuts a father link (SetFather with null) while the father still lists the child.
     bool CutFather = true;
     // One statement with the allocator failing from a point on, then the failure cleared.
-    bool AllocationFailures = false;
+    bool AllocationFailures = true;
     // A listener that docks every view again from inside each notification, on and off.
     bool ReentrantListener = true;
 

@@ -182,6 +182,58 @@ INSTANTIATE_TEST_SUITE_P(EveryNotification, HostileListener, testing::ValuesIn(A
                              return std::string(info.param.Name);
                          });
 
+// The same listeners inside the docking again that follows the protocol's undo and redo of a
+// change of geometry, and inside the protocol's edits, none of which publishes a move: one that
+// records a step of its own drops the step being docked, one that drops the document leaves the
+// protocol holding it.
+class HostileListenerInProtocol : public HostileListener {};
+
+TEST_P(HostileListenerInProtocol, CheckerHoldsOnceTheOutermostCallReturns) {
+    // Quiet during the edit itself: the listener acts inside the undo and the redo.
+    inside = true;
+    VELTestHost().Reshape(state, {15, 250, 15, 250});
+    inside = false;
+    // The listener may hold the only reference to the document.
+    EXPECT_EQ(VELTestHost().Undo(*b.Doc()), S_OK);
+    if (b.Doc())
+        VELTestHost().Redo(*b.Doc());
+    EXPECT_GT(fired, 0) << "the notification was never published";
+    if (!b.Doc())
+        return;
+    VELInvariantChecker checker(
+        {nullptr, [](const VELBaseUnknown*) { return true; }, nullptr, nullptr});
+    EXPECT_EQ(VELInvariantChecker::Format(checker.Check(*b.Doc())), "");
+}
+
+// The same listeners inside the protocol's own edits: each holds the document for the call.
+TEST_P(HostileListenerInProtocol, ProtocolEditsOutliveTheDocumentsRelease) {
+    VELTestHost().Reshape(state, {15, 250, 15, 250});
+    if (b.Doc())
+        VELTestHost().Create(*b.Doc(), view, "VELUseCaseSystem", {250, 400, 250, 400});
+    if (b.Doc())
+        VELTestHost().Delete(system);
+    EXPECT_GT(fired, 0) << "the notification was never published";
+    if (!b.Doc())
+        return;
+    VELInvariantChecker checker(
+        {nullptr, [](const VELBaseUnknown*) { return true; }, nullptr, nullptr});
+    EXPECT_EQ(VELInvariantChecker::Format(checker.Check(*b.Doc())), "");
+}
+
+std::vector<HostileCase> CasesWithoutMoves() {
+    std::vector<HostileCase> cases;
+    for (const HostileCase& c : AllCases())
+        if (c.Notification != Kind::DockingMove && c.Notification != Kind::EndDockingMove)
+            cases.push_back(c);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(NoMoveNotification, HostileListenerInProtocol,
+                         testing::ValuesIn(CasesWithoutMoves()),
+                         [](const testing::TestParamInfo<HostileCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
 // A listener marks the former father stale while the reset-colouring notification of a
 // re-docking is published: the father's lazy refresh then re-docks the symbol from inside
 // RemoveFromFather, and the outer insertion must still leave it listed once, by one father.

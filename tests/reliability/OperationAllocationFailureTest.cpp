@@ -388,6 +388,79 @@ TEST_P(AllocationFailure, CreationOfAContainer) {
     });
 }
 
+// A creation through the host protocol is all or nothing: made, docked and recorded, or left
+// out of its view with nothing recorded. Either way, once the view is docked again and the
+// step undone, no container lists an object that lies in no view (a creation that kept its
+// host record without its docking record left the view listing it after the undo). With a
+// listener that docks the view inside each notification, the docking happens inside the
+// creation too.
+struct CreationCase {
+    const char* Name;
+    const char* LateType;
+    bool DocksInsideNotifications;
+};
+
+class CreationFailure
+    : public testing::TestWithParam<std::tuple<VELAllocator::FailureMode, CreationCase>> {
+protected:
+    void TearDown() override { VELSchHostEventPublisher::Instance().Reset(); }
+};
+
+TEST_P(CreationFailure, CreationIsAllOrNothing) {
+    const auto [mode, creation] = GetParam();
+    VELForEachFailurePoint(mode, [&](VELFailureInjection& injection) {
+        Nested n;
+        n.Dock();
+        VELDifDocument& doc = *n.B.Doc();
+        VELOmbUndoSession& session = doc.GetUndoSession();
+        auto* listener = new VELSchRecordingListener;
+        bool docking = false;
+        listener->Hook = [&](VELSchSymbolNotif&) {
+            if (std::exchange(docking, true))
+                return;
+            n.Dock();
+            docking = false;
+        };
+        if (creation.DocksInsideNotifications)
+            VELSchHostEventPublisher::Instance().Subscribe(listener);
+        VELDifSymbol* made = nullptr;
+        const VELHostCreateReport report{nullptr, [&](VELDifSymbol* symbol) { made = symbol; }};
+        injection.Arm();
+        VELDifSymbol* created =
+            VELTestHost().Create(doc, n.View, creation.LateType, {5, 450, 5, 450}, {}, report);
+        injection.Disarm();
+        if (!created) {
+            EXPECT_EQ(session.UndoStepCount(), 0) << injection;
+            EXPECT_EQ(session.RecordCount(), 0u) << injection;
+            EXPECT_TRUE(!made || !made->GetView()) << injection;
+        }
+        n.Dock();
+        VELTestHost().Undo(doc);
+        VELSchHostEventPublisher::Instance().Unsubscribe(listener);
+        listener->Release();
+        // Nothing but the created symbol can lie outside the view, and no step holds it now.
+        VELInvariantChecker::Hooks hooks;
+        hooks.HeldByUndo = [](const VELBaseUnknown*) { return false; };
+        VELInvariantChecker checker(hooks);
+        EXPECT_EQ(Violations(checker, doc), "") << injection;
+        n.Dock();
+        EXPECT_EQ(VELInvariantChecker::Format(checker.CheckWholeViewDocking(doc, n.View)), "")
+            << "docking again after " << injection;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CreationFailure,
+    testing::Combine(testing::Values(VELAllocator::FailOnce, VELAllocator::FailFromThenOn),
+                     testing::Values(CreationCase{"ContainerOnly", "VELUseCaseSystem", false},
+                                     CreationCase{"BothRoles", "VELSMState", false},
+                                     CreationCase{"ContaineeOnly", "VELSMInitialState", false},
+                                     CreationCase{"BothRolesDockedInside", "VELSMState", true})),
+    [](const auto& info) {
+        return std::string(VELFailureModeName(std::get<0>(info.param))) +
+               std::get<1>(info.param).Name;
+    });
+
 INSTANTIATE_TEST_SUITE_P(Modes, AllocationFailure,
                          testing::Values(VELAllocator::FailOnce, VELAllocator::FailFromThenOn),
                          [](const testing::TestParamInfo<VELAllocator::FailureMode>& info) {

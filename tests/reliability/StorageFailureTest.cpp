@@ -97,9 +97,9 @@ std::vector<StorageCase> Cases() {
              VELTestHost().Create(*d.B.Doc(), d.View, "VELSMState", {280, 350, 280, 350});
              VELTestHost().Translate(d.State, 5, 5);
              VELTestHost().Delete(d.System);
-             d.B.Session()->Undo();
-             d.B.Session()->Undo();
-             d.B.Session()->Redo();
+             VELTestHost().Undo(*d.B.Doc());
+             VELTestHost().Undo(*d.B.Doc());
+             VELTestHost().Redo(*d.B.Doc());
          }},
     };
 }

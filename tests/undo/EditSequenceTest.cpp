@@ -122,8 +122,8 @@ protected:
                    std::to_string(int(box.Min1)) + "," + std::to_string(int(box.Max1)) + "," +
                    std::to_string(int(box.Min2)) + "," + std::to_string(int(box.Max2)) + ")\n";
     }
-    void Replay(HRESULT (VELOmbUndoSession::*step)(), const char* what) {
-        if ((Session().*step)() == S_OK)
+    void Replay(bool undo, const char* what) {
+        if ((undo ? Undo() : Redo()) == S_OK)
             Journal += std::string(what) + "\n";
     }
 
@@ -166,21 +166,21 @@ TEST_P(EditSequence, EndsInTheTreeOfAFreshDocking) {
         if (Below(3) != 0)
             continue;
         for (int undo = Below(Session().UndoStepCount() + 1); undo > 0; --undo)
-            Replay(&VELOmbUndoSession::Undo, "undo");
+            Replay(true, "undo");
         ExpectFreshTree("after undoing, edit " + std::to_string(edit));
         if (HasFatalFailure())
             return;
         for (int redo = Below(Session().RedoStepCount() + 1); redo > 0; --redo)
-            Replay(&VELOmbUndoSession::Redo, "redo");
+            Replay(false, "redo");
         ExpectFreshTree("after redoing, edit " + std::to_string(edit));
         if (HasFatalFailure())
             return;
     }
     for (int round = 0; round < 3; ++round) {
-        while (Session().Undo() == S_OK) {
+        while (Undo() == S_OK) {
         }
         ExpectFreshTree("after undoing everything");
-        while (Session().Redo() == S_OK) {
+        while (Redo() == S_OK) {
         }
         ExpectFreshTree("after redoing everything");
     }

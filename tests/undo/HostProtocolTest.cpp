@@ -1,6 +1,6 @@
 // The docking records driven the way a host drives them: each edit is one step of the
 // document's undo session, made with the calling protocol of docs/host-integration.md, and
-// undone and redone through the session.
+// undone and redone through the protocol.
 #include <algorithm>
 
 #include "platform/runtime/Allocator.h"
@@ -66,9 +66,9 @@ TEST_P(SystemCreation, UndoAndRedoWithdrawAndRestoreItsChildren) {
     ExpectCreated();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_EQ(Session().Undo(), S_OK);
+        ASSERT_EQ(Undo(), S_OK);
         ExpectWithdrawn();
-        ASSERT_EQ(Session().Redo(), S_OK);
+        ASSERT_EQ(Redo(), S_OK);
         ExpectCreated();
     }
 }
@@ -94,11 +94,11 @@ TEST_F(HostProtocol, DeletedUseCaseComesBackIntoItsSmallestContainer) {
     EXPECT_EQ(Probe.LinkErrors(*B.Doc()), "");
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_EQ(Session().Undo(), S_OK);
+        ASSERT_EQ(Undo(), S_OK);
         EXPECT_EQ(Probe.FatherName(a), "inner");
         EXPECT_EQ(Probe.ChildrenNames(View), " | inner outer");
         EXPECT_EQ(Probe.LinkErrors(*B.Doc()), "");
-        ASSERT_EQ(Session().Redo(), S_OK);
+        ASSERT_EQ(Redo(), S_OK);
         EXPECT_EQ(Probe.FatherName(a), "-");
         EXPECT_EQ(Probe.ChildrenNames(inner), " | ");
         EXPECT_EQ(Probe.LinkErrors(*B.Doc()), "");
@@ -125,13 +125,13 @@ TEST_F(HostProtocol, NestedStateIsPlacedInBothRolesInsideItsEnclosingState) {
     expectCreated();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_EQ(Session().Undo(), S_OK);
+        ASSERT_EQ(Undo(), S_OK);
         EXPECT_EQ(Probe.FatherName(start), "outer");
         EXPECT_EQ(Probe.FatherName(inner), "-");
         EXPECT_EQ(Probe.Tree(machine), "view: outer | outer\n"
                                        "outer: start | ");
         EXPECT_EQ(Probe.LinkErrors(*B.Doc()), "");
-        ASSERT_EQ(Session().Redo(), S_OK);
+        ASSERT_EQ(Redo(), S_OK);
         expectCreated();
     }
 }
@@ -159,7 +159,7 @@ TEST_P(WithdrawTouchesTheView, OnlyForAContainerThatIsNoContainee) {
     VELISchSymbolDockingContainer_var(ViewObject())->InvalidDockingData();
     Recorder->Clear();
 
-    ASSERT_EQ(Session().Undo(), S_OK);
+    ASSERT_EQ(Undo(), S_OK);
     int viewUpdates = 0;
     for (int i = 0; i < Recorder->Count(); ++i) {
         if (Recorder->At(i)->GetKind() != NotifKind::BeginDockingUpdateChildren)
@@ -267,7 +267,7 @@ TEST_F(HostProtocol, MovingAChildOutOfAStaleSystemKeepsOneLink) {
     VELDifSymbol* a = Add("a", "VELUseCase", {10, 20, 10, 20});
     DockView();
     ASSERT_EQ(VELTestHost().Translate(large, 1, 0), S_OK);
-    ASSERT_EQ(Session().Undo(), S_OK);
+    ASSERT_EQ(Undo(), S_OK);
 
     ASSERT_EQ(VELTestHost().Translate(a, 300, 0), S_OK);
     EXPECT_EQ(Probe.FatherName(a), "small");

@@ -54,6 +54,9 @@ protected:
     void DockView() { VELSchDockingServices::InitializeDockingData(VELIDifView_var(ViewObject())); }
     VELBaseUnknown* ViewObject() const { return View->GetImpl(0); }
     VELOmbUndoSession& Session() { return *B.Session(); }
+    // The undo and redo of a host that follows the protocol.
+    HRESULT Undo() { return VELTestHost().Undo(*B.Doc()); }
+    HRESULT Redo() { return VELTestHost().Redo(*B.Doc()); }
 
     // Notifications of that kind received since the recorder was last cleared.
     int Received(NotifKind kind) const {

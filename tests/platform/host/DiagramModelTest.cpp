@@ -469,4 +469,37 @@ TEST(AllocationFailureTest, BuildingADiagramFailsCleanlyAtEveryAllocation) {
     }
 }
 
+// The document's lists failing to grow at every point of building the same diagram: a creation
+// that cannot be listed gives null (its object was freed with the reference the list never
+// took), and what was made lies where it was asked to.
+TEST(AllocationFailureTest, BuildingADiagramFailsCleanlyAtEveryStorageAllocation) {
+    for (const auto mode : {VELAllocator::FailOnce, VELAllocator::FailFromThenOn}) {
+        for (std::uint64_t point = 0;; ++point) {
+            SCOPED_TRACE(testing::Message() << VELFailureModeName(mode) << " at " << point);
+            const VELLiveObjectScope scope;
+            const std::uint64_t injected = VELAllocator::InjectedFailures();
+            VELAllocator::FailStorageAfter(point, mode);
+            {
+                VELDiagramBuilder b;
+                VELDifView* view = b.View();
+                VELDifSymbol* s = b.Symbol("VELUseCase", {0, 10, 0, 10});
+                VELDifPort* port = b.Port(s);
+                VELDifRoute* route = b.Route(port, nullptr, {{0, 0}});
+                VELAllocator::ClearFailure();
+                if (view && s) {
+                    EXPECT_EQ(s->GetView(), view);
+                    EXPECT_EQ(view->PositionOf(s), 1);
+                }
+                if (route) {
+                    EXPECT_EQ(route->GetDocument(), b.Doc());
+                }
+            }
+            EXPECT_EQ(scope.Leaked(), 0);
+            if (VELAllocator::InjectedFailures() == injected)
+                break;
+            ASSERT_LT(point, VELFailureLoopBound);
+        }
+    }
+}
+
 }  // namespace

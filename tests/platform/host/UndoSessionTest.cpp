@@ -71,6 +71,53 @@ void Record(VELOmbUndoSession& session, const std::string& name, Log& log,
     memento->Release();
 }
 
+// An edit that cannot be completed takes back what it recorded: the rest of its step stays,
+// a step left empty goes, the counts are as before, and nothing outside an open edit is taken.
+TEST(UndoSessionTest, TakeBackDropsOnlyTheOpenEditsLastRecords) {
+    VELLiveObjectScope scope;
+    Log log;
+    {
+        VELOmbUndoSession session;
+        Record(session, "before", log);
+        EXPECT_EQ(session.TakeBack(0), E_FAIL) << "no edit is open";
+
+        session.BeginEdit();
+        Record(session, "kept", log);
+        const std::uint64_t mark = session.RecordCount();
+        Record(session, "dropped1", log);
+        Record(session, "dropped2", log);
+        EXPECT_EQ(session.TakeBack(0), E_FAIL) << "records of an earlier step";
+        EXPECT_EQ(session.TakeBack(mark), S_OK);
+        EXPECT_EQ(session.RecordCount(), mark);
+        Record(session, "after", log);
+        session.EndEdit();
+        EXPECT_EQ(session.UndoStepCount(), 2);
+        EXPECT_EQ(session.MementoCount(1), 2);
+
+        session.BeginEdit();
+        const std::uint64_t empty = session.RecordCount();
+        Record(session, "alone", log);
+        EXPECT_EQ(session.TakeBack(empty), S_OK);
+        Record(session, "fresh step", log);
+        session.EndEdit();
+        EXPECT_EQ(session.UndoStepCount(), 3);
+        EXPECT_EQ(session.MementoCount(2), 1);
+
+        session.BeginEdit();
+        Record(session, "only", log);
+        EXPECT_EQ(session.TakeBack(session.RecordCount() - 1), S_OK);
+        session.EndEdit();
+        EXPECT_EQ(session.UndoStepCount(), 3) << "an edit that keeps nothing adds no step";
+
+        EXPECT_EQ(session.Undo(), S_OK);
+        EXPECT_EQ(session.Undo(), S_OK);
+        EXPECT_EQ(log, (Log{"undo:fresh step", "undo:after", "undo:kept"}));
+        EXPECT_NE(session.MementoAt(1, 1), nullptr) << "an undone step is still readable";
+        EXPECT_EQ(session.MementoAt(1, 2), nullptr);
+        EXPECT_EQ(session.MementoAt(3, 0), nullptr);
+    }
+}
+
 TEST(UndoSessionTest, AGroupedEditIsUndoneInReverseAndRedoneInOrder) {
     VELLiveObjectScope scope;
     Log log;
@@ -420,6 +467,21 @@ TEST(HostEditTest, AFailedMementoRecordsNothingAndChangesNothing) {
     VELAllocator::ClearFailure();
     EXPECT_EQ(deleted, E_OUTOFMEMORY);
     EXPECT_EQ(moved, E_OUTOFMEMORY);
+    EXPECT_EQ(view->PositionOf(symbol), 1);
+    EXPECT_EQ(symbol->Box(), (VELDifBox{0, 1, 0, 1}));
+    EXPECT_EQ(b.Session()->UndoStepCount(), 0);
+
+    // The memento is made, but the history has no room for it.
+    VELAllocator::FailStorageAfter(0, VELAllocator::FailFromThenOn);
+    const HRESULT unrecordedDeletion = VELHostEdit::DeleteSymbol(symbol);
+    const HRESULT unrecordedMove = VELHostEdit::Move(symbol, 3, 3);
+    VELDifSymbol* unrecordedCreation =
+        VELHostEdit::CreateSymbol(*b.Doc(), view, "VELUseCase", {5, 6, 5, 6});
+    VELAllocator::ClearFailure();
+    EXPECT_EQ(unrecordedDeletion, E_OUTOFMEMORY);
+    EXPECT_EQ(unrecordedMove, E_OUTOFMEMORY);
+    EXPECT_EQ(unrecordedCreation, nullptr);
+    EXPECT_EQ(view->SymbolCount(), 1);
     EXPECT_EQ(view->PositionOf(symbol), 1);
     EXPECT_EQ(symbol->Box(), (VELDifBox{0, 1, 0, 1}));
     EXPECT_EQ(b.Session()->UndoStepCount(), 0);

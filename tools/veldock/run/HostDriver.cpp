@@ -133,13 +133,12 @@ void HostDriver::SetListener(const Statement& statement) {
 }
 
 void HostDriver::Edit(const Statement& statement) {
-    VELOmbUndoSession& session = World.Doc().GetUndoSession();
     switch (statement.Kind) {
     case Op::Undo:
-        Results.Record(session.Undo());
+        Results.Record(Protocol.Undo(World.Doc()));
         return;
     case Op::Redo:
-        Results.Record(session.Redo());
+        Results.Record(Protocol.Redo(World.Doc()));
         return;
     case Op::Create:
         Create(statement);
@@ -177,6 +176,7 @@ void HostDriver::Create(const Statement& statement) {
                               HostWorld::OptionsOf(statement.Symbol), report)
             : nullptr;
     if (!symbol) {
+        World.ForgetSymbol(statement.Name);
         Diagnostics.Error(statement, "the host could not make symbol '" + statement.Name + "'");
         return;
     }

@@ -93,6 +93,19 @@ const NamedObject* HostWorld::AdoptSymbol(const std::string& name, VELDifSymbol*
     return Remember(std::move(object));
 }
 
+void HostWorld::ForgetSymbol(const std::string& name) {
+    const auto found = ByName.find(name);
+    if (found == ByName.end() || !found->second.Symbol)
+        return;
+    VELDifSymbol* symbol = found->second.Symbol;
+    if (VELSchPLMComponent* plm = symbol->GetPLMComponent())
+        ByPLM.erase(
+            static_cast<VELBaseUnknown*>(static_cast<VELISchPLMComponent*>(plm))->GetImpl(0));
+    ByHost.erase(found->second.Host()->GetImpl(0));
+    std::erase(Ordered, &found->second);
+    ByName.erase(found);
+}
+
 const NamedObject* HostWorld::AddPort(const std::string& name, VELDifSymbol* symbol) {
     VELDifPort* port = symbol ? symbol->AddPort() : nullptr;
     if (!port)

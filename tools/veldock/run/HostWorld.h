@@ -49,6 +49,8 @@ public:
     const NamedObject* AddSymbol(const std::string& name, const SymbolSpec& spec);
     // Names a symbol that an undoable creation made.
     const NamedObject* AdoptSymbol(const std::string& name, VELDifSymbol* symbol);
+    // Drops the name of a symbol whose creation was taken back: the scenario never made it.
+    void ForgetSymbol(const std::string& name);
     const NamedObject* AddPort(const std::string& name, VELDifSymbol* symbol);
     const NamedObject* AddRoute(const std::string& name, VELDifView* view,
                                 const VELDifRouteEndpoint& start, const VELDifRouteEndpoint& end,
