@@ -6,7 +6,7 @@ instructions of the calls made from each benchmark loop by the number of those c
 the loop's iteration count. Instruction counts repeat from run to run, so two builds can be
 compared on a loaded machine:
 
-    bench/callgrind_floor.py build/release/bin/vel_docking_bench
+    bench/callgrind_floor.py build/bench/bin/vel_docking_bench
 """
 import re
 import subprocess

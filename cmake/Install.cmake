@@ -65,5 +65,5 @@ install(FILES ${PROJECT_BINARY_DIR}/VELSchematicDocking.pc
 if(TARGET veldock)
   set_target_properties(veldock PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
   install(TARGETS veldock RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/tools/veldock/veldock.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_BINARY_DIR}/tools/veldock/veldock.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()

@@ -55,12 +55,17 @@ HRESULT VELISchSymbolDockingContainerAdapter::UpdateChildren() {
         candidates.Append(VELBaseUnknown_var(view->GetImpl(0)));
     candidates.SortByKey(&AreaForSorting, VELListValVELBaseUnknown_var::KeyOrder::Increasing);
 
-    // Skips only the candidates that would refuse a containee without changing anything.
+    // Skips only the candidates that would refuse a containee without changing anything. The
+    // first offer that is not refused outright marks a containee initialised: until one has,
+    // every candidate is offered.
     VELCandidateIndex candidateIndex(ChildIndex, candidates, self.GetPointer());
     for (int i = 1; i <= containeesInside.Size(); ++i) {
         const VELBaseUnknown_var& containee = containeesInside[i];
+        const VELISchSymbolDockingContainee_var marked(containee);
         VELOffers offers = candidateIndex.Offers(containee);
-        for (int j = offers.First(); j <= candidates.Size(); j = offers.Next(j)) {
+        const auto settled = [&] { return !marked || marked->IsInitialized(); };
+        for (int j = settled() ? offers.First() : 1; j <= candidates.Size();
+             j = settled() ? offers.Next(j) : j + 1) {
             VELISchSymbolDockingContainer_var candidate(candidates[j]);
             if (candidate && candidate->InsertInSmallestContainer(containee) == S_OK)
                 break;

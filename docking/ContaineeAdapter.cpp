@@ -6,7 +6,9 @@
 
 VELISchSymbolDockingContaineeAdapter::VELISchSymbolDockingContaineeAdapter() = default;
 
-VELISchSymbolDockingContaineeAdapter::~VELISchSymbolDockingContaineeAdapter() = default;
+VELISchSymbolDockingContaineeAdapter::~VELISchSymbolDockingContaineeAdapter() {
+    VELSchDockingForgetCutLinks(this);
+}
 
 void VELISchSymbolDockingContaineeAdapter::OnRemove() {
     const bool linked = Father.Get() != nullptr;
@@ -18,6 +20,11 @@ void VELISchSymbolDockingContaineeAdapter::OnRemove() {
 }
 
 void VELISchSymbolDockingContaineeAdapter::SetFather(VELISchSymbolDockingContainer_var father) {
+    // The father that loses the link may still list the symbol (only the module's own
+    // docking takes it out of that list first).
+    VELBaseUnknown* former = Father.Peek();
+    if (former && (!father || former->GetImpl(0) != father->GetImpl(0)))
+        VELSchDockingNoteCutLink(this, GetImpl(0), former);
     Father = father.GetPointer();
 }
 

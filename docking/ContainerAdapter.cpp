@@ -1,6 +1,7 @@
 #include "docking/ContainerAdapter.h"
 
 #include "docking/internal/ChildIndex.h"
+#include "docking/internal/ContainerOnlyListings.h"
 #include "docking/internal/RouteRecord.h"
 #include "docking/internal/StaleListings.h"
 #include "docking/internal/Walk.h"
@@ -9,7 +10,7 @@ VELISchSymbolDockingContainerAdapter::VELISchSymbolDockingContainerAdapter() = d
 
 VELISchSymbolDockingContainerAdapter::~VELISchSymbolDockingContainerAdapter() {
     VELStaleContainers::Clear(this);
-    VELSchDockingForgetRemovedContainer(this);
+    VELContainerOnlyListings::Forget(this);
     // Records are left here only when the container dies between the two route steps.
     for (int i = 1; i <= RouteRecords.Size(); ++i) {
         if (auto* record = static_cast<VELSchDockingRouteRecord*>(RouteRecords[i])) {
@@ -30,15 +31,19 @@ HRESULT VELISchSymbolDockingContainerAdapter::Remove(VELBaseUnknown_var object) 
     VELISchSymbolDockingContainee_var containee(object);
     if (!container && !containee)
         return E_INVALIDARG;
-    if (DockingDataInvalid)
+    const bool asIs = VELSchDockingTakeOutAsIs::Active();
+    if (DockingDataInvalid && !asIs)
         UpdateChildren();
 
     int removed = 0;
-    if (container)
+    if (container) {
         removed = ChildContainers.RemoveValue(VELBaseUnknown_var(container->GetImpl(0)));
+        if (!containee)
+            VELContainerOnlyListings::Remove(this, container->GetImpl(0));
+    }
     if (containee) {
         removed = ChildContainees.RemoveValue(VELBaseUnknown_var(containee->GetImpl(0)));
-        if (removed)
+        if (removed && !asIs)
             containee->RemoveFromFather();
     }
     return removed ? S_OK : S_FALSE;
@@ -110,5 +115,4 @@ void VELISchSymbolDockingContainerAdapter::OnRemove() {
         ChildContainees.RemoveValue(host);
         ChildContainers.RemoveValue(host);
     }
-    VELSchDockingNoteRemovedContainer(this, GetImpl(0));
 }

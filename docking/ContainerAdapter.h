@@ -29,11 +29,13 @@ public:
     void InvalidDockingData() override;
 
     // Docks the object here or in the smallest docked child container that strictly encloses
-    // it. 0 docked (or already docked here), 1 not enclosed (or either box cannot be read),
-    // E_FAIL refused, E_INVALIDARG for an object without docking interface, a container-only
-    // object offered below a view, an object of another view, or a container offered to a
-    // container docked inside it; E_OUTOFMEMORY when a docking interface of the object could
-    // not be had, and VELSchDockingTooDeep past the nesting limit (nothing is changed then).
+    // it. 0 docked (or already docked here, where a container child takes its place by its
+    // current area), 1 not enclosed (or either box cannot be read), E_FAIL refused,
+    // E_INVALIDARG for an object without docking interface, a container-only object offered
+    // below a view, an object of no view or of another view, or a container offered to a
+    // container docked inside it; E_OUTOFMEMORY when a docking interface of the object or room
+    // in a list could not be had, and VELSchDockingTooDeep when the object would be docked
+    // deeper than the nesting limit (nothing is changed then).
     virtual HRESULT InsertInSmallestContainer(VELBaseUnknown_var object);
     // Takes a listed child out. 0 removed, 1 not listed, E_INVALIDARG no docking interface.
     virtual HRESULT Remove(VELBaseUnknown_var object);
@@ -59,9 +61,10 @@ public:
 private:
     // The module's own helpers of children update and end of move (docking/internal/).
     friend struct VELContainerAdapterSteps;
+    friend struct VELInsertionSteps;
 
     // Lists a container child in area order. S_OK; E_OUTOFMEMORY leaves the list as it was.
-    HRESULT ListContainer(const VELISchSymbolDockingContainer_var& container);
+    HRESULT ListContainer(VELISchSymbolDockingContainer* container);
 
     VELBoolean AboutToBeDestroyed = VELFalse;
     VELListValVELBaseUnknown_var ChildContainers;

@@ -5,6 +5,7 @@
 
 #include "docking/ContainerAdapter.h"
 #include "docking/internal/ChildIndex.h"
+#include "docking/internal/ContainerOnlyListings.h"
 #include "docking/internal/StaleListings.h"
 #include "docking/internal/Walk.h"
 #include "platform/host/DiagramModel.h"
@@ -104,13 +105,16 @@ HRESULT ListsBelow(VELISchSymbolDockingContainer* container, const VELBaseUnknow
     }
 }
 
-// Whether the object lies in another view than the container: both views known and different.
-bool InAnotherView(const VELBaseUnknown_var& object, const VELBaseUnknown_var& container) {
+// Whether the object lies in no view, or in another view than the container: docking it would
+// leave this tree listing an object that its own view (if any) withdraws alone.
+bool OutsideContainersView(const VELBaseUnknown_var& object, const VELBaseUnknown_var& container) {
     VELIDifView_var objectView;
-    VELIDifView_var containerView;
     VELSchDifModelServices::GetDifViewFromFeature(object, objectView);
+    if (!objectView)
+        return true;
+    VELIDifView_var containerView;
     VELSchDifModelServices::GetDifViewFromFeature(container, containerView);
-    return objectView && containerView && !objectView.IsSameObject(containerView);
+    return containerView && !objectView.IsSameObject(containerView);
 }
 
 // The father link as it is, without the refresh of stale data.
@@ -134,16 +138,206 @@ void PublishResetColoring(const VELISchSymbolDockingContainer_var& formerFather)
     VELPublishAndRelease(*publisher, new VELSchSymbolResetColoringNotif(std::move(objects)));
 }
 
+// Whether the entry at position stands between its neighbours by area (a NaN orders neither
+// way), so that sorting it in anew would leave it where it is.
+bool InPlaceByArea(const VELListValVELBaseUnknown_var& list, int position) {
+    const auto area = &VELISchSymbolDockingContainerAdapter::AreaForSorting;
+    const double own = area(list[position]);
+    if (position > 1 && area(list[position - 1]) > own)
+        return false;
+    return !(position < list.Size() && own > area(list[position + 1]));
+}
+
 }  // namespace
 
-HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseUnknown_var object) {
-    VELBaseUnknown* self = GetImpl(0);
-    VELSchDockingWalkStep step(VELSchDockingWalkKind::Insertion, self, OnWalk);
-    if (step.TooDeep()) {
-        step.Refuse(VELSchDockingTooDeep);
-        return VELSchDockingTooDeep;
+// What one offer of an object knows: the object's docking roles, this container as a
+// container, and the object's box.
+struct VELSchDockingOffer {
+    VELISchSymbolDockingContainee_var HeldContainee;
+    VELISchSymbolDockingContainer_var HeldContainer;
+    VELISchSymbolDockingContainee* Containee = nullptr;
+    VELISchSymbolDockingContainer* Container = nullptr;
+    VELISchSymbolDockingContainer_var HeldSelf;
+    VELISchSymbolDockingContainer* Self = nullptr;
+    VELBoolean Super = VELFalse;
+    VELDockingBox Box;
+};
+
+// The steps of one offer, in their order, on the container adapter's own data.
+struct VELInsertionSteps {
+    using Adapter = VELISchSymbolDockingContainerAdapter;
+
+    static HRESULT Refuse(VELSchDockingWalkStep& step, HRESULT code) {
+        step.Refuse(code);
+        return code;
     }
-    if (!step.Entered())
+
+    // Both interfaces are had before anything is marked, so that an object is docked in all
+    // the roles it has or left as it was. An offer below another one on the same walk casts
+    // only what the offers above could not have for good.
+    static HRESULT ReadRoles(Adapter& self, VELSchDockingWalkStep& step,
+                             const VELBaseUnknown_var& object, VELSchDockingOffer& offer) {
+        const bool firstStep = step.First();
+        if (firstStep)
+            step.OfferedRoles() = {object.GetPointer(), {}, {}};
+        VELSchDockingOfferedRoles unshared{object.GetPointer(), {}, {}};
+        VELSchDockingOfferedRoles& kept =
+            step.OfferedRoles().Object == object.GetPointer() ? step.OfferedRoles() : unshared;
+        if (Role(object, firstStep, kept.Containee, offer.HeldContainee, offer.Containee) ==
+                E_OUTOFMEMORY ||
+            Role(object, firstStep, kept.Container, offer.HeldContainer, offer.Container) ==
+                E_OUTOFMEMORY)
+            return Refuse(step, E_OUTOFMEMORY);
+        if (offer.Container && !offer.Container->IsInitialized())
+            offer.Container->SetIntializedStatus();
+        if (offer.Containee && !offer.Containee->IsInitialized())
+            offer.Containee->SetIntializedStatus();
+        if (!offer.Containee && !offer.Container)
+            return E_INVALIDARG;
+        offer.Self = AsContainer(self.GetImpl(0), offer.HeldSelf);
+        if (!offer.Self)
+            return E_FAIL;
+        offer.Super = offer.Self->IsSuperContainer();
+        return !offer.Containee && !offer.Super ? E_INVALIDARG : S_OK;
+    }
+
+    // S_OK when the object's box lies strictly inside this container's, else 1.
+    static HRESULT TestEnclosure(Adapter& self, VELSchDockingOffer& offer) {
+        double o1 = 0.0, o2 = 0.0, o3 = 0.0, o4 = 0.0;
+        const HRESULT ownBox = self.GetBoundingBox(o1, o2, o3, o4);
+        VELDockingBox& c = offer.Box;
+        const HRESULT objectBox =
+            offer.Container && offer.Super
+                ? offer.Container->GetBoundingBox(c.Min1, c.Max1, c.Min2, c.Max2)
+                : offer.Containee->GetBoundingBox(c.Min1, c.Max1, c.Min2, c.Max2);
+        if (ownBox == E_FAIL || VEL_FAILED(objectBox))
+            return S_FALSE;
+        // Written so that a NaN on either side fails the test.
+        return c.Min1 > o1 && o2 > c.Max1 && c.Min2 > o3 && o4 > c.Max2 ? S_OK : S_FALSE;
+    }
+
+    // S_OK when a child container docked the object, 1 when none took it, or the refusal of
+    // the whole walk.
+    static HRESULT OfferToChildren(Adapter& self, VELSchDockingWalkStep& step,
+                                   const VELBaseUnknown_var& object,
+                                   const VELSchDockingOffer& offer) {
+        HRESULT r = S_FALSE;
+        // Skips only the children that would refuse the object without changing anything.
+        VELOffers offers =
+            VELChildOffers(self.ChildIndex, self.ChildContainers, self.GetImpl(0), offer.Box);
+        for (int i = offers.First();
+             i <= self.ChildContainers.Size() && r != S_OK && !step.Refused(); i = offers.Next(i)) {
+            // The entry's own reference keeps the child alive while it is offered the object,
+            // even if its offer takes it out of the list.
+            const VELBaseUnknown_var entry = self.ChildContainers[i];
+            VELISchSymbolDockingContainer_var held;
+            VELISchSymbolDockingContainer* child = AsContainer(entry.GetPointer(), held);
+            if (child)
+                r = step.HandDown(child->GetImpl(0),
+                                  [&] { return child->InsertInSmallestContainer(object); });
+        }
+        if (step.Refused())
+            return step.Refusal();
+        return r == S_OK ? S_OK : S_FALSE;
+    }
+
+    // No child took the object: it is docked here.
+    static HRESULT DockHere(Adapter& self, VELSchDockingWalkStep& step,
+                            const VELBaseUnknown_var& object, const VELSchDockingOffer& offer) {
+        VELBaseUnknown* host = self.GetImpl(0);
+        if (OutsideContainersView(object, VELBaseUnknown_var(host)))
+            return Refuse(step, E_INVALIDARG);
+        // With stale geometry a container can seem to lie inside one of its own descendants;
+        // docking it there would close a cycle in the lists.
+        if (offer.Container) {
+            const HRESULT below = ListsBelow(offer.Container, host);
+            if (below != S_FALSE)
+                return below == S_OK ? E_INVALIDARG : below;
+        }
+        if (!offer.Containee)
+            return ListContainerOnly(self, step, offer.Container);
+        const VELISchSymbolDockingContainer_var father = offer.Containee->GetFather();
+        if (father && father->GetImpl(0) == host)
+            return KeepInAreaOrder(self, step, offer.Container);
+        return Relink(self, step, offer);
+    }
+
+    // A container-only object is listed by the view once, however often it is docked.
+    static HRESULT ListContainerOnly(Adapter& self, VELSchDockingWalkStep& step,
+                                     VELISchSymbolDockingContainer* container) {
+        const VELBaseUnknown* host = container->GetImpl(0);
+        if (VELContainerOnlyListings::Holds(&self, host))
+            return KeepInAreaOrder(self, step, container);
+        if (VEL_FAILED(VELContainerOnlyListings::Add(&self, host)))
+            return Refuse(step, E_OUTOFMEMORY);
+        if (VEL_FAILED(self.ListContainer(container))) {
+            VELContainerOnlyListings::Remove(&self, host);
+            return Refuse(step, E_OUTOFMEMORY);
+        }
+        return S_OK;
+    }
+
+    // A container docked here already takes its place by its current area: its entry is
+    // listed anew unless it stands in order where it is. One that an earlier failure left
+    // unlisted is listed now.
+    static HRESULT KeepInAreaOrder(Adapter& self, VELSchDockingWalkStep& step,
+                                   VELISchSymbolDockingContainer* container) {
+        if (!container)
+            return S_OK;
+        const VELBaseUnknown_var host(container->GetImpl(0));
+        const int position = self.ChildContainers.Locate(host, 1);
+        if (position != 0 && InPlaceByArea(self.ChildContainers, position))
+            return S_OK;
+        if (position != 0)
+            self.ChildContainers.RemoveValue(host);
+        return VEL_FAILED(self.ListContainer(container)) ? Refuse(step, E_OUTOFMEMORY) : S_OK;
+    }
+
+    // Cuts the object's former link and links it here. The lists have room before the object
+    // leaves its former father, so that a refusal for memory leaves it where it was.
+    static HRESULT Relink(Adapter& self, VELSchDockingWalkStep& step,
+                          const VELSchDockingOffer& offer) {
+        VELISchSymbolDockingContainee* containee = offer.Containee;
+        VELISchSymbolDockingContainer* container = offer.Container;
+        const VELISchSymbolDockingContainer_var formerFather = containee->GetFather();
+        PublishResetColoring(formerFather);
+        // A listener may have docked the object meanwhile, here or elsewhere; linking it again
+        // would list it twice. A listener may also have docked this container below it.
+        const VELISchSymbolDockingContainer_var father = FatherAsIs(containee);
+        if (father && !SameObject(father, formerFather))
+            return S_OK;
+        // With no father link, a container that lists the object all the same (a host cut the
+        // link) lets it go first, so that only this container lists it.
+        if (!father)
+            VELSchDockingWithdrawStaleListings(VELBaseUnknown_var(containee->GetImpl(0)));
+        if (container && ListsBelow(container, self.GetImpl(0)) != S_FALSE)
+            return E_INVALIDARG;
+        if (VEL_FAILED(self.ChildContainees.Reserve(1)) ||
+            (container && VEL_FAILED(self.ChildContainers.Reserve(1))))
+            return Refuse(step, E_OUTOFMEMORY);
+        if (father)
+            containee->RemoveFromFather();
+        containee->SetFather(offer.Self);
+        // Only a docking inside the former father's refresh can have taken the room meanwhile;
+        // linked but not listed would be half-docked, so the object stays undocked then.
+        if (VEL_FAILED(self.ChildContainees.Append(VELBaseUnknown_var(containee->GetImpl(0))))) {
+            containee->SetFather(nullptr);
+            return Refuse(step, E_OUTOFMEMORY);
+        }
+        if (container && VEL_FAILED(self.ListContainer(container))) {
+            self.ChildContainees.RemovePosition(self.ChildContainees.Size());
+            containee->SetFather(nullptr);
+            return Refuse(step, E_OUTOFMEMORY);
+        }
+        return S_OK;
+    }
+};
+
+HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseUnknown_var object) {
+    using Steps = VELInsertionSteps;
+    VELSchDockingWalkStep step(VELSchDockingWalkKind::Insertion, GetImpl(0), OnWalk);
+    // A container that this walk passed already (a cycle in the lists) is not offered again.
+    if (!step.Entered() && !step.TooDeep())
         return S_FALSE;
     if (AboutToBeDestroyed)
         return E_FAIL;
@@ -151,143 +345,27 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
         UpdateChildren();
     if (!object)
         return E_INVALIDARG;
-
-    // Both interfaces are had before anything is marked, so that an object is docked in all
-    // the roles it has or left as it was. An offer below another one on the same walk casts
-    // only what the offers above could not have for good.
-    const bool firstStep = step.First();
-    if (firstStep)
-        step.OfferedRoles() = {object.GetPointer(), {}, {}};
-    VELSchDockingOfferedRoles unshared{object.GetPointer(), {}, {}};
-    VELSchDockingOfferedRoles& kept =
-        step.OfferedRoles().Object == object.GetPointer() ? step.OfferedRoles() : unshared;
-    VELISchSymbolDockingContainee_var heldContainee;
-    VELISchSymbolDockingContainer_var heldContainer;
-    VELISchSymbolDockingContainee* containee = nullptr;
-    VELISchSymbolDockingContainer* container = nullptr;
-    if (Role(object, firstStep, kept.Containee, heldContainee, containee) == E_OUTOFMEMORY ||
-        Role(object, firstStep, kept.Container, heldContainer, container) == E_OUTOFMEMORY) {
-        step.Refuse(E_OUTOFMEMORY);
-        return E_OUTOFMEMORY;
-    }
-    if (container && !container->IsInitialized())
-        container->SetIntializedStatus();
-    if (containee && !containee->IsInitialized()) {
-        step.NoteNewObject();
-        containee->SetIntializedStatus();
-    }
-    if (!containee && !container)
-        return E_INVALIDARG;
-
-    VELISchSymbolDockingContainer_var heldSelf;
-    VELISchSymbolDockingContainer* selfContainer = AsContainer(self, heldSelf);
-    if (!selfContainer)
-        return E_FAIL;
-    const VELBoolean super = selfContainer->IsSuperContainer();
-    if (!containee && !super)
-        return E_INVALIDARG;
-
-    double o1 = 0.0, o2 = 0.0, o3 = 0.0, o4 = 0.0;
-    const HRESULT ownBox = GetBoundingBox(o1, o2, o3, o4);
-    double c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0;
-    const HRESULT objectBox = container && super ? container->GetBoundingBox(c1, c2, c3, c4)
-                                                 : containee->GetBoundingBox(c1, c2, c3, c4);
-    if (ownBox == E_FAIL || VEL_FAILED(objectBox))
-        return S_FALSE;
-    // Written so that a NaN on either side fails the test.
-    if (!(c1 > o1 && o2 > c2 && c3 > o3 && o4 > c4))
-        return S_FALSE;
-
-    HRESULT r = S_FALSE;
-    // Skips only the children that would refuse the object without changing anything.
-    VELOffers offers = VELChildOffers(ChildIndex, ChildContainers, self, {c1, c2, c3, c4});
-    for (int i = offers.First(); i <= ChildContainers.Size() && r != S_OK && !step.Refused();
-         i = offers.Next(i)) {
-        // The entry's own reference keeps the child alive while it is offered the object, even
-        // if its offer takes it out of the list.
-        const VELBaseUnknown_var entry = ChildContainers[i];
-        VELISchSymbolDockingContainer_var held;
-        VELISchSymbolDockingContainer* child = AsContainer(entry.GetPointer(), held);
-        if (child)
-            r = step.HandDown(child->GetImpl(0),
-                              [&] { return child->InsertInSmallestContainer(object); });
-    }
-    if (step.Refused())
-        return step.Refusal();
-    if (r == S_OK)
-        return S_OK;
-
-    // The object is docked here. An object of another view would be withdrawn from its own
-    // view alone and leave this tree pointing at it; the whole insertion is refused.
-    if (InAnotherView(object, VELBaseUnknown_var(self))) {
-        step.Refuse(E_INVALIDARG);
-        return E_INVALIDARG;
-    }
-    // With stale geometry a container can seem to lie inside one of its own descendants;
-    // docking it there would close a cycle in the lists.
-    if (container) {
-        const HRESULT below = ListsBelow(container, self);
-        if (below != S_FALSE)
-            return below == S_OK ? E_INVALIDARG : below;
-    }
-
-    if (containee) {
-        VELISchSymbolDockingContainer_var currentFather = containee->GetFather();
-        if (currentFather && currentFather->GetImpl(0) == self) {
-            // A container role that an earlier failure left unlisted is listed now.
-            if (container &&
-                ChildContainers.Locate(VELBaseUnknown_var(container->GetImpl(0)), 1) == 0 &&
-                VEL_FAILED(ListContainer(container))) {
-                step.Refuse(E_OUTOFMEMORY);
-                return E_OUTOFMEMORY;
-            }
-            return S_OK;
-        }
-        VELISchSymbolDockingContainer_var formerFather = containee->GetFather();
-        PublishResetColoring(formerFather);
-        // A listener may have docked the object meanwhile, here or elsewhere; linking it again
-        // would list it twice. A listener may also have docked this container below it.
-        VELISchSymbolDockingContainer_var father = FatherAsIs(containee);
-        if (father && !SameObject(father, formerFather))
-            return S_OK;
-        // With no father link, a container that lists the object all the same (a host cut the
-        // link) lets it go first, so that only this container lists it.
-        if (!father && !step.NewObject()) {
-            if (VEL_FAILED(VELSchDockingWithdrawStaleListings(object))) {
-                step.Refuse(E_OUTOFMEMORY);
-                return E_OUTOFMEMORY;
-            }
-            if (FatherAsIs(containee))
-                return S_OK;
-        }
-        if (container && ListsBelow(container, self) != S_FALSE)
-            return E_INVALIDARG;
-        if (father)
-            containee->RemoveFromFather();
-        containee->SetFather(selfContainer);
-        if (VEL_FAILED(ChildContainees.Append(VELBaseUnknown_var(containee->GetImpl(0))))) {
-            // Linked but not listed would be half-docked: the object stays undocked instead.
-            containee->SetFather(nullptr);
-            step.Refuse(E_OUTOFMEMORY);
-            return E_OUTOFMEMORY;
-        }
-    }
-    if (container && VEL_FAILED(ListContainer(container))) {
-        if (containee) {
-            ChildContainees.RemovePosition(ChildContainees.Size());
-            containee->SetFather(nullptr);
-        }
-        step.Refuse(E_OUTOFMEMORY);
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+    VELSchDockingOffer offer;
+    HRESULT rc = Steps::ReadRoles(*this, step, object, offer);
+    if (rc == S_OK)
+        rc = Steps::TestEnclosure(*this, offer);
+    if (rc != S_OK)
+        return rc;
+    // Past the nesting limit, an object inside this container would be linked too deep.
+    if (step.TooDeep())
+        return Steps::Refuse(step, VELSchDockingTooDeep);
+    rc = Steps::OfferToChildren(*this, step, object, offer);
+    if (rc != S_FALSE)
+        return rc;
+    return Steps::DockHere(*this, step, object, offer);
 }
 
-// Appends the container role and sorts the list again; on a failure the list is as it was.
+// Appends the container role and sorts the list again; when the entry cannot be appended, the
+// list is as it was.
 // When the index knows the list was in area order, the sort only places the new entry, and
 // the index files it instead of reading the whole list again.
-HRESULT VELISchSymbolDockingContainerAdapter::ListContainer(
-    const VELISchSymbolDockingContainer_var& container) {
+HRESULT
+VELISchSymbolDockingContainerAdapter::ListContainer(VELISchSymbolDockingContainer* container) {
     VELBaseUnknown* self = GetImpl(0);
     const bool inOrder = ChildIndex && ChildIndex->KnowsAreaOrder(ChildContainers, self);
     if (VEL_FAILED(ChildContainers.Append(VELBaseUnknown_var(container->GetImpl(0)))))
@@ -298,11 +376,11 @@ HRESULT VELISchSymbolDockingContainerAdapter::ListContainer(
         ChildIndex->Listed(ChildContainers, self, position, &AreaForSorting);
         return S_OK;
     }
+    // Without room for the keys, the entry is sorted in as if the others were in order.
     if (VEL_FAILED(ChildContainers.SortByKey(&AreaForSorting,
-                                             VELListValVELBaseUnknown_var::KeyOrder::Increasing))) {
-        ChildContainers.RemovePosition(ChildContainers.Size());
-        return E_OUTOFMEMORY;
-    }
+                                             VELListValVELBaseUnknown_var::KeyOrder::Increasing)))
+        ChildContainers.SortLastEntryByKey(&AreaForSorting,
+                                           VELListValVELBaseUnknown_var::KeyOrder::Increasing);
     return S_OK;
 }
 

@@ -1,11 +1,11 @@
 // The C++ core of the Python package veldock: the module's loading, scenario sessions, whole
 // scenario runs and their JSON, with the console's executor and writers. veldock/__init__.py
 // gives it its Python face.
-#include <fstream>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <sstream>
 
+#include "Input.h"
 #include "Session.h"
 #include "import/Diagram.h"
 #include "import/Scenario.h"
@@ -134,28 +134,23 @@ py::dict RunScenario(const std::string& text, const std::string& name) {
     return out;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream buffer;
-    if (in)
-        buffer << in.rdbuf();
-    if (!in || in.bad())
-        throw Failure{"cannot read " + path};
-    return buffer.str();
-}
-
 // A diagram file's scenario, as `veldock import` writes it; a scenario file's text as it is.
+// The file is read as the console reads its inputs, with the same limit and refusals.
 std::string ScenarioOf(const std::string& path, const std::string& containers) {
-    std::string bytes = ReadFile(path);
-    if (!import::IsDiagramFileName(path))
-        return bytes;
     const auto rule = import::ParseContainerRule(containers);
     if (!rule)
         throw Failure{"--containers takes nested, state or system, not '" + containers + "'"};
-    const import::ImportResult result = import::ReadDiagram(bytes, path);
-    if (!result.Error.empty())
-        throw Failure{"cannot import " + path + ": " + result.Error};
-    return import::WriteScenario(result.Read, *rule, path).Text;
+    LoadedInput input;
+    std::string error;
+    bool loaded = false;
+    {
+        // A pipe's writer may be a Python thread: it must run while the read waits.
+        py::gil_scoped_release unlocked;
+        loaded = LoadInput(path, *rule, input, error);
+    }
+    if (!loaded)
+        throw Failure{error};
+    return input.Scenario;
 }
 
 }  // namespace

@@ -31,7 +31,4 @@ public:
     // Records one docking undo record for the object in its owner's undo session. Nothing is
     // recorded without a spec-object interface, an owning container, or a known type.
     static void CreateDockingMemento(VELBaseUnknown_var object, DockingMementoType type);
-
-private:
-    static int CompareByDecreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b);
 };

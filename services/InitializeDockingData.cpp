@@ -2,7 +2,6 @@
 #include <utility>
 
 #include "docking/ContainerAdapter.h"
-#include "services/DockingServiceEntryPoints.h"
 #include "services/DockingServices.h"
 
 VELSchDockingServices::VELSchDockingServices() = default;
@@ -51,8 +50,4 @@ void VELSchDockingServices::InitializeDockingData(VELISchSymbolDockingContainer_
         if (entry)
             root->InsertInSmallestContainer(entry);
     }
-}
-
-int VELSchDockingServices::CompareByDecreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b) {
-    return VELSchDockingServices_CompareByDecreasingArea(a, b);
 }

@@ -80,17 +80,14 @@ public:
 
     // False when the walk goes no further here: a cycle, or the nesting limit.
     bool Entered() const noexcept { return Mark != nullptr; }
+    // Whether this step lies at the nesting limit or below it: its container may still be
+    // asked about itself, but the walk goes no deeper.
     bool TooDeep() const noexcept { return BeyondLimit; }
 
     // Refuses the whole walk: every step above ends with `code` instead of going on.
     void Refuse(HRESULT code) noexcept { Root->RefusalCode = code; }
     bool Refused() const noexcept { return Root->RefusalCode != S_OK; }
     HRESULT Refusal() const noexcept { return Root->RefusalCode; }
-
-    // Notes that the walk docks an object that was never offered before, so that no list can
-    // hold it yet.
-    void NoteNewObject() noexcept { Root->NewObjectSeen = true; }
-    bool NewObject() const noexcept { return Root->NewObjectSeen; }
 
     // Whether this step starts its walk.
     bool First() const noexcept { return Root == this; }
@@ -131,18 +128,24 @@ private:
     const void* Saved = nullptr;
     bool BeyondLimit = false;
     HRESULT RefusalCode = S_OK;
-    bool NewObjectSeen = false;
     VELSchDockingOfferedRoles Roles;
+};
+
+// A mode of this thread's docking calls that holds while one of its scopes exists; Tag names
+// the mode.
+template <class Tag> class VELSchDockingScopedMode {
+public:
+    VELSchDockingScopedMode() noexcept { ++Depth; }
+    VELSchDockingScopedMode(const VELSchDockingScopedMode&) = delete;
+    VELSchDockingScopedMode& operator=(const VELSchDockingScopedMode&) = delete;
+    ~VELSchDockingScopedMode() { --Depth; }
+
+    static bool Active() noexcept { return Depth > 0; }
+
+private:
+    static inline thread_local int Depth = 0;
 };
 
 // While one exists, GetFather, RetrieveAllChildren and RetrieveFirstLevelContainers answer
 // from the docking data as it is, without running the refresh of stale data.
-class VELSchDockingReadAsIs {
-public:
-    VELSchDockingReadAsIs() noexcept;
-    VELSchDockingReadAsIs(const VELSchDockingReadAsIs&) = delete;
-    VELSchDockingReadAsIs& operator=(const VELSchDockingReadAsIs&) = delete;
-    ~VELSchDockingReadAsIs();
-
-    static bool Active() noexcept;
-};
+using VELSchDockingReadAsIs = VELSchDockingScopedMode<struct VELSchDockingReadAsIsTag>;

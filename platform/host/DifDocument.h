@@ -49,19 +49,16 @@ public:
     VELDifView* ViewAt(int position) const;
     // Every symbol made in this document, deleted ones included, in creation order.
     const VELListValVELBaseUnknown_var& AllSymbols() const noexcept { return Symbols; }
-    const VELListValVELBaseUnknown_var& AllRoutes() const noexcept { return Routes; }
 
     VELOmbUndoSession& GetUndoSession() noexcept { return Session; }
 
     // The geometry generation its views answer (VELIDifGeometryGeneration): it changes with
-    // every change of a symbol's box, position, view or traits. With the answer switched off
-    // (before anything is docked) the views do not answer the interface, so the docking module
-    // walks every container it is offered; the default comes from
-    // SetAnswersGeometryGenerationByDefault.
+    // every change of a symbol's box, position, view or traits. A document made while
+    // SetAnswersGeometryGenerationByDefault(false) holds answers no generation: its views do
+    // not answer the interface, so the docking module walks every container it is offered.
     std::uint64_t GeometryGeneration() const noexcept { return Generation; }
     void NoteGeometryChange() noexcept { ++Generation; }
     bool AnswersGeometryGeneration() const noexcept { return AnswersGeneration; }
-    void SetAnswersGeometryGeneration(bool answers) noexcept { AnswersGeneration = answers; }
     // For documents created from then on; true unless set.
     static void SetAnswersGeometryGenerationByDefault(bool answers) noexcept;
     static bool AnswersGeometryGenerationByDefault() noexcept;
@@ -75,7 +72,7 @@ private:
     VELListValVELBaseUnknown_var Symbols;
     VELListValVELBaseUnknown_var Routes;
     std::uint64_t Generation = 0;
-    bool AnswersGeneration;
+    const bool AnswersGeneration;
 };
 
 using VELDifDocument_var = VELHandle<VELDifDocument>;

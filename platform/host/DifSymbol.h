@@ -129,7 +129,6 @@ public:
     VELDifView* GetView() const noexcept;
     VELDifDocument* GetDocument() const noexcept;
 
-    bool IsSchematic() const noexcept { return Traits.has_value(); }
     // Replaces the traits (the symbol becomes schematic) and makes or drops the 2D and PLM
     // components to match. E_OUTOFMEMORY leaves the traits and components as they were.
     HRESULT SetTraits(const VELSchTraits& traits);

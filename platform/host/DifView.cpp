@@ -46,20 +46,9 @@ int VELDifView::RemoveSymbol(VELDifSymbol* symbol) {
 HRESULT VELDifView::InsertSymbol(VELDifSymbol* symbol, int position) {
     if (!symbol || symbol->GetView() || symbol->GetDocument() != GetDocument() || !GetDocument())
         return E_INVALIDARG;
-    const VELBaseUnknown_var entry(static_cast<VELIDifSymbol*>(symbol));
-    // A list that cannot grow leaves the view as it was and the symbol in none.
-    if (position < 1 || position > Symbols.Size()) {
-        if (VEL_FAILED(Symbols.Append(entry)))
-            return E_OUTOFMEMORY;
-    } else {
-        VELListValVELBaseUnknown_var rebuilt;
-        for (int i = 1; i <= Symbols.Size(); ++i) {
-            if ((i == position && VEL_FAILED(rebuilt.Append(entry))) ||
-                VEL_FAILED(rebuilt.Append(Symbols[i])))
-                return E_OUTOFMEMORY;
-        }
-        Symbols = std::move(rebuilt);
-    }
+    if (VEL_FAILED(
+            Symbols.Insert(position, VELBaseUnknown_var(static_cast<VELIDifSymbol*>(symbol)))))
+        return E_OUTOFMEMORY;
     symbol->SetView(this);
     return S_OK;
 }

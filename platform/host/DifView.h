@@ -47,7 +47,8 @@ public:
     int RemoveSymbol(VELDifSymbol* symbol);
     // Puts a symbol of the same document that lies in no view into this one, at that place
     // (appended when the place is 0 or beyond the end). E_INVALIDARG for a null symbol, one of
-    // another document, or one that already lies in a view.
+    // another document, or one that already lies in a view; E_OUTOFMEMORY, changing nothing,
+    // when the list cannot grow.
     HRESULT InsertSymbol(VELDifSymbol* symbol, int position = 0);
 
     // Null once the document is gone.

@@ -61,7 +61,6 @@ public:
     // Nonzero when the listener was subscribed.
     int Unsubscribe(VELSchSymbolEventListener* listener);
     bool IsSubscribed(const VELSchSymbolEventListener* listener) const noexcept;
-    int ListenerCount() const noexcept { return static_cast<int>(Listeners.size()); }
     // Mode On, every listener unsubscribed, the default move listener subscribed again.
     void Reset();
 

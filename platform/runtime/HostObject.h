@@ -45,7 +45,6 @@ public:
     VELBaseUnknown* GetImpl(int level = 0) const override;
 
     const char* GetLateType() const;
-    VELMetaClass* GetLateTypeMeta() const noexcept { return LateTypeMeta; }
     // Extension objects made for this object so far (for tests and measurements).
     int ExtensionCount() const noexcept;
 

@@ -117,17 +117,34 @@ HRESULT VELListValVELBaseUnknown_var::Append(const VELListValVELBaseUnknown_var&
     // The room is made first, so that the copies below cannot fail half-way; a list appended
     // to itself is read within its old size.
     const std::size_t added = list.Entries.size();
-    const std::size_t needed = Entries.size() + added;
+    if (VEL_FAILED(Reserve(static_cast<int>(added))))
+        return E_OUTOFMEMORY;
+    ++Revisions;
+    for (std::size_t i = 0; i < added; ++i) {
+        Entries.push_back(list.Entries[i]);
+        Indexed(Entries.back().Host, Size() - 1);
+    }
+    return S_OK;
+}
+
+HRESULT VELListValVELBaseUnknown_var::Insert(int position,
+                                             const VELBaseUnknown_var& handle) noexcept {
+    if (VEL_FAILED(Append(handle)))
+        return E_OUTOFMEMORY;
+    if (position < 1 || position >= Size())
+        return S_OK;
+    Entries.MoveEarlier(Entries.size() - 1, static_cast<std::size_t>(position - 1));
+    Changed();
+    return S_OK;
+}
+
+HRESULT VELListValVELBaseUnknown_var::Reserve(int count) noexcept {
+    const std::size_t needed = Entries.size() + static_cast<std::size_t>(std::max(count, 0));
     try {
         if (Entries.capacity() < needed)
             Entries.reserve(GrownCapacity(Entries.capacity(), needed));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
-    }
-    ++Revisions;
-    for (std::size_t i = 0; i < added; ++i) {
-        Entries.push_back(list.Entries[i]);
-        Indexed(Entries.back().Host, Size() - 1);
     }
     return S_OK;
 }

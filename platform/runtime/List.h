@@ -46,6 +46,12 @@ public:
     // Appends without looking for duplicates. S_OK; E_OUTOFMEMORY appends nothing.
     HRESULT Append(const VELBaseUnknown_var& handle) noexcept;
     HRESULT Append(const VELListValVELBaseUnknown_var& list) noexcept;
+    // Puts the handle at position, the entries from there on one step back; a position outside
+    // 1..Size appends. S_OK; E_OUTOFMEMORY inserts nothing.
+    HRESULT Insert(int position, const VELBaseUnknown_var& handle) noexcept;
+    // Makes room for `count` more entries, so that as many appends cannot fail. S_OK;
+    // E_OUTOFMEMORY leaves the list as it was.
+    HRESULT Reserve(int count) noexcept;
     // The first position from start on whose entry is the same host object, else 0.
     int Locate(const VELBaseUnknown_var& handle, int start = 1) const;
     // Removes every entry equal to the handle; nonzero when one was removed.

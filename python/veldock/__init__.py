@@ -74,7 +74,10 @@ def _result(name, raw):
 
 
 def run_file(path):
-    """Runs a .dock file, or a diagram file imported first, as ``veldock run FILE`` does."""
+    """Runs a .dock file, or a diagram file imported first, as ``veldock run FILE`` does.
+
+    The file is read as the console reads it: a directory, a device, a FIFO with no writer or
+    a file above 256 MiB raises veldock.Error with the console's message."""
     path = str(path)
     return _result(path, _veldock.run_file(path))
 
@@ -87,7 +90,8 @@ def run_text(text, name="<text>"):
 def import_diagram(path, containers="nested"):
     """The scenario of a draw.io or GraphML file, as ``veldock import FILE`` writes it.
 
-    ``containers`` is the rule of ``--containers``: nested, state or system."""
+    ``containers`` is the rule of ``--containers``: nested, state or system. The file is read
+    as run_file reads it."""
     return _veldock.import_diagram(str(path), containers)
 
 

@@ -28,7 +28,6 @@ public:
         const int containers = ContainerCount();
         MakeContainers(containers);
         DistributePlain(Options.Symbols - containers);
-        Weigh(0);
         const double side =
             RoundCoordinate(40.0 * std::sqrt(static_cast<double>(Options.Symbols)) + 200.0);
         internal::LayOut(Nodes, Diagram.Symbols, side, Random);
@@ -142,14 +141,6 @@ private:
         Nodes[node].Plain.push_back(static_cast<int>(Diagram.Symbols.size()));
         Diagram.Symbols.push_back(symbol);
         FamilyOf.push_back(family);
-    }
-
-    double Weigh(int node) {
-        double weight = 1.0 + static_cast<double>(Nodes[node].Plain.size());
-        for (const int child : Nodes[node].Children)
-            weight += Weigh(child);
-        Nodes[node].Weight = weight;
-        return weight;
     }
 
     void MakeRoutes() {

@@ -119,6 +119,15 @@ private:
     std::set<double> Areas;
 };
 
+// A node's weight: one for itself, one per plain symbol, and its child containers' weights.
+double Weigh(std::vector<LayoutNode>& nodes, int node) {
+    double weight = 1.0 + static_cast<double>(nodes[node].Plain.size());
+    for (const int child : nodes[node].Children)
+        weight += Weigh(nodes, child);
+    nodes[node].Weight = weight;
+    return weight;
+}
+
 }  // namespace
 
 double RoundCoordinate(double value) {
@@ -127,6 +136,7 @@ double RoundCoordinate(double value) {
 
 void LayOut(std::vector<LayoutNode>& nodes, std::vector<GeneratedSymbol>& symbols, double side,
             GeneratorRandom& random) {
+    Weigh(nodes, 0);
     Layouter layouter(nodes, symbols, random);
     layouter.Place(0, Rect{0.0, side, 0.0, side});
 }

@@ -67,7 +67,6 @@ public:
             for (int i = 0; i < pending.Count; ++i)
                 AddPlain(pending.Nodes[static_cast<std::size_t>(i) % pending.Nodes.size()],
                          pending.Family);
-        Weigh(0);
         internal::LayOut(Nodes, Diagram.Symbols, side, Random);
     }
 
@@ -147,14 +146,6 @@ private:
         out.push_back(node);
         for (const int child : Nodes[node].Children)
             Collect(child, out);
-    }
-
-    double Weigh(int node) {
-        double weight = 1.0 + static_cast<double>(Nodes[node].Plain.size());
-        for (const int child : Nodes[node].Children)
-            weight += Weigh(child);
-        Nodes[node].Weight = weight;
-        return weight;
     }
 
     static std::pair<double, double> Center(const GeneratedBox& box) {

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Runs the studio's browser tests against BUILD_DIR's veldock (default build/debug); installs
-# the locked npm packages when they are absent. Screenshots go to BUILD_DIR/browser-tests.
+# Runs the studio's browser tests against BUILD_DIR's veldock (default build/debug), run by
+# ctest as `browser`; screenshots go to BUILD_DIR/browser-tests. Skipped (exit 77) when node,
+# chromium or the locked npm packages are missing; --install installs those packages.
+#   tests/browser/run.sh --install
+#   tests/browser/run.sh [BUILD_DIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="$(cd "${1:-build/debug}" && pwd)"
-if [ ! -d "$here/node_modules" ]; then
-  (cd "$here" && npm ci --ignore-scripts --no-audit --no-fund)
+if [ "${1:-}" = --install ]; then
+  cd "$here" && exec npm ci --ignore-scripts --no-audit --no-fund
 fi
+build="$(cd "${1:-build/debug}" && pwd)"
+skip() { echo "browser: skipped, $1"; exit 77; }
+command -v node >/dev/null 2>&1 || skip "node is not installed (Debian package nodejs)"
+[ -n "${CHROMIUM:-}" ] || command -v chromium >/dev/null 2>&1 ||
+  command -v chromium-browser >/dev/null 2>&1 || skip "chromium is not installed (Debian package chromium)"
+[ -d "$here/node_modules" ] || skip "the npm packages are not installed (tests/browser/run.sh --install)"
 VELDOCK="$build/bin/veldock" OUT="$build/browser-tests" timeout 120 node "$here/studio.test.mjs"

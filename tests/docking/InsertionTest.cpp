@@ -251,7 +251,7 @@ TEST_F(InsertionTest, RepeatedInsertionIntoOwnFatherChangesNothing) {
     EXPECT_EQ(Containers(Container(s)), std::vector{Host(c)});
 }
 
-TEST_F(InsertionTest, ContainerOnlyObjectGoesOnlyIntoTheViewAndMayBeListedTwice) {
+TEST_F(InsertionTest, ContainerOnlyObjectGoesOnlyIntoTheViewAndIsListedOnce) {
     VELDifSymbol* outer = System({0, 100, 0, 100});
     VELDifSymbol* inner = System({10, 20, 10, 20});
     VELISchSymbolDockingContainer_var view = ViewContainer();
@@ -261,7 +261,7 @@ TEST_F(InsertionTest, ContainerOnlyObjectGoesOnlyIntoTheViewAndMayBeListedTwice)
     EXPECT_EQ(view->InsertInSmallestContainer(VELBaseUnknown_var(inner)), S_OK);
     EXPECT_TRUE(Containers(Container(outer)).empty());
     std::vector<VELBaseUnknown*> listed = Containers(view);
-    EXPECT_EQ(std::count(listed.begin(), listed.end(), Host(inner)), 2);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), Host(inner)), 1);
     EXPECT_TRUE(Kinds().empty()) << "no notification for an object without father link";
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "DockingFixture.h"
+#include "services/DockingServiceEntryPoints.h"
 
 namespace {
 
@@ -77,6 +78,33 @@ TEST_F(ServicesTest, NullRootOrViewWithoutDockingDoesNothing) {
     EXPECT_EQ(Containee(u)->IsInitialized(), VELFalse);
     EXPECT_EQ(Containee(v)->IsInitialized(), VELFalse);
     EXPECT_TRUE(Kinds().empty());
+}
+
+// The exported comparison a host sorts its own lists with: the order whole-view docking uses.
+TEST_F(ServicesTest, CompareByDecreasingAreaPutsTheLargerContainerFirst) {
+    VELDifSymbol* large = System({0, 100, 0, 100});
+    VELDifSymbol* small = State({10, 20, 10, 20});
+    VELDifSymbol* sameArea = State({200, 300, 0, 100});
+    VELDifSymbol* plain = UseCase({30, 40, 30, 40});
+    const struct {
+        const char* Case;
+        VELDifSymbol* A;
+        VELDifSymbol* B;
+        int Sign;
+    } cases[] = {
+        {"larger first", large, small, -1},
+        {"smaller first", small, large, 1},
+        {"equal areas", large, sameArea, 0},
+        {"not a container", large, plain, 0},
+    };
+    const auto sign = [](int value) { return (value > 0) - (value < 0); };
+    for (const auto& c : cases) {
+        VELBaseUnknown_var a(Host(c.A));
+        VELBaseUnknown_var b(Host(c.B));
+        EXPECT_EQ(sign(VELSchDockingServices_CompareByDecreasingArea(&a, &b)), c.Sign) << c.Case;
+    }
+    VELBaseUnknown_var a(Host(large));
+    EXPECT_EQ(VELSchDockingServices_CompareByDecreasingArea(&a, nullptr), 0);
 }
 
 TEST_F(ServicesTest, EqualAreasAreBothDocked) {

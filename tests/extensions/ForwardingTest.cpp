@@ -110,6 +110,7 @@ TEST_F(ForwardingTest, SetFatherLeavesTheCallersHandleAndCountAsTheyWere) {
 }
 
 TEST_F(ForwardingTest, HandlesHandedToAContainerAreCopiesForTheCall) {
+    ASSERT_NE(Builder.View(), nullptr);
     VELDifSymbol* system = Builder.Symbol("VELUseCaseSystem", {0, 100, 0, 100});
     VELDifSymbol* useCase = Builder.Symbol("VELUseCase", {10, 20, 10, 20});
     ASSERT_NE(system, nullptr);

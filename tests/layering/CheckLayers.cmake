@@ -1,49 +1,139 @@
-# Fails when an include crosses a layer the wrong way (run by ctest as `layering`):
-#   platform/runtime/ includes only platform/runtime/;
-#   platform/ includes only platform/;
-#   the module (docking/, extensions/, undo/, services/) includes only platform/ and the module;
-#   a folder's internal/ headers are included only from inside that folder.
-# Usage: cmake -DSOURCE_DIR=<repo> -P CheckLayers.cmake
+# Fails when an include crosses a layer the wrong way (run by ctest as `layering`). The rules are
+# the table of docs/architecture.md, applied by folder to every C++ file of the tree:
+#   platform/runtime/  includes only platform/runtime/;
+#   platform/host/     only platform/;
+#   docking/           the platform's contract headers and docking/;
+#   extensions/        those, docking/ and extensions/;
+#   undo/              the contract headers, docking/, undo/ and platform/host/Undo.h;
+#   services/          the contract headers, docking/, undo/, services/ and platform/host/Undo.h;
+#   the hosts (support/, tools/, tests/, bench/, examples/, python/) anything;
+#   a folder's internal/ headers only from inside that folder;
+#   a C++ file in a folder with no rule is reported too, so that a new folder gets one.
+# An include is resolved as the compiler finds it: a quoted one beside the including file first,
+# then from the include roots (the tree's root, the console's and the Python package's folders);
+# one in angle brackets from the include roots only, where VELSchematicDocking/ (the installed
+# headers' prefix) stands for the tree's root. An angle include found nowhere in the tree is a
+# system or third-party header and is not checked.
+# Usage: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
-set(module_dirs docking extensions undo services)
-file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
-  ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp
-  ${SOURCE_DIR}/docking/*.h ${SOURCE_DIR}/docking/*.cpp
-  ${SOURCE_DIR}/extensions/*.h ${SOURCE_DIR}/extensions/*.cpp
-  ${SOURCE_DIR}/undo/*.h ${SOURCE_DIR}/undo/*.cpp
-  ${SOURCE_DIR}/services/*.h ${SOURCE_DIR}/services/*.cpp
-  ${SOURCE_DIR}/support/*.h ${SOURCE_DIR}/support/*.cpp
-  ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/tools/*.cpp
-  ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp
-  ${SOURCE_DIR}/bench/*.h ${SOURCE_DIR}/bench/*.cpp
-  ${SOURCE_DIR}/examples/*.h ${SOURCE_DIR}/examples/*.cpp)
+
+set(include_roots "" tools/veldock/ python/)
+# The self-test's fixture tree breaks every rule on purpose.
+set(skipped_trees tests/layering/fixture/)
+
+# The platform headers the module is built against: the object runtime, the diagram and
+# schematic models and the symbol events.
+set(contract platform/runtime/ platform/host/DiagramModel.h platform/host/SchematicModel.h
+    platform/host/Events.h platform/host/SymbolEventPublisherAccess.h)
+
+# The folders with a rule, the more specific first; may_<folder> is what its code may include
+# ("*": anything), a path ending in / standing for every file below it.
+set(rule_folders platform/runtime/ platform/host/ docking/ extensions/ undo/ services/
+    support/ tools/ tests/ bench/ examples/ python/)
+set(may_platform/runtime/ platform/runtime/)
+set(may_platform/host/ platform/)
+set(may_docking/ ${contract} docking/)
+set(may_extensions/ ${contract} docking/ extensions/)
+set(may_undo/ ${contract} docking/ undo/ platform/host/Undo.h)
+set(may_services/ ${contract} docking/ undo/ services/ platform/host/Undo.h)
+foreach(host support/ tools/ tests/ bench/ examples/ python/)
+  set(may_${host} "*")
+endforeach()
+
+# Sets `out` to the first of `prefixes` that `path` starts with, or to "".
+function(first_prefix out path)
+  set(found "")
+  foreach(prefix IN LISTS ARGN)
+    string(FIND "${path}" "${prefix}" at)
+    if(at EQUAL 0)
+      set(found ${prefix})
+      break()
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out` to the tree path of `included` as written in `source`: beside the source (a quoted
+# include), then from each include root. A quoted include found nowhere is taken from the tree's
+# root; an angle one gives "".
+function(resolve out source included quoted)
+  set(bases "${include_roots}")
+  if(quoted)
+    cmake_path(GET source PARENT_PATH folder)
+    list(PREPEND bases "${folder}/")
+  endif()
+  string(REGEX REPLACE "^VELSchematicDocking/" "" included "${included}")
+  foreach(base IN LISTS bases)
+    set(candidate "${base}${included}")
+    cmake_path(NORMAL_PATH candidate)
+    string(REGEX REPLACE "^/" "" candidate "${candidate}")
+    if(EXISTS "${SOURCE_DIR}/${candidate}")
+      set(${out} "${candidate}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  if(quoted)
+    set(${out} "${included}" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Sets `out` to TRUE when `path` is one of `allowed` or below one ending in /.
+function(is_allowed out path)
+  foreach(entry IN LISTS ARGN)
+    if(entry STREQUAL "*" OR entry STREQUAL path)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(entry MATCHES "/$")
+      string(FIND "${path}" "${entry}" at)
+      if(at EQUAL 0)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp
+     ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.cc)
+list(FILTER sources EXCLUDE REGEX "^build/|(^|/)node_modules/|^\\.")
+foreach(skipped IN LISTS skipped_trees)
+  list(FILTER sources EXCLUDE REGEX "^${skipped}")
+endforeach()
 
 set(violations "")
 foreach(source IN LISTS sources)
-  file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-  string(REGEX MATCH "^[^/]+" top ${source})
+  first_prefix(folder "${source}" ${rule_folders})
+  if(folder STREQUAL "")
+    string(APPEND violations "  ${source}: in a folder with no layer rule\n")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
-    string(REGEX MATCH "^[^/]+" included_top "${included}")
-    set(allowed TRUE)
-    if(source MATCHES "^platform/runtime/" AND NOT included MATCHES "^platform/runtime/")
-      set(allowed FALSE)
-    elseif(top STREQUAL "platform" AND NOT included_top STREQUAL "platform")
-      set(allowed FALSE)
-    elseif(top IN_LIST module_dirs AND NOT included_top STREQUAL "platform"
-           AND NOT included_top IN_LIST module_dirs)
-      set(allowed FALSE)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" included
+                         "${line}")
+    string(REGEX MATCH "include[ \t]*\"" quoted "${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<][^\">]+[\">]).*" "\\1" written
+                         "${line}")
+    resolve(path "${source}" "${included}" "${quoted}")
+    if(path STREQUAL "")
+      continue()
     endif()
-    # The owner of an internal/ header is the folder above it, named from the repository root
-    # or from a tool's own include root.
-    if(included MATCHES "^(.*)/internal/")
-      string(FIND "/${source}" "/${CMAKE_MATCH_1}/" owner_at)
-      if(owner_at EQUAL -1)
+    is_allowed(allowed "${path}" ${may_${folder}})
+    set(why "${folder} may not include it")
+    if(allowed AND path MATCHES "^(.*/)internal/")
+      set(owner ${CMAKE_MATCH_1})
+      first_prefix(inside "${source}" ${owner})
+      if(inside STREQUAL "")
         set(allowed FALSE)
+        set(why "private to ${owner}")
       endif()
     endif()
     if(NOT allowed)
-      string(APPEND violations "  ${source}: #include \"${included}\"\n")
+      string(APPEND violations "  ${source}: #include ${written} (${why})\n")
     endif()
   endforeach()
 endforeach()

@@ -1,5 +1,7 @@
-# The tests run against an installed copy of veldock: PYTHONPATH names its dist-packages
-# folder, and the console beside it gives the reference JSON.
+# The tests run against a build tree (ctest: PYTHONPATH names its python folder, VELDOCK its
+# console, VEL_DOCKING_MODULE its module) or an installed copy of veldock (PYTHONPATH names its
+# dist-packages folder, and the console beside it gives the reference JSON).
+import os
 import pathlib
 
 import pytest
@@ -17,11 +19,13 @@ def session():
 
 @pytest.fixture(scope="session")
 def console():
-    # .../lib/python3/dist-packages/veldock/__init__.py -> .../bin/veldock
-    prefix = pathlib.Path(veldock.__file__).resolve().parents[4]
-    path = prefix / "bin" / "veldock"
+    if "VELDOCK" in os.environ:
+        path = pathlib.Path(os.environ["VELDOCK"])
+    else:
+        # .../lib/python3/dist-packages/veldock/__init__.py -> .../bin/veldock
+        path = pathlib.Path(veldock.__file__).resolve().parents[4] / "bin" / "veldock"
     if not path.exists():
-        pytest.skip(f"no installed console at {path}")
+        pytest.skip(f"no console at {path}")
     return path
 
 

@@ -1,6 +1,9 @@
 # Whole scenario files: the outcome and the JSON are the console's.
+import os
+import pathlib
 import subprocess
 import sys
+import threading
 
 import pytest
 
@@ -27,20 +30,61 @@ def test_a_failing_scenario_reports_like_the_console(tmp_path):
     assert result.snapshot["views"][0]["symbols"][0]["father"] is None
 
 
-@pytest.mark.parametrize("call,message", [
-    (lambda tmp: veldock.run_text("view main\nview main\n", name="d.dock"),
-     "d.dock:2:6: error:"),
-    (lambda tmp: veldock.run_file(tmp / "missing.dock"), "cannot read "),
-])
-def test_unrunnable_scenarios_raise(tmp_path, call, message):
+def _fifo(tmp, name):
+    path = tmp / name
+    os.mkfifo(path)
+    return path
+
+
+def _folder(tmp, name):
+    path = tmp / name
+    path.mkdir()
+    return path
+
+
+# Files go through the console's input path: its refusals, with its messages.
+@pytest.mark.parametrize("read", [veldock.run_file, veldock.import_diagram],
+                         ids=["run_file", "import_diagram"])
+@pytest.mark.parametrize("make,reason", [
+    (lambda tmp: tmp / "missing.drawio", "No such file or directory"),
+    (lambda tmp: pathlib.Path("/dev/zero"), "it is a device"),
+    (lambda tmp: _folder(tmp, "folder.drawio"), "it is a directory"),
+    (lambda tmp: _fifo(tmp, "pipe.drawio"), "it is a FIFO with no writer"),
+], ids=["missing", "device", "directory", "fifo"])
+def test_unreadable_files_raise_the_consoles_message(tmp_path, read, make, reason):
+    path = make(tmp_path)
     with pytest.raises(veldock.Error) as raised:
-        call(tmp_path)
-    assert str(raised.value).startswith(message)
+        read(path)
+    assert str(raised.value) == f"cannot read {path}: {reason}"
 
 
-def test_the_folder_example_reports_every_diagram(examples):
-    script = examples[0].parent / "python" / "redock_folder.py"
-    done = subprocess.run([sys.executable, str(script), str(examples[0].parent)], check=True,
-                          capture_output=True, text=True)
-    assert f"{len(examples)} diagrams, 0 with problems" in done.stdout
-    assert "library (ZULMemUseCaseDiagram): 13 symbols" in done.stdout
+def test_a_syntax_error_raises():
+    with pytest.raises(veldock.Error) as raised:
+        veldock.run_text("view main\nview main\n", name="d.dock")
+    assert str(raised.value).startswith("d.dock:2:6: error:")
+
+
+def test_a_fifo_with_a_writer_is_read_to_its_end(tmp_path):
+    path = _fifo(tmp_path, "pipe.dock")
+    text = "view main\nsymbol u type=VELUseCase box=0,1,0,1\nexpect father u none\n"
+
+    # A writer's open waits for a reader, and a reader that looks before the writer has come
+    # is refused: each side tries again until they meet.
+    def write():
+        while True:
+            try:
+                with open(path, "w") as out:
+                    out.write(text)
+                return
+            except BrokenPipeError:
+                continue
+    writer = threading.Thread(target=write)
+    writer.start()
+    while True:
+        try:
+            result = veldock.run_file(path)
+            break
+        except veldock.Error as error:
+            assert "no writer" in str(error)
+    writer.join()
+    assert result.ok and result.expectations == 1, result.diagnostics

@@ -228,11 +228,6 @@ void HostRun::Track(const Statement& s, VELBaseUnknown* object, int undoBefore) 
     case Op::EndMoveBy:
         MoveOpen.clear();
         return;
-    case Op::SetBox:
-    case Op::Drag:
-        if (container && !(s.Kind == Op::Drag && s.Name == MoveOpen))
-            ReshapedBehind = true;
-        return;
     case Op::OnRemove:
         if (container)
             Destroyed.insert(object);
@@ -345,8 +340,7 @@ void HostRun::Check(const Statement& statement) {
     // doing, not the module's. What the module does with such a tree is what counts.
     std::erase_if(Found, [this](const VELInvariantChecker::Violation& violation) {
         return (violation.Kind == VELInvariantChecker::Rule::ListedByOther && !violation.Expected &&
-                Cut.count(HostOfHandle(violation.Object)) > 0) ||
-               (violation.Kind == VELInvariantChecker::Rule::Misplaced && ReshapedBehind);
+                Cut.count(HostOfHandle(violation.Object)) > 0);
     });
     if (Found.empty() && Planted.MisplaceGrandchildren)
         Plant();

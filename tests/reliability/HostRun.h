@@ -133,10 +133,6 @@ private:
     std::set<const VELBaseUnknown*> MaybeInvalid;
     std::set<const VELBaseUnknown*> Destroyed;
     std::set<const VELBaseUnknown*> Cut;  // father links the host cut
-    // A container whose geometry the host changed behind the module's back (`set`, or a drag
-    // outside a move): its father's containers keep the order of the old areas, as the
-    // contract has it, so placement is no longer checked.
-    bool ReshapedBehind = false;
     // The listener that docks every view again inside each notification is subscribed.
     bool ReentrantOn = false;
     std::string MoveOpen;  // the container between its begin-move and end-move

@@ -1,11 +1,13 @@
 // The invariant checker ends on whatever links a host has built: a chain deeper than a small
-// stack allows recursion for, and a cycle of docking lists. Its placement rule for a list that
+// stack allows recursion for, and a cycle of docking lists, built by containers of the test's
+// own. Its placement rule for a list that
 // has no order by area.
 #include "tests/support/InvariantChecker.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <vector>
 
 #include "docking/SymbolDocking.h"
 #include "services/DockingServices.h"
@@ -60,30 +62,78 @@ TEST(InvariantCheckerTraversal, DeepChainOnASmallStack) {
     EXPECT_TRUE(found.empty()) << VELInvariantChecker::Format(found);
 }
 
-// A host cuts a father link and then reshapes the child around its father: if the module
-// then docks the father inside the child, the checker reports the cycle, once, and ends.
-TEST(InvariantCheckerTraversal, CycleOfListsIsReportedAndEnds) {
-    VELDiagramBuilder b;
-    VELDifView* view = b.View("ZULMemStateMachineDiagram");
-    VELDifSymbol* a = b.Symbol("VELSMState", {0, 100, 0, 100});
-    VELDifSymbol* c = b.Symbol("VELSMState", {10, 20, 10, 20});
-    VELSchDockingServices::InitializeDockingData(VELIDifView_var(view->GetImpl(0)));
-    const VELBaseUnknown_var hostA(a->GetImpl(0));
-    const VELBaseUnknown_var hostC(c->GetImpl(0));
-    VELISchSymbolDockingContainee_var(hostC)->SetFather(nullptr);
-    c->SetBox({-10, 110, -10, 110});
-    const VELISchSymbolDockingContainer_var into(hostC);
-    if (into->InsertInSmallestContainer(hostA) != S_OK)
-        GTEST_SKIP() << "the module refuses to dock a container under its own child";
+// A container of the host's own, which answers the docking interfaces itself with the child
+// containers the test gives it: the module refuses to dock a cycle, so the test builds one here.
+class ListedContainer final
+    : public VELHostImpl<VELISchSymbolDockingContainee, VELISchSymbolDockingContainer> {
+public:
+    ListedContainer() : VELHostImpl("ListedContainer") {}
 
-    const auto found = CheckOnStack(*b.Doc(), nullptr, SmallStack);
-    const auto cycles = std::count_if(found.begin(), found.end(), [](const auto& violation) {
-        return violation.Kind == VELInvariantChecker::Rule::Cycle;
-    });
-    EXPECT_EQ(cycles, 1) << VELInvariantChecker::Format(found);
-    // Break the cycle so that the document can be released.
-    VELISchSymbolDockingContainer_var(hostA)->Remove(hostC);
-    into->Remove(hostA);
+    std::vector<VELBaseUnknown_var> Containers;
+
+    HRESULT BeginMove() override { return S_OK; }
+    HRESULT Move(float, float) override { return S_OK; }
+    HRESULT GetBoundingBox(double& min1, double& max1, double& min2, double& max2) override {
+        min1 = min2 = 0;
+        max1 = max2 = 10;
+        return S_OK;
+    }
+    VELBoolean IsInitialized() override { return VELTrue; }
+    void SetIntializedStatus() override {}
+    void OnRemove() override {}
+    void InvalidDockingData() override {}
+    void SetFather(VELISchSymbolDockingContainer_var) override {}
+    VELISchSymbolDockingContainer_var GetFather() override { return nullptr; }
+    void RemoveFromFather() override {}
+    void UpdateFather() override {}
+    HRESULT InsertInSmallestContainer(VELBaseUnknown_var) override { return S_FALSE; }
+    HRESULT Remove(VELBaseUnknown_var) override { return S_FALSE; }
+    double GetArea() override { return 100; }
+    HRESULT EndMove(float, float) override { return S_OK; }
+    HRESULT EndMove(VELBoolean) override { return S_OK; }
+    VELBoolean IsSuperContainer() override { return VELFalse; }
+    HRESULT UpdateChildren() override { return S_OK; }
+    void RetrieveAllChildren(VELListValVELBaseUnknown_var& children, VELBoolean) override {
+        RetrieveFirstLevelContainers(children);
+    }
+    void RetrieveFirstLevelContainers(VELListValVELBaseUnknown_var& containers) override {
+        for (const auto& container : Containers)
+            containers.Append(container);
+    }
+    void SetIsAboutToBeDestroyed(VELBoolean) override {}
+
+private:
+    ~ListedContainer() override = default;
+};
+
+// A symbol of the document names the first of a ring of containers as its father; the checker
+// follows the links into the ring, reports the cycle once, and ends.
+TEST(InvariantCheckerTraversal, CycleOfListsIsReportedAndEnds) {
+    for (const int ring : {1, 2, 3}) {
+        VELDiagramBuilder b;
+        b.View("ZULMemStateMachineDiagram");
+        VELDifSymbol* state = b.Symbol("VELSMState", {0, 100, 0, 100});
+        std::vector<VELHandle<VELISchSymbolDockingContainer>> containers;
+        std::vector<ListedContainer*> objects;
+        for (int i = 0; i < ring; ++i) {
+            objects.push_back(new ListedContainer);
+            containers.push_back(VELHandle<VELISchSymbolDockingContainer>::Adopt(
+                static_cast<VELISchSymbolDockingContainer*>(objects.back())));
+        }
+        for (int i = 0; i < ring; ++i)
+            objects[i]->Containers.push_back(VELBaseUnknown_var(containers[(i + 1) % ring]));
+        VELISchSymbolDockingContainee_var(VELBaseUnknown_var(state->GetImpl(0)))
+            ->SetFather(containers.front());
+
+        const auto found = CheckOnStack(*b.Doc(), nullptr, SmallStack);
+        const auto cycles = std::count_if(found.begin(), found.end(), [](const auto& violation) {
+            return violation.Kind == VELInvariantChecker::Rule::Cycle;
+        });
+        EXPECT_EQ(cycles, 1) << "a ring of " << ring << "\n" << VELInvariantChecker::Format(found);
+        // The ring holds itself: cut it so that the containers are released.
+        for (ListedContainer* object : objects)
+            object->Containers.clear();
+    }
 }
 
 // The view lists a container whose area turned NaN, then a small and a large container that

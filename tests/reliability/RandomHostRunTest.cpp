@@ -408,9 +408,9 @@ VELBaseUnknown* FatherOf(const HostRun& run, const char* name) {
 // NaN area and have no order by area; s7 (a container only, docked in the view beside s4, which
 // holds it) is taken out and put back by the last dock, where the sort puts it behind s4. The
 // walk for s9 then meets s4 first and docks s9 there; the re-entrant listener, inside that
-// docking's notification, docks the view again, and that dock's sort puts s7 first. The walk
-// in the list's final order would end in s7, but the walk that docked s9 passed before the sort.
-TEST(RandomHostRunReplay, ListSortedAgainAfterTheWalkHolds) {
+// docking's notification, docks the view again. That dock finds every container listed already
+// and, with no order to restore among NaN areas, lists each once where it stands.
+TEST(RandomHostRunReplay, ContainersOfNaNAreaListedOnceHold) {
     RunInBothWalks(
         "view v1 type=ZULMemDIFView\n"
         "symbol s1 type=VELSMState box=96.5,247.5,211.5,929 view=v1\n"
@@ -429,13 +429,17 @@ TEST(RandomHostRunReplay, ListSortedAgainAfterTheWalkHolds) {
         "remove s7 from v1\n"
         "dock v1\n",
         [](const HostRun& run) {
-            // Docked in the larger container, the smaller one now first in the view's list.
             EXPECT_EQ(FatherOf(run, "s9"), HostNamed(run, "s4"));
             VELListValVELBaseUnknown_var containers;
             VELISchSymbolDockingContainer_var(HostNamed(run, "v1"))
                 ->RetrieveFirstLevelContainers(containers);
-            ASSERT_GT(containers.Size(), 0);
-            EXPECT_EQ(containers[1]->GetImpl(0), HostNamed(run, "s7"));
+            std::vector<VELBaseUnknown*> listed;
+            for (int i = 1; i <= containers.Size(); ++i)
+                listed.push_back(containers[i]->GetImpl(0));
+            const std::vector<VELBaseUnknown*> expected{HostNamed(run, "s4"), HostNamed(run, "s11"),
+                                                        HostNamed(run, "s3"), HostNamed(run, "s7"),
+                                                        HostNamed(run, "s1")};
+            EXPECT_EQ(listed, expected);
         });
 }
 

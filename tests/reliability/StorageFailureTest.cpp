@@ -1,7 +1,8 @@
 // Module operations with the growth of the runtime's containers failing (lists, collections,
 // the host objects' tables, the undo session), once at its 1st, 2nd, ... storage allocation
 // and from then on, until a run injects nothing. Whatever fails, no exception leaves the
-// operation and nothing is left alive; the next run without failures works.
+// operation, the docking links hold (a failed append or sort leaves no half-made link) and
+// nothing is left alive; the next run without failures works.
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "services/DockingServices.h"
 #include "tests/support/DiagramBuilder.h"
 #include "tests/support/HostProtocol.h"
+#include "tests/support/InvariantChecker.h"
 
 namespace {
 
@@ -60,6 +62,7 @@ TEST_P(StorageFailure, NoExceptionLeavesTheOperationAndNothingLeaks) {
             EXPECT_NO_THROW(c.Operation(d));
             VELAllocator::ClearFailure();
             injected = VELAllocator::InjectedFailures() != before;
+            EXPECT_EQ(VELInvariantChecker::Format(VELInvariantChecker().Check(*d.B.Doc())), "");
             // Whatever the failure left, the module goes on answering without throwing.
             EXPECT_NO_THROW(d.Dock());
             EXPECT_NO_THROW(d.Container(d.System)->BeginMove());
@@ -72,6 +75,34 @@ TEST_P(StorageFailure, NoExceptionLeavesTheOperationAndNothingLeaks) {
     }
 }
 
+// A re-docking whose new father's lists cannot grow is refused before the symbol leaves its
+// former father: refused, it is still docked where it was, and listed there once.
+TEST(StorageFailureRedocking, RefusedForMemoryLeavesTheSymbolWhereItWas) {
+    for (std::uint64_t point = 0;; ++point) {
+        SCOPED_TRACE(testing::Message() << "storage allocation " << point + 1 << " fails");
+        Diagram d;
+        d.Dock();
+        d.Inner->SetBox({250, 260, 250, 260});
+        const std::uint64_t before = VELAllocator::InjectedFailures();
+        VELAllocator::FailStorageAfter(point, VELAllocator::FailFromThenOn);
+        const HRESULT rc = VELISchSymbolDockingContainer_var(d.View)->InsertInSmallestContainer(
+            VELBaseUnknown_var(d.Inner));
+        VELAllocator::ClearFailure();
+        const VELISchSymbolDockingContainer_var father =
+            VELISchSymbolDockingContainee_var(d.Inner)->GetFather();
+        VELDifSymbol* expected = rc == S_OK ? d.System : d.State;
+        ASSERT_TRUE(rc == S_OK || rc == E_OUTOFMEMORY) << rc;
+        ASSERT_TRUE(father);
+        EXPECT_EQ(father->GetImpl(0),
+                  VELBaseUnknown_var(static_cast<VELIDifSymbol*>(expected))->GetImpl(0));
+        VELListValVELBaseUnknown_var children;
+        father->RetrieveAllChildren(children, VELFalse);
+        EXPECT_NE(children.Locate(VELBaseUnknown_var(d.Inner)), 0);
+        if (VELAllocator::InjectedFailures() == before || HasFailure())
+            break;
+    }
+}
+
 std::vector<StorageCase> Cases() {
     return {
         {"WholeViewDocking", false, [](Diagram& d) { d.Dock(); }},
@@ -80,6 +111,12 @@ std::vector<StorageCase> Cases() {
              d.Inner->SetBox({250, 260, 250, 260});
              VELISchSymbolDockingContainer_var(d.View)->InsertInSmallestContainer(
                  VELBaseUnknown_var(d.Inner));
+         }},
+        {"InsertionOfAContainer", true,
+         [](Diagram& d) {
+             VELDifSymbol* beside = d.B.Symbol("VELSMState", {250, 290, 250, 290});
+             VELISchSymbolDockingContainer_var(d.View)->InsertInSmallestContainer(
+                 VELBaseUnknown_var(beside));
          }},
         {"ChildrenUpdate", true,
          [](Diagram& d) {

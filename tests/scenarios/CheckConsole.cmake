@@ -1,6 +1,7 @@
 # Checks the console's command line: help and version, usage errors, the bundled tour, and
 # the outputs of `run` (--tree, --events, --svg, --json).
-# Called as: cmake -DVELDOCK=<console> -DEXAMPLES=<examples folder> -DWORK=<scratch> -P ...
+# Called as: cmake -DVELDOCK=<console> -DVERSION=<project version> -DEXAMPLES=<examples folder>
+#   -DWORK=<scratch> -P ...
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(problems "")
@@ -21,18 +22,30 @@ check(0 "--json OUT.json" run --help)
 check(0 "--seed S=1" gen --help)
 check(0 "--containers RULE=nested" import --help)
 check(0 "larger than 256 MiB are refused" run --help)
-check(0 "veldock 0." --version)
+check(0 "veldock ${VERSION}\n" --version)
+
+# Every command's help shows its options as they are typed: no default of a flag ({false}) and
+# no validator's name (N:NONNEGATIVE).
+foreach(command "" run gen import dock explain serve)
+  execute_process(COMMAND "${VELDOCK}" ${command} --help OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if("${out}${err}" MATCHES "\\{(true|false)\\}|[A-Z]+:[A-Z]")
+    string(APPEND problems "veldock ${command} --help shows '${CMAKE_MATCH_0}':\n${out}${err}\n")
+  endif()
+endforeach()
 check(2 "A subcommand is required")
 check(2 "unknown command 'walk'" walk)
 check(2 "The following argument was not expected: --fast" run --fast)
 check(2 "--svg: 1 required OUT.svg missing" run --svg)
 check(2 "cannot read missing.dock: No such file or directory" run missing.dock)
+check(2 "no symbol named 'nosuch' in ${EXAMPLES}/traffic-light.dock; its symbols: start, operating,"
+      explain "${EXAMPLES}/traffic-light.dock" nosuch)
 check(2 "--symbols is required" gen --seed 3)
 check(0 "symbol " gen --symbols=5 --seed=4)
 
 file(WRITE "${WORK}/keep.dock" "view main\n")
 # Inputs and outputs the console refuses: a folder, an empty output name, an output that
-# would overwrite an input, a file beyond the size limit.
+# would overwrite an input, a device, a FIFO that nothing writes to, a file beyond the size
+# limit.
 check(2 "cannot read ${WORK}: it is a directory" run "${WORK}")
 # An empty argument does not survive a CMake list, so this one is spelled out.
 execute_process(COMMAND "${VELDOCK}" run --svg "" keep.dock WORKING_DIRECTORY "${WORK}"
@@ -47,7 +60,17 @@ if(NOT kept STREQUAL "view main\n")
   string(APPEND problems "an output overwrote its input\n")
 endif()
 if(EXISTS /dev/zero)
-  check(2 "cannot read /dev/zero: larger than the limit of 256 MiB" run /dev/zero)
+  check(2 "cannot read /dev/zero: it is a device" run /dev/zero)
+endif()
+execute_process(COMMAND mkfifo "${WORK}/pipe.dock" RESULT_VARIABLE made)
+if(made EQUAL 0)
+  check(2 "cannot read ${WORK}/pipe.dock: it is a FIFO with no writer" run "${WORK}/pipe.dock")
+endif()
+# A sparse file beyond the size limit.
+execute_process(COMMAND truncate -s 257M "${WORK}/large.dock" RESULT_VARIABLE made)
+if(made EQUAL 0)
+  check(2 "cannot read large.dock: larger than the limit of 256 MiB" run large.dock)
+  file(REMOVE "${WORK}/large.dock")
 endif()
 
 # Standard input, a byte-order mark, warnings and --strict.

@@ -64,20 +64,61 @@ std::string ErrorOutput(Served& served) {
     return text;
 }
 
+// The port of the first line's address, or -1.
+int ServedPort(const Served& served) {
+    std::smatch match;
+    if (!std::regex_match(served.FirstLine, match,
+                          std::regex(R"(veldock: serving http://127\.0\.0\.1:(\d+)/)")))
+        return -1;
+    return std::stoi(match[1]);
+}
+
 TEST(ServeCommand, NamesItsAddressServesAndStopsCleanlyOnEachSignal) {
     for (const int signal : {SIGINT, SIGTERM}) {
         Served served = Start({"serve", std::string(EXAMPLES_DIR) + "/tour.dock", "--port", "0"});
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(served.FirstLine, match,
-                                     std::regex(R"(veldock: serving http://127\.0\.0\.1:(\d+)/)")))
-            << served.FirstLine;
-        httplib::Client client("127.0.0.1", std::stoi(match[1]));
+        const int port = ServedPort(served);
+        ASSERT_GT(port, 0) << served.FirstLine;
+        httplib::Client client("127.0.0.1", port);
         const auto diagram = client.Get("/api/diagram");
         ASSERT_TRUE(diagram);
         EXPECT_EQ(diagram->status, 200);
         EXPECT_NE(diagram->body.find("\"shop\""), std::string::npos);
         EXPECT_EQ(StopWith(served, signal), 0) << "signal " << signal;
         EXPECT_EQ(ErrorOutput(served).find("warning"), std::string::npos);
+    }
+}
+
+// The port is not shared: a second serve on it is refused, and the first one keeps serving.
+TEST(ServeCommand, ASecondServeOnATakenPortExitsWith2) {
+    Served first = Start({"serve", "--port", "0"});
+    const int port = ServedPort(first);
+    ASSERT_GT(port, 0) << first.FirstLine;
+    Served second = Start({"serve", "--port", std::to_string(port)});
+    int status = 0;
+    waitpid(second.Pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << second.FirstLine;
+    EXPECT_EQ(ErrorOutput(second),
+              "port " + std::to_string(port) + " is in use; --port 0 picks a free one\n");
+    httplib::Client client("127.0.0.1", port);
+    const auto diagram = client.Get("/api/diagram");
+    ASSERT_TRUE(diagram);
+    EXPECT_EQ(diagram->status, 200);
+    EXPECT_EQ(StopWith(first, SIGTERM), 0);
+    ErrorOutput(first);
+}
+
+TEST(ServeCommand, TakesTheStatementsForTestsOnlyWhenAllowed) {
+    for (const bool allowed : {false, true}) {
+        std::vector<std::string> arguments{"serve", "--port", "0"};
+        if (allowed)
+            arguments.push_back("--allow-test-statements");
+        Served served = Start(arguments);
+        httplib::Client client("127.0.0.1", ServedPort(served));
+        const auto answer = client.Post("/api/statements", "listener off\n", "text/plain");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, allowed ? 200 : 400) << answer->body;
+        EXPECT_EQ(StopWith(served, SIGTERM), 0);
+        ErrorOutput(served);
     }
 }
 

@@ -8,8 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <thread>
+#include <unistd.h>
 
-#include "serve/StudioServer.h"
+#include "ServedStudio.h"
 
 namespace veldock {
 namespace {
@@ -39,23 +40,17 @@ protected:
     }
 
     void SetUp() override {
-        std::string error;
-        Document = std::make_unique<StudioDocument>(*ModuleServices::Load(error));
-        Server = std::make_unique<StudioServer>(*Document, "127.0.0.1");
-        Port = Server->Bind(0);
-        ASSERT_GT(Port, 0);
-        Serving = std::thread([this] { Server->Listen(); });
+        // The API over the whole language: the statements meant for tests are taken too.
+        StudioOptions options;
+        options.AllowTestStatements = true;
+        Studio = std::make_unique<ServedStudio>(options);
+        Port = Studio->Port;
         Client = std::make_unique<httplib::Client>("127.0.0.1", Port);
-        while (!Client->Get("/api/diagram"))
-            std::this_thread::yield();
     }
 
     void TearDown() override {
         Client.reset();
-        Server->Stop();
-        Serving.join();
-        Server.reset();
-        Document.reset();
+        Studio.reset();
     }
 
     httplib::Result Post(const std::string& lines, const httplib::Headers& headers = {}) {
@@ -79,10 +74,8 @@ protected:
         return answer ? answer->body : std::string();
     }
 
-    std::unique_ptr<StudioDocument> Document;
-    std::unique_ptr<StudioServer> Server;
+    std::unique_ptr<ServedStudio> Studio;
     std::unique_ptr<httplib::Client> Client;
-    std::thread Serving;
     int Port = 0;
 };
 
@@ -158,7 +151,7 @@ TEST_F(StudioApi, RefusesOtherPagesOtherHostsAndOversizedBodies) {
         {{{"Origin", "http://" + own + ".evil.example"}}, change, 403},
         {{{"Origin", "null"}}, change, 403},
         {{{"Host", "evil.example:" + std::to_string(Port)}}, change, 403},
-        {{{"Origin", "http://" + own}}, std::string(StudioServer::MaxBodyBytes + 1, '#'), 413},
+        {{{"Origin", "http://" + own}}, std::string(HttpLimits().MaxBodyBytes + 1, '#'), 413},
     };
     for (const Refused& refused : cases) {
         auto answer = Post(refused.Body, refused.Headers);
@@ -232,9 +225,10 @@ bool ReadTextFile(const std::string& path, std::string& text) {
 // Runs `veldock run --json` on a file and gives its diagram.
 // A file of the temporary folder named after the running test, so that tests run side by side
 // never share one.
+// Named after the test and the process, so that runs of the suite at once keep apart.
 std::string TestFile(const std::string& suffix) {
     return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() +
-           suffix;
+           "-" + std::to_string(getpid()) + suffix;
 }
 
 json RunWhole(const std::string& path) {

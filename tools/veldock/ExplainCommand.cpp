@@ -43,7 +43,7 @@ int Explain(const ExplainArguments& arguments) {
     const FoundSymbol found = FindSymbol(snapshot, arguments.Name);
     if (!found.View) {
         std::cerr << "veldock explain: no symbol named '" << arguments.Name << "' in "
-                  << arguments.File << '\n';
+                  << arguments.File << "; its symbols: " << KnownSymbolNames(snapshot, 20) << '\n';
         return 2;
     }
     WriteExplanation(Explain(*found.View, found.Symbol, RefusingContainers(parsed.Program)),

@@ -1,55 +1,103 @@
 #include "Input.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace veldock {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+struct Descriptor {
+    int Fd = -1;
+    ~Descriptor() {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
 };
+
+std::string Failure(const std::string& shown, const std::string& reason) {
+    return "cannot read " + shown + ": " + reason;
+}
+
+// What a file of this kind gives the console: nothing, or why it is not read. A device may
+// have no end (/dev/zero) or may act when opened, so none is read.
+std::string KindProblem(const struct stat& info) {
+    if (S_ISDIR(info.st_mode))
+        return "it is a directory";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return "it is a device";
+    return {};
+}
+
+// Reads to the end, or past the size limit; the bytes already read start the text.
+bool ReadAll(int fd, const std::string& shown, std::string& text, std::string& error) {
+    char chunk[65536];
+    while (text.size() <= MaxInputBytes) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0)
+            return true;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = Failure(shown, std::strerror(errno));
+            return false;
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    error = Failure(shown, std::string("larger than the limit of ") + MaxInputText);
+    text.clear();
+    return false;
+}
+
+// Opens the named file without waiting: a FIFO is opened at once, and refused when nothing
+// writes to it (a read then gives the end at once, where with a writer it would wait).
+bool OpenNamed(const std::string& path, Descriptor& file, std::string& text, std::string& error) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        error = Failure(path, std::strerror(errno));
+        return false;
+    }
+    if (std::string problem = KindProblem(info); !problem.empty()) {
+        error = Failure(path, problem);
+        return false;
+    }
+    file.Fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file.Fd < 0 || ::fstat(file.Fd, &info) != 0) {
+        error = Failure(path, std::strerror(errno));
+        return false;
+    }
+    if (std::string problem = KindProblem(info); !problem.empty()) {
+        error = Failure(path, problem);
+        return false;
+    }
+    if (S_ISFIFO(info.st_mode)) {
+        char first[4096];
+        const ssize_t got = ::read(file.Fd, first, sizeof first);
+        if (got == 0) {
+            error = Failure(path, "it is a FIFO with no writer");
+            return false;
+        }
+        if (got > 0)
+            text.assign(first, static_cast<std::size_t>(got));
+    }
+    ::fcntl(file.Fd, F_SETFL, ::fcntl(file.Fd, F_GETFL) & ~O_NONBLOCK);
+    return true;
+}
 
 }  // namespace
 
 bool ReadInput(const std::string& path, std::string& text, std::string& error) {
-    const std::string shown = path == "-" ? "standard input" : path;
-    std::error_code code;
-    if (path != "-" && std::filesystem::is_directory(path, code)) {
-        error = "cannot read " + shown + ": it is a directory";
-        return false;
-    }
-    std::unique_ptr<std::FILE, FileCloser> owned;
-    std::FILE* file = stdin;
-    if (path != "-") {
-        owned.reset(std::fopen(path.c_str(), "rb"));
-        if (!owned) {
-            error = "cannot read " + shown + ": " + std::strerror(errno);
-            return false;
-        }
-        file = owned.get();
-    }
     text.clear();
-    char chunk[65536];
-    while (true) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        text.append(chunk, got);
-        if (text.size() > MaxInputBytes) {
-            error = "cannot read " + shown + ": larger than the limit of " + MaxInputText;
-            text.clear();
-            return false;
-        }
-        if (got < sizeof chunk)
-            break;
-    }
-    if (std::ferror(file)) {
-        error = "cannot read " + shown + ": " + std::strerror(errno);
+    Descriptor named;
+    if (path != "-" && !OpenNamed(path, named, text, error))
         return false;
-    }
+    const int fd = path == "-" ? STDIN_FILENO : named.Fd;
+    if (!ReadAll(fd, path == "-" ? "standard input" : path, text, error))
+        return false;
     if (text.rfind("\xEF\xBB\xBF", 0) == 0)
         text.erase(0, 3);
     return true;

@@ -18,9 +18,11 @@ namespace veldock {
 constexpr std::size_t MaxInputBytes = 256u << 20;
 constexpr const char* MaxInputText = "256 MiB";
 
-// Reads a file whole, or standard input for "-". False with the reason ("cannot read F: it
-// is a directory", "...: No such file or directory", "...: larger than 256 MiB") otherwise.
-// A UTF-8 byte-order mark at the start is dropped.
+// Reads a file whole, or standard input for "-". False with the reason otherwise: "cannot
+// read F: it is a directory", "...: it is a device", "...: it is a FIFO with no writer",
+// "...: larger than the limit of 256 MiB", or the system's ("...: No such file or
+// directory"). A FIFO with a writer (a shell's `<(...)`) is read to its end. A UTF-8
+// byte-order mark at the start is dropped.
 bool ReadInput(const std::string& path, std::string& text, std::string& error);
 
 // A scenario from a file: a diagram file is imported first, anything else is the text.

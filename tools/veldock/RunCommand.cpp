@@ -147,14 +147,17 @@ void AddRunCommand(CLI::App& app, int& exitCode) {
     CLI::Option* json = run->add_option("--json", options->JsonPath,
                                         "write the final docking trees, geometry and event log")
                             ->type_name("OUT.json");
-    run->add_flag("!--no-routes", options->Svg.Routes, "leave the routes out of the SVG");
+    // A callback, not a negated flag: the help would show the flag's default as {false}.
+    run->add_flag_callback(
+        "--no-routes", [options] { options->Svg.Routes = false; },
+        "leave the routes out of the SVG");
     run->add_option("--focus", options->Svg.Focus,
                     "draw only the views holding NAME, framed on its box")
         ->type_name("NAME");
     run->add_option("--max-depth", options->Svg.MaxDepth,
                     "draw no symbol nested deeper than N (0: all)")
         ->type_name("N")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CLI::Validator(CLI::NonNegativeNumber).description(""))
         ->default_str("0");
     run->add_flag("--all-symbols", options->Svg.AllSymbols,
                   "draw every symbol even above 20000 a view (else containers and counts)");

@@ -25,6 +25,7 @@ struct ServeArguments {
     std::string File;
     std::string Host = DefaultHost;
     int Port = DefaultPort;
+    bool AllowTestStatements = false;
     import::ContainerRule Rule = import::ContainerRule::Nested;
 };
 
@@ -66,9 +67,14 @@ int Serve(const ServeArguments& arguments) {
         for (const auto& line : outcome[kind])
             std::cerr << (file.empty() ? "scenario" : file) << ":" << line.get<std::string>()
                       << '\n';
-    StudioServer server(document, host);
+    StudioOptions options;
+    options.AllowTestStatements = arguments.AllowTestStatements;
+    StudioServer server(document, host, options);
     if (server.Bind(port) < 0) {
-        std::cerr << "veldock: cannot listen on " << host << " port " << port << '\n';
+        if (port != 0 && IsPortInUse(host, port))
+            std::cerr << "port " << port << " is in use; --port 0 picks a free one\n";
+        else
+            std::cerr << "veldock: cannot listen on " << host << " port " << port << '\n';
         return 2;
     }
     std::cout << "veldock: serving " << server.Url() << std::endl;
@@ -109,13 +115,18 @@ void AddServeCommand(CLI::App& app, int& exitCode) {
         "The studio: a page to draw, drag and undo in a browser, on FILE (a scenario or diagram "
         "file) or an empty view. The first line printed is 'veldock: serving URL'; Ctrl-C stops.");
     command->add_option("file", arguments->File, "a scenario or diagram file")->type_name("FILE");
-    command->add_option("--port", arguments->Port, "the port; 0 picks a free one")
-        ->check(CLI::Range(0, 65535))
+    command->add_option("--port", arguments->Port, "the port, 0 to 65535; 0 picks a free one")
+        ->check(CLI::Validator(CLI::Range(0, 65535)).description(""))
+        ->type_name("PORT")
         ->capture_default_str();
     command
         ->add_option("--host", arguments->Host,
                      "the address to listen on (a non-loopback one prints a warning)")
+        ->type_name("ADDRESS")
         ->capture_default_str();
+    command->add_flag("--allow-test-statements", arguments->AllowTestStatements,
+                      "take every statement from the page, those meant for tests (fault "
+                      "injection, listeners, raw module calls) included");
     AddContainerRuleOption(*command, arguments->Rule);
     command->callback([arguments, &exitCode] { exitCode = Serve(*arguments); });
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr const char* Version = "0.1.0";
-
 constexpr const char* Description =
     "veldock builds diagrams in the in-memory host, loads the docking module the way an\n"
     "editor does, drives it with the calls an editor makes and checks what comes out.\n"
@@ -18,9 +16,10 @@ constexpr const char* Description =
 
 int main(int argc, char** argv) {
     CLI::App app(Description, "veldock");
-    app.set_version_flag("--version", std::string("veldock ") + Version);
+    app.set_version_flag("--version", std::string("veldock ") + VEL_VERSION);
     app.require_subcommand(1);
-    app.footer(std::string("Inputs larger than ") + veldock::MaxInputText + " are refused.");
+    app.footer(std::string("Inputs larger than ") + veldock::MaxInputText +
+               " are refused, as are directories, devices and FIFOs with no writer.");
     int exitCode = 0;
     veldock::AddRunCommand(app, exitCode);
     veldock::AddGenCommand(app, exitCode);

@@ -35,7 +35,7 @@ struct LayoutNode {
     int Symbol = -1;            // -1 for the view
     std::vector<int> Children;  // node indices
     std::vector<int> Plain;     // symbol indices
-    double Weight = 0.0;
+    double Weight = 0.0;        // set by LayOut: the share of the parent's interior
 };
 
 // Gives every symbol of the diagram its box: nodes[0] is the view, laid out in the square

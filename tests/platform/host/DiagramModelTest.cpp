@@ -126,6 +126,30 @@ INSTANTIATE_TEST_SUITE_P(Places, ListSymbolsTest,
                                          std::pair{2, std::vector<int>{0, 1, 2}},
                                          std::pair{3, std::vector<int>{0, 2, 1}}));
 
+// With no container able to grow, putting a symbol back at its place either succeeds whole or
+// changes nothing: no symbol of the view is lost.
+TEST(ListSymbolsTest, ReinsertionWithoutStorageLosesNoSymbol) {
+    VELDiagramBuilder b;
+    VELDifView* view = b.View();
+    VELDifSymbol* first = b.Symbol("VELUseCase", {0, 1, 0, 1});
+    b.Symbol("VELUseCase", {2, 3, 2, 3});
+    b.Symbol("VELUseCase", {4, 5, 4, 5});
+    ASSERT_EQ(view->RemoveSymbol(first), 1);
+    VELAllocator::FailStorageAfter(0, VELAllocator::FailFromThenOn);
+    const HRESULT rc = view->InsertSymbol(first, 1);
+    VELAllocator::ClearFailure();
+    if (rc == E_OUTOFMEMORY) {
+        EXPECT_EQ(view->SymbolCount(), 2);
+        EXPECT_EQ(first->GetView(), nullptr);
+        return;
+    }
+    ASSERT_EQ(rc, S_OK);
+    VELListValVELBaseUnknown_var listed;
+    VELIDifSymbolContainer_var(view)->ListSymbols(listed);
+    ASSERT_EQ(listed.Size(), 3);
+    EXPECT_EQ(Symbol_var(listed[1]).GetPointer(), first);
+}
+
 TEST(ListSymbolsTest, AppendsToWhatTheListHeld) {
     VELDiagramBuilder b;
     VELDifView* view = b.View();

@@ -69,6 +69,21 @@ FoundSymbol FindSymbol(const FileSnapshot& snapshot, const std::string& name) {
     return {};
 }
 
+std::string KnownSymbolNames(const FileSnapshot& snapshot, std::size_t most) {
+    std::string names;
+    std::size_t count = 0;
+    for (const SnapshotView& view : snapshot.Views)
+        for (const SnapshotSymbol& symbol : view.Symbols) {
+            if (count++ < most)
+                names += (names.empty() ? "" : ", ") + symbol.Name;
+        }
+    if (count == 0)
+        return "none";
+    if (count > most)
+        names += " and " + std::to_string(count - most) + " more";
+    return names;
+}
+
 Explanation Explain(const SnapshotView& view, int symbol,
                     const std::unordered_set<std::string>& refusing) {
     const SnapshotSymbol& object = view.Symbols[symbol];

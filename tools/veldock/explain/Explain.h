@@ -54,6 +54,9 @@ struct FoundSymbol {
 };
 
 FoundSymbol FindSymbol(const FileSnapshot& snapshot, const std::string& name);
+// The names of the symbols of every view, in the views' order, for a caller to tell what it
+// can explain: the first `most` of them, and how many more there are.
+std::string KnownSymbolNames(const FileSnapshot& snapshot, std::size_t most);
 
 // The walk for view.Symbols[symbol]; refusing names the containers marked to refuse.
 Explanation Explain(const SnapshotView& view, int symbol,

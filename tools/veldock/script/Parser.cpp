@@ -30,11 +30,23 @@ ParseResult ParseScript(std::string_view text) {
     return ScriptParser().Parse(text);
 }
 
+namespace {
+
+std::optional<SyntaxError> FirstRefused(const Script& program,
+                                        const ScriptParser::StatementFilter& refuse) {
+    for (const Statement& statement : program.Statements)
+        if (auto why = refuse(statement))
+            return SyntaxError{statement.Pos, std::move(*why)};
+    return std::nullopt;
+}
+
+}  // namespace
+
 ScriptParser::ScriptParser() : Core(std::make_unique<internal::ParserCore>()) {}
 
 ScriptParser::~ScriptParser() = default;
 
-ParseResult ScriptParser::Parse(std::string_view text) {
+ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& refuse) {
     using namespace internal;
     ParseResult result;
     // Works on a copy, kept only when the whole piece parsed.
@@ -66,6 +78,8 @@ ParseResult ScriptParser::Parse(std::string_view text) {
             return result;
         }
     }
+    if (refuse && (result.Error = FirstRefused(result.Program, refuse)))
+        return result;
     *Core = std::move(parser);
     return result;
 }

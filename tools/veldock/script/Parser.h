@@ -9,8 +9,10 @@
 //   if (parsed.Error) std::cerr << FormatSyntaxError(file, *parsed.Error) << '\n';
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "script/Ast.h"
@@ -35,12 +37,16 @@ class ParserCore;
 // pieces one after another gives the statements of ParseScript on their concatenation.
 class ScriptParser {
 public:
+    // Why a statement is not taken here, or nothing. A refused statement fails the piece at
+    // its position as a syntax error does, and leaves the context as it was.
+    using StatementFilter = std::function<std::optional<std::string>(const Statement&)>;
+
     ScriptParser();
     ScriptParser(const ScriptParser&) = delete;
     ScriptParser& operator=(const ScriptParser&) = delete;
     ~ScriptParser();
 
-    ParseResult Parse(std::string_view text);
+    ParseResult Parse(std::string_view text, const StatementFilter& refuse = {});
 
 private:
     std::unique_ptr<internal::ParserCore> Core;

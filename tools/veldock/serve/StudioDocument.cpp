@@ -53,12 +53,13 @@ StudioDocument::StudioDocument(const ModuleServices& module) {
 
 StudioDocument::~StudioDocument() = default;
 
-PostAnswer StudioDocument::Post(std::string_view text) {
+PostAnswer StudioDocument::Post(std::string_view text,
+                                const ScriptParser::StatementFilter& refuse) {
     PostAnswer answer;
     std::string body(text);
     if (!body.empty() && body.back() != '\n')
         body += '\n';
-    ParseResult parsed = Parser.Parse(body);
+    ParseResult parsed = Parser.Parse(body, refuse);
     if (parsed.Error) {
         const SyntaxError& error = *parsed.Error;
         answer.Error = std::to_string(error.Pos.Line) + ":" + std::to_string(error.Pos.Column) +

@@ -40,7 +40,8 @@ public:
     StudioDocument& operator=(const StudioDocument&) = delete;
     ~StudioDocument();
 
-    PostAnswer Post(std::string_view text);
+    // A statement that `refuse` names fails the post as a syntax error does.
+    PostAnswer Post(std::string_view text, const ScriptParser::StatementFilter& refuse = {});
     // {"files": [...]} in the schema of `veldock run --json`, without the event log.
     const std::string& DiagramJson() const noexcept { return Diagram; }
     // Every line accepted so far.

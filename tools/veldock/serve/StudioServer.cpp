@@ -1,12 +1,56 @@
 #include "serve/StudioServer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <httplib.h>
+#include <netdb.h>
 #include <nlohmann/json.hpp>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "serve/EditingStatements.h"
+#include "serve/Reception.h"
 
 namespace veldock {
 
 extern const char* const StudioPage;
+
+// The HTTP library's parsing, routing and writing, on connections that the reception gathers
+// and bounds instead of the library's own thread pool.
+class StudioHttp final : public httplib::Server {
+public:
+    explicit StudioHttp(const HttpLimits& limits)
+        : Arrivals(limits, [this](ConnectionStream& stream) { Answer(stream); }) {
+        new_task_queue = [] { return new InlineQueue; };
+    }
+
+    bool Serve() {
+        if (!Arrivals.Start())
+            return false;
+        const bool served = listen_after_bind();
+        Arrivals.Stop();
+        return served;
+    }
+
+private:
+    // The accept loop hands each connection on at once; the reception does the waiting.
+    struct InlineQueue final : httplib::TaskQueue {
+        void enqueue(std::function<void()> task) override { task(); }
+        void shutdown() override {}
+    };
+
+    bool process_and_close_socket(socket_t socket) override {
+        Arrivals.Admit(socket);
+        return true;
+    }
+
+    void Answer(ConnectionStream& stream) {
+        bool closed = false;
+        process_request(stream, true, closed, nullptr);
+    }
+
+    Reception Arrivals;
+};
 
 namespace {
 
@@ -14,14 +58,38 @@ namespace {
 // costs seconds, and the studio is served on this machine.
 constexpr const char* JsonType = "application/json; charset=utf-8";
 constexpr const char* JsonPrefix = "application/json";
+// An error may quote what was sent (a statement, a name); it quotes no more than this.
+constexpr std::size_t MaxErrorBytes = 240;
+
+// The message cut to MaxErrorBytes, at the start of a UTF-8 sequence.
+std::string Excerpt(const std::string& message) {
+    if (message.size() <= MaxErrorBytes)
+        return message;
+    std::size_t end = MaxErrorBytes;
+    while (end > 0 && (static_cast<unsigned char>(message[end]) & 0xC0) == 0x80)
+        --end;
+    return message.substr(0, end) + "...";
+}
 
 void ReplyError(httplib::Response& response, int status, const std::string& message) {
     response.status = status;
-    response.set_content(nlohmann::json({{"error", message}}).dump(), JsonType);
+    response.set_content(nlohmann::json({{"error", Excerpt(message)}}).dump(), JsonType);
 }
 
 std::string UrlHost(const std::string& host) {
     return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+}
+
+bool ExpectsBody(const httplib::Request& request) {
+    return request.method == "POST" || request.method == "PUT" || request.method == "PATCH" ||
+           request.method == "DELETE";
+}
+
+// The port is this server's alone: another socket may not share it (the library's default
+// would let it), and a restart may still bind while old connections linger.
+void ListeningOptions(socket_t socket) {
+    int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
 }  // namespace
@@ -30,9 +98,31 @@ bool IsLoopbackAddress(const std::string& host) {
     return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
 }
 
-StudioServer::StudioServer(StudioDocument& document, std::string host)
-    : Document(document), Host(std::move(host)), Http(std::make_unique<httplib::Server>()) {
-    Http->set_payload_max_length(MaxBodyBytes);
+bool IsPortInUse(const std::string& host, int port) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+        return false;
+    bool inUse = false;
+    for (const addrinfo* at = found; at && !inUse; at = at->ai_next) {
+        const int probe = socket(at->ai_family, at->ai_socktype, at->ai_protocol);
+        if (probe < 0)
+            continue;
+        ListeningOptions(probe);
+        inUse = bind(probe, at->ai_addr, at->ai_addrlen) != 0 && errno == EADDRINUSE;
+        close(probe);
+    }
+    freeaddrinfo(found);
+    return inUse;
+}
+
+StudioServer::StudioServer(StudioDocument& document, std::string host, StudioOptions options)
+    : Document(document), Host(std::move(host)), Options(std::move(options)),
+      Http(std::make_unique<StudioHttp>(Options.Limits)) {
+    Http->set_socket_options(ListeningOptions);
+    Http->set_payload_max_length(Options.Limits.MaxBodyBytes);
     Route();
 }
 
@@ -52,7 +142,7 @@ int StudioServer::Bind(int port) {
 }
 
 bool StudioServer::Listen() {
-    return Port >= 0 && Http->listen_after_bind();
+    return Port >= 0 && Http->Serve();
 }
 
 void StudioServer::Stop() {
@@ -74,13 +164,26 @@ bool StudioServer::IsOwnRequest(const std::string& host, const std::string& orig
 }
 
 void StudioServer::Route() {
-    Http->set_pre_routing_handler(
-        [this](const httplib::Request& request, httplib::Response& response) {
-            if (IsOwnRequest(request.get_header_value("Host"), request.get_header_value("Origin")))
-                return httplib::Server::HandlerResponse::Unhandled;
+    // Runs before any body is read: what is refused here is never read.
+    Http->set_pre_routing_handler([this](const httplib::Request& request,
+                                         httplib::Response& response) {
+        using Outcome = httplib::Server::HandlerResponse;
+        if (!IsOwnRequest(request.get_header_value("Host"), request.get_header_value("Origin"))) {
             ReplyError(response, 403, "this server answers only its own page");
-            return httplib::Server::HandlerResponse::Handled;
-        });
+            return Outcome::Handled;
+        }
+        if (ExpectsBody(request) &&
+            (request.method != "POST" || request.path != "/api/statements")) {
+            ReplyError(response, 404, "no such resource takes a body");
+            return Outcome::Handled;
+        }
+        if (request.get_header_value<std::uint64_t>("Content-Length") >
+            Options.Limits.MaxBodyBytes) {
+            ReplyError(response, 413, "the body is larger than the limit");
+            return Outcome::Handled;
+        }
+        return Outcome::Unhandled;
+    });
     Http->Get("/", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(StudioPage, "text/html; charset=utf-8");
     });
@@ -101,22 +204,45 @@ void StudioServer::Route() {
             return ReplyError(response, 404, "no symbol named '" + name + "'");
         response.set_content(answer, JsonType);
     });
-    Http->Post(
-        "/api/statements", [this](const httplib::Request& request, httplib::Response& response) {
-            std::string text = request.body;
-            if (request.get_header_value("Content-Type").rfind(JsonPrefix, 0) == 0) {
-                const auto parsed = nlohmann::json::parse(request.body, nullptr, false);
-                if (parsed.is_discarded() || !parsed.is_object() ||
-                    !parsed.contains("statements") || !parsed["statements"].is_string())
-                    return ReplyError(response, 400, "a JSON body is {\"statements\": \"LINES\"}");
-                text = parsed["statements"].get<std::string>();
-            }
-            std::lock_guard<std::mutex> guard(Lock);
-            PostAnswer answer = Document.Post(text);
-            if (!answer.Error.empty())
-                return ReplyError(response, 400, answer.Error);
-            response.set_content(std::move(answer.Json), JsonType);
+    RouteStatements();
+}
+
+void StudioServer::RouteStatements() {
+    Http->Post("/api/statements", [this](const httplib::Request& request,
+                                         httplib::Response& response,
+                                         const httplib::ContentReader& read) {
+        if (request.is_multipart_form_data())
+            return ReplyError(response, 415, "the body is scenario lines or JSON");
+        // The body is taken piece by piece and the reading stops at the limit, however it is
+        // sent: the library bounds only a body of declared length.
+        std::string body;
+        bool tooLarge = false;
+        const bool whole = read([&](const char* data, std::size_t size) {
+            tooLarge = body.size() + size > Options.Limits.MaxBodyBytes;
+            if (!tooLarge)
+                body.append(data, size);
+            return !tooLarge;
         });
+        if (tooLarge)
+            return ReplyError(response, 413, "the body is larger than the limit");
+        if (!whole)
+            return ReplyError(response, 400, "the body did not arrive whole within the limits");
+        std::string text = std::move(body);
+        if (request.get_header_value("Content-Type").rfind(JsonPrefix, 0) == 0) {
+            const auto parsed = nlohmann::json::parse(text, nullptr, false);
+            if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("statements") ||
+                !parsed["statements"].is_string())
+                return ReplyError(response, 400, "a JSON body is {\"statements\": \"LINES\"}");
+            text = parsed["statements"].get<std::string>();
+        }
+        const ScriptParser::StatementFilter refuse =
+            Options.AllowTestStatements ? ScriptParser::StatementFilter() : RefuseTestStatement;
+        std::lock_guard<std::mutex> guard(Lock);
+        PostAnswer answer = Document.Post(text, refuse);
+        if (!answer.Error.empty())
+            return ReplyError(response, 400, answer.Error);
+        response.set_content(std::move(answer.Json), JsonType);
+    });
 }
 
 }  // namespace veldock
