@@ -69,8 +69,10 @@ ShapeKind KindOf(const VertexLook& vertex) {
         return ShapeKind::Initial;
     if (Value(style, "shape") == "endState")
         return ShapeKind::Final;
-    if (IsShape(style, "ellipse") && LooksLikeInitialDot(Value(style, "fillColor"), vertex.Width,
-                                                         vertex.Height, vertex.Labelled))
+    // noLabel=1 keeps the text of a shape from being drawn.
+    const bool textShown = vertex.Labelled && Value(style, "noLabel") != "1";
+    if (IsShape(style, "ellipse") &&
+        LooksLikeInitialDot(Value(style, "fillColor"), vertex.Width, vertex.Height, textShown))
         return ShapeKind::Initial;
     if (IsContainer(style) || vertex.HasChildren)
         return ShapeKind::Container;
