@@ -108,6 +108,22 @@ if(NOT code EQUAL 0 OR NOT out STREQUAL "" OR NOT broken EQUAL 2
                          "one: ${err}\n")
 endif()
 
+# -j: a file whose list is longer than a pipe holds (1500 shapes drawn over a container the
+# file does not nest them in) is checked in a child process like any other.
+set(cells "<mxCell id=\"0\"/><mxCell id=\"1\" parent=\"0\"/><mxCell id=\"box\" style=\"container=1;\" vertex=\"1\" parent=\"1\"><mxGeometry width=\"100000\" height=\"100\" as=\"geometry\"/></mxCell>")
+foreach(i RANGE 1 1500)
+  math(EXPR x "${i} * 60")
+  string(APPEND cells "<mxCell id=\"shape-${i}\" vertex=\"1\" parent=\"1\"><mxGeometry x=\"${x}\" y=\"10\" width=\"50\" height=\"50\" as=\"geometry\"/></mxCell>")
+endforeach()
+file(WRITE "${lint}/many.drawio" "<mxfile><diagram name=\"p\"><mxGraphModel><root>${cells}</root></mxGraphModel></diagram></mxfile>")
+execute_process(COMMAND "${VELDOCK}" check -j 2 many.drawio sub/initial-dots.drawio
+                WORKING_DIRECTORY "${lint}" RESULT_VARIABLE code OUTPUT_VARIABLE out TIMEOUT 120)
+string(REGEX MATCHALL "many.drawio:1: shape-[0-9]+" listed "${out}")
+list(LENGTH listed count)
+if(NOT code EQUAL 1 OR NOT count EQUAL 1500)
+  string(APPEND problems "check -j 2 on a long list: exit ${code}, ${count} of 1500 listed\n")
+endif()
+
 # check --fix writes each file back in its own format: a .drawio.svg keeps its picture and gets
 # the docked diagram in its content; checked again, both are clean.
 file(READ "${INPUTS}/groups.drawio" model)

@@ -3,12 +3,14 @@
 // the results are written in the order the files were found.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,12 +157,70 @@ struct Outcome {
     std::string Output;
 };
 
-Outcome Check(const ModuleServices& module, const std::string& path, const CheckArguments& args) {
-    const CheckedFile file = CheckFile(module, path, args.Rule, args.Fix);
+Outcome Written(const CheckedFile& file, const CheckArguments& args) {
     Outcome outcome;
     outcome.Code = !file.Error.empty() ? 2 : file.Differences.empty() ? 0 : 1;
     outcome.Output = args.Format == CheckFormat::Json ? Json(file).dump() : Text(file, args.Format);
     return outcome;
+}
+
+Outcome Check(const ModuleServices& module, const std::string& path, const CheckArguments& args) {
+    return Written(CheckFile(module, path, args.Rule, args.Fix), args);
+}
+
+struct Child {
+    pid_t Id = -1;
+    int Pipe = -1;  // the read end of what it writes
+    std::size_t File = 0;
+};
+
+// Checks the file in a child process that writes its output into a pipe and exits with its
+// code; nothing when no child can be started.
+std::optional<Child> StartChild(const ModuleServices& module, const std::vector<std::string>& files,
+                                std::size_t file, const CheckArguments& args) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        return std::nullopt;
+    std::cout.flush();
+    const pid_t id = fork();
+    if (id == 0) {
+        close(ends[0]);
+        const Outcome outcome = Check(module, files[file], args);
+        const char* data = outcome.Output.data();
+        for (std::size_t left = outcome.Output.size(); left > 0;) {
+            const ssize_t put = write(ends[1], data, left);
+            if (put <= 0)
+                break;
+            data += put;
+            left -= static_cast<std::size_t>(put);
+        }
+        _exit(outcome.Code);
+    }
+    close(ends[1]);
+    if (id < 0) {
+        close(ends[0]);
+        return std::nullopt;
+    }
+    return Child{id, ends[0], file};
+}
+
+// Reads the child's output to its end, then waits for it: read first, so that a child whose
+// output fills the pipe is never waited for while it waits to write.
+Outcome FinishChild(const Child& child, const std::vector<std::string>& files,
+                    const CheckArguments& args) {
+    Outcome outcome;
+    char buffer[65536];
+    for (ssize_t got; (got = read(child.Pipe, buffer, sizeof buffer)) > 0;)
+        outcome.Output.append(buffer, static_cast<std::size_t>(got));
+    close(child.Pipe);
+    int status = 0;
+    waitpid(child.Id, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) <= 2) {
+        outcome.Code = WEXITSTATUS(status);
+        return outcome;
+    }
+    const std::string& path = files[child.File];
+    return Written({path, "checking " + path + " stopped abnormally", {}, false}, args);
 }
 
 // Each file in a child process of its own, at most `jobs` at a time: a run owns the host's
@@ -169,60 +229,19 @@ std::vector<Outcome> CheckInChildren(const ModuleServices& module,
                                      const std::vector<std::string>& files,
                                      const CheckArguments& args) {
     std::vector<Outcome> outcomes(files.size());
-    std::map<pid_t, std::pair<std::size_t, int>> running;  // child: file, read end of its pipe
-    const auto collect = [&] {
-        int status = 0;
-        const pid_t child = waitpid(-1, &status, 0);
-        const auto found = running.find(child);
-        if (found == running.end())
-            return;
-        const auto [index, pipe] = found->second;
-        running.erase(found);
-        std::string& text = outcomes[index].Output;
-        char buffer[65536];
-        for (ssize_t got; (got = read(pipe, buffer, sizeof buffer)) > 0;)
-            text.append(buffer, static_cast<std::size_t>(got));
-        close(pipe);
-        const bool clean = WIFEXITED(status) && WEXITSTATUS(status) <= 2;
-        outcomes[index].Code = clean ? WEXITSTATUS(status) : 2;
-        if (!clean)
-            text =
-                Text({files[index], "checking " + files[index] + " stopped abnormally", {}, false},
-                     args.Format == CheckFormat::Json ? CheckFormat::Text : args.Format);
-    };
+    std::deque<Child> running;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        while (static_cast<int>(running.size()) >= args.Jobs)
-            collect();
-        int ends[2];
-        if (pipe(ends) != 0) {
+        if (static_cast<int>(running.size()) >= args.Jobs) {
+            outcomes[running.front().File] = FinishChild(running.front(), files, args);
+            running.pop_front();
+        }
+        if (const auto child = StartChild(module, files, i, args))
+            running.push_back(*child);
+        else
             outcomes[i] = Check(module, files[i], args);
-            continue;
-        }
-        std::cout.flush();
-        const pid_t child = fork();
-        if (child == 0) {
-            close(ends[0]);
-            const Outcome outcome = Check(module, files[i], args);
-            const char* data = outcome.Output.data();
-            for (std::size_t left = outcome.Output.size(); left > 0;) {
-                const ssize_t put = write(ends[1], data, left);
-                if (put <= 0)
-                    break;
-                data += put;
-                left -= static_cast<std::size_t>(put);
-            }
-            _exit(outcome.Code);
-        }
-        close(ends[1]);
-        if (child < 0) {
-            close(ends[0]);
-            outcomes[i] = Check(module, files[i], args);
-            continue;
-        }
-        running.emplace(child, std::make_pair(i, ends[0]));
     }
-    while (!running.empty())
-        collect();
+    for (const Child& child : running)
+        outcomes[child.File] = FinishChild(child, files, args);
     return outcomes;
 }
 
