@@ -295,8 +295,9 @@ try {
       { op: "create", name: "lonely", type: "VELUseCaseSystem", box: [0, 100, 0, 50], view: "second" }], "add a view")));
     assert.equal(await page.$eval("#views", (e) => e.hidden), false);
     await page.select("#views", "second");
-    await page.waitForFunction(() => window.studio.viewName === "second" && window.studio.view().symbols.has("lonely"));
-    assert.equal(await page.$eval("#count", (e) => e.textContent), "1 symbols in second");
+    // The status bar is written once the view is drawn, a frame after the switch.
+    await page.waitForFunction(() => window.studio.viewName === "second" && window.studio.view().symbols.has("lonely") &&
+      document.querySelector("#count").textContent === "1 symbols in second");
     await shot(page, "second-view");
     await page.select("#views", "main");
     await page.waitForFunction(() => window.studio.viewName === "main");
