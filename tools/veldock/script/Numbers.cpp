@@ -60,9 +60,14 @@ std::optional<double> ParseNumber(std::string_view text) {
                         : std::numeric_limits<double>::infinity();
     if (!IsDecimal(text))
         return std::nullopt;
-    // strtod rounds overflow to infinity and underflow to zero, as a compiler reads literals.
-    const std::string copy(text);
-    const double value = std::strtod(copy.c_str(), nullptr);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc()) {
+        // strtod rounds overflow to infinity and underflow to zero, as a compiler reads
+        // literals, where from_chars gives up.
+        const std::string copy(text);
+        value = std::strtod(copy.c_str(), nullptr);
+    }
     return negative ? -value : value;
 }
 

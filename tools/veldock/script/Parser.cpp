@@ -32,6 +32,24 @@ ParseResult ParseScript(std::string_view text) {
 
 namespace {
 
+// The lines whose first character other than a blank is neither the end of the line nor `#`.
+std::size_t LinesWithText(std::string_view text) {
+    std::size_t lines = 0;
+    bool lineStart = true;
+    for (const char c : text) {
+        if (c == '\n') {
+            lineStart = true;
+            continue;
+        }
+        if (!lineStart || c == ' ' || c == '\t' || c == '\r')
+            continue;
+        lineStart = false;
+        if (c != '#')
+            ++lines;
+    }
+    return lines;
+}
+
 std::optional<SyntaxError> FirstRefused(const Script& program,
                                         const ScriptParser::StatementFilter& refuse) {
     for (const Statement& statement : program.Statements)
@@ -51,6 +69,11 @@ ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& re
     ParseResult result;
     // Works on a copy, kept only when the whole piece parsed.
     ParserCore parser = *Core;
+    // Reserving for every line that may hold a statement spares a large file the copies of a
+    // growing list and the peak of old and new storage together.
+    const std::size_t lines = LinesWithText(text);
+    result.Program.Statements.reserve(lines);
+    parser.Names.reserve(parser.Names.size() + lines);
     int lineNumber = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
