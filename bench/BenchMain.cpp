@@ -11,6 +11,7 @@
 #include "bench/DeepChains.h"
 #include "bench/Table.h"
 #include "bench/Workloads.h"
+#include "platform/host/SchComponents.h"
 #include "platform/runtime/ModuleLoader.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
             argv[kept++] = argv[i];
     }
     argc = kept;
+    // The bytes per docked symbol are the docking's and the runtime's, not the test log's.
+    VELSchPLMComponent::SetLoggingCalls(false);
     VELBenchRegisterWorkloads();
     VELBenchRegisterDeepChains();
     benchmark::Initialize(&argc, argv);

@@ -21,6 +21,16 @@ const VELBenchFixture& VELBenchGetFixture(VELBenchShape shape, int symbols) {
     return *slot;
 }
 
+const VELBenchFloorPlan& VELBenchGetFloorPlan(VELBenchShape shape, int symbols) {
+    static std::map<std::pair<VELBenchShape, int>, std::unique_ptr<VELBenchFloorPlan>> cache;
+    auto& slot = cache[{shape, symbols}];
+    if (!slot) {
+        const VELBenchFixture& fixture = VELBenchGetFixture(shape, symbols);
+        slot = std::make_unique<VELBenchFloorPlan>(fixture.Generated, fixture.Fathers);
+    }
+    return *slot;
+}
+
 std::unique_ptr<VELBenchHostDiagram> VELBenchMakeHost(VELBenchShape shape, int symbols,
                                                       bool docked) {
     auto host = std::make_unique<VELBenchHostDiagram>(VELBenchGetFixture(shape, symbols).Generated);

@@ -8,6 +8,7 @@
 
 #include "support/generator/DiagramGenerator.h"
 #include "support/reference/BenchDiagrams.h"
+#include "support/reference/FloorDocking.h"
 #include "support/reference/HostDiagram.h"
 #include "support/reference/PlainDiagram.h"
 
@@ -19,6 +20,8 @@ struct VELBenchFixture {
 };
 
 const VELBenchFixture& VELBenchGetFixture(VELBenchShape shape, int symbols);
+// The floor's plan of docking that diagram's view, made once per shape and size.
+const VELBenchFloorPlan& VELBenchGetFloorPlan(VELBenchShape shape, int symbols);
 
 // A new host diagram of that shape, docked from its view when docked is true.
 std::unique_ptr<VELBenchHostDiagram> VELBenchMakeHost(VELBenchShape shape, int symbols,

@@ -1,6 +1,7 @@
 #include "bench/Table.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@ constexpr Row Rows[] = {
     {"2", "W2/module", "W2", "whole view, flat"},
     {"3", "W3false/module", "W3", "end of move, no update"},
     {"3", "W3true/module", "W3", "end of move, update"},
+    {"3", "W3edit/module", "W3", "end of move in an edit"},
     {"4", "W4/module", "W4", "update of the view"},
     {"5", "W5/module", "W5", "undo + redo of a deletion"},
 };
@@ -66,10 +68,10 @@ void VELBenchTableReporter::PrintTable(std::ostream& out, bool tabSeparated) con
         const auto found = figures->Counters.find(name);
         return found == figures->Counters.end() ? nan : found->second;
     };
-    const std::vector<std::string> header = {"W",          "walk",      "workload",  "diagram",
-                                             "symbols",    "us/symbol", "naive/mod", "mod/rtree",
-                                             "growth",     "B/sym",     "objs/sym",  "allocs/mv",
-                                             "offers/sym", "ns/offer",  "naive us",  "rtree us"};
+    const std::vector<std::string> header = {
+        "W",         "walk",       "workload",  "diagram",  "symbols",  "us/symbol",
+        "naive/mod", "mod/rtree",  "mod/floor", "growth",   "B/sym",    "objs/sym",
+        "allocs/mv", "offers/sym", "ns/offer",  "naive us", "rtree us", "floor us"};
     const auto print = [&](const std::vector<std::string>& cells) {
         if (tabSeparated) {
             for (std::size_t i = 0; i < cells.size(); ++i)
@@ -77,14 +79,15 @@ void VELBenchTableReporter::PrintTable(std::ostream& out, bool tabSeparated) con
             out << "\n";
             return;
         }
-        char line[512];
-        std::snprintf(line, sizeof line,
-                      "%-2s %-7s %-26s %7s %7s %10s %9s %9s %7s %6s %8s %9s %10s %8s %9s %9s\n",
-                      cells[0].c_str(), cells[1].c_str(), cells[2].c_str(), cells[3].c_str(),
-                      cells[4].c_str(), cells[5].c_str(), cells[6].c_str(), cells[7].c_str(),
-                      cells[8].c_str(), cells[9].c_str(), cells[10].c_str(), cells[11].c_str(),
-                      cells[12].c_str(), cells[13].c_str(), cells[14].c_str(), cells[15].c_str());
-        out << line;
+        // Column widths: the first three left-aligned, the figures right-aligned.
+        constexpr int Widths[] = {-2, -7, -26, 7, 7, 10, 9, 9, 9, 7, 6, 8, 9, 10, 8, 9, 9, 9};
+        static_assert(std::size(Widths) == 18);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            char cell[64];
+            std::snprintf(cell, sizeof cell, "%s%*s", i ? " " : "", Widths[i], cells[i].c_str());
+            out << cell;
+        }
+        out << "\n";
     };
     if (!tabSeparated)
         out << "\nDocking module against the references, same run ("
@@ -99,6 +102,7 @@ void VELBenchTableReporter::PrintTable(std::ostream& out, bool tabSeparated) con
                     continue;
                 const Figures* naive = find(Key(row.Reference, "/naive", size));
                 const Figures* rtree = find(Key(row.Reference, "/rtree", size));
+                const Figures* floor = find(Key(row.Reference, "/floor", size));
                 const double symbols = counter(module, "symbols");
                 const Figures* smaller =
                     size == 100000 ? find(Key(row.Module, variant.c_str(), 10000)) : nullptr;
@@ -109,13 +113,15 @@ void VELBenchTableReporter::PrintTable(std::ostream& out, bool tabSeparated) con
                        Cell(module->Seconds * 1e6 / symbols, "%.3f"),
                        Cell(naive ? naive->Seconds / module->Seconds : nan, "%.1f"),
                        Cell(rtree ? module->Seconds / rtree->Seconds : nan, "%.2f"),
+                       Cell(floor ? module->Seconds / floor->Seconds : nan, "%.2f"),
                        Cell(growth, "%.1f"), Cell(counter(module, "spent_bytes"), "%.0f"),
                        Cell(counter(module, "runtime_objects"), "%.2f"),
                        Cell(counter(module, "allocs_per_moved"), "%.2f"),
                        Cell(offers > 0 ? offers / symbols : nan, "%.1f"),
                        Cell(offers > 0 ? module->Seconds * 1e9 / offers : nan, "%.1f"),
                        Cell(naive ? naive->Seconds * 1e6 / symbols : nan, "%.3f"),
-                       Cell(rtree ? rtree->Seconds * 1e6 / symbols : nan, "%.3f")});
+                       Cell(rtree ? rtree->Seconds * 1e6 / symbols : nan, "%.3f"),
+                       Cell(floor ? floor->Seconds * 1e6 / symbols : nan, "%.3f")});
             }
         }
     }

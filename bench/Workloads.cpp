@@ -133,6 +133,23 @@ void DockViewRTree(benchmark::State& state, VELBenchShape shape, int symbols) {
     }
 }
 
+// The floor of workloads 1 and 2: the host calls of the same docking, on a fresh diagram each
+// iteration as the module's benchmark has it (support/reference/FloorDocking.h).
+void DockViewFloor(benchmark::State& state, VELBenchShape shape, int symbols) {
+    const VELBenchFloorPlan& plan = VELBenchGetFloorPlan(shape, symbols);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto host = VELBenchMakeHost(shape, symbols, false);
+        auto floor = std::make_unique<VELBenchFloorDocking>(plan, *host);
+        state.ResumeTiming();
+        floor->Dock();
+        state.PauseTiming();
+        floor.reset();
+        host.reset();
+        state.ResumeTiming();
+    }
+}
+
 // Workload 3: BeginMove, a drag and EndMove of symbol 0, to and fro, on one docked diagram.
 void EndMoveOf(benchmark::State& state, int symbols, VELBoolean update) {
     const VELBenchFixture& fixture = VELBenchGetFixture(VELBenchShape::Nested, symbols);
@@ -172,6 +189,31 @@ void EndMoveUpdate(benchmark::State& state, VELBenchShape, int symbols) {
 }
 void EndMoveNoUpdate(benchmark::State& state, VELBenchShape, int symbols) {
     EndMoveOf(state, symbols, VELFalse);
+}
+
+// Workload 3 inside an open edit, as an editor's drag is: every docked symbol's move is
+// recorded in the edit, so the time shows whether recording grows with the moved tree alone.
+void EndMoveInEdit(benchmark::State& state, VELBenchShape, int symbols) {
+    auto host = VELBenchMakeHost(VELBenchShape::Nested, symbols, true);
+    VELDifSymbol* moved = host->Symbols[0];
+    VELISchSymbolDockingContainer_var container = ContainerOf(moved);
+    VELOmbUndoSession& session = host->Document->GetUndoSession();
+    double step = 1.0;
+    for (auto _ : state) {
+        session.BeginEdit();
+        container->BeginMove();
+        VELDifDragSymbol(moved, step, step);
+        container->EndMove(VELFalse);
+        session.EndEdit();
+        step = -step;
+        state.PauseTiming();
+        session.Clear();
+        state.ResumeTiming();
+    }
+    VELListValVELBaseUnknown_var tree;
+    container->RetrieveAllChildren(tree, VELTrue);
+    tree.RemoveDuplicates();
+    state.counters["symbols"] = tree.Size();
 }
 
 void Translate(VELBenchPlainDiagram& plain, const std::vector<int>& symbols, double step) {
@@ -372,14 +414,18 @@ void VELBenchRegisterWorkloads() {
         RegisterWalks("W1/module", n, false, DockView, Shape::Nested);
         Register(Named("W1/naive", n), n, true, DockViewNaive, Shape::Nested);
         Register(Named("W1/rtree", n), n, false, DockViewRTree, Shape::Nested);
+        Register(Named("W1/floor", n), n, false, DockViewFloor, Shape::Nested);
         RegisterWalks("W1mixed/module", n, true, DockView, Shape::Mixed);
         Register(Named("W1mixed/naive", n), n, true, DockViewNaive, Shape::Mixed);
         Register(Named("W1mixed/rtree", n), n, false, DockViewRTree, Shape::Mixed);
+        Register(Named("W1mixed/floor", n), n, false, DockViewFloor, Shape::Mixed);
         RegisterWalks("W2/module", n, true, DockView, Shape::Flat);
         Register(Named("W2/naive", n), n, true, DockViewNaive, Shape::Flat);
         Register(Named("W2/rtree", n), n, false, DockViewRTree, Shape::Flat);
+        Register(Named("W2/floor", n), n, false, DockViewFloor, Shape::Flat);
         RegisterWalks("W3false/module", n, false, EndMoveNoUpdate, Shape::Nested);
         RegisterWalks("W3true/module", n, true, EndMoveUpdate, Shape::Nested);
+        RegisterWalks("W3edit/module", n, false, EndMoveInEdit, Shape::Nested);
         Register(Named("W3/naive", n), n, true, EndMoveNaive, Shape::Nested);
         Register(Named("W3/rtree", n), n, false, EndMoveRTree, Shape::Nested);
         RegisterWalks("W4/module", n, true, UpdateView, Shape::Mixed);

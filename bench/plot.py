@@ -2,7 +2,8 @@
 """Draws time per symbol against diagram size from `bench/run --tsv` output, as an SVG.
 
 One panel per workload given (default: 1 and 2), log-log axes, one line each for the module's
-strict walk, its indexed walk, the naive scan and the R-tree reference. Standard library only.
+strict walk, its indexed walk, the naive scan, the R-tree reference and, for the whole-view
+dockings, the floor. Standard library only.
 
     bench/run --tsv > run.tsv
     bench/plot.py run.tsv docs/performance.svg [WORKLOAD...]
@@ -16,6 +17,7 @@ SERIES = [
     ("module, indexed walk", "#2471a3", "indexed", "us/symbol"),
     ("naive scan", "#7d3c98", None, "naive us"),
     ("R-tree", "#229954", None, "rtree us"),
+    ("floor (host calls alone)", "#7f8c8d", None, "floor us"),
 ]
 PANEL_W, PANEL_H = 420, 300
 LEFT, RIGHT, TOP, BOTTOM = 64, 16, 36, 48
@@ -39,7 +41,7 @@ def points(rows, workload, walk, column):
     for row in rows:
         if row["W"] != workload or (walk and row["walk"] != walk):
             continue
-        size, value = number(row["diagram"]), number(row[column])
+        size, value = number(row["diagram"]), number(row.get(column) or "")
         if size and value:
             found[size] = value
     return sorted(found.items())

@@ -30,10 +30,12 @@ template <class I> HRESULT Cast(const VELBaseUnknown_var& object, VELHandle<I>& 
 }
 
 // The object as an I for one offer: the walk's kept answer when it is final, else a cast made
-// here and held in `held` (see VELSchDockingKeptCast). E_OUTOFMEMORY as Cast gives it.
+// here and held in `held` (see VELSchDockingKeptCast). E_OUTOFMEMORY as Cast gives it. `marked`
+// tells whether the answer is the one the walk's first step has marked initialised already.
 template <class I>
 HRESULT Role(const VELBaseUnknown_var& object, bool firstStep, VELSchDockingKeptCast<I>& kept,
-             VELHandle<I>& held, I*& role) {
+             VELHandle<I>& held, I*& role, bool& marked) {
+    marked = false;
     if (!firstStep && kept.Answer && !kept.Final) {
         kept.Final = VELHostObject::IsForwardingAnswer(kept.Answer);
         if (!kept.Final)
@@ -41,6 +43,7 @@ HRESULT Role(const VELBaseUnknown_var& object, bool firstStep, VELSchDockingKept
     }
     if (kept.Final) {
         role = kept.Answer;
+        marked = !firstStep;
         return S_OK;
     }
     if (Cast(object, held) == E_OUTOFMEMORY)
@@ -183,14 +186,17 @@ struct VELInsertionSteps {
         VELSchDockingOfferedRoles unshared{object.GetPointer(), {}, {}};
         VELSchDockingOfferedRoles& kept =
             step.OfferedRoles().Object == object.GetPointer() ? step.OfferedRoles() : unshared;
-        if (Role(object, firstStep, kept.Containee, offer.HeldContainee, offer.Containee) ==
-                E_OUTOFMEMORY ||
-            Role(object, firstStep, kept.Container, offer.HeldContainer, offer.Container) ==
-                E_OUTOFMEMORY)
+        bool containeeMarked = false;
+        bool containerMarked = false;
+        if (Role(object, firstStep, kept.Containee, offer.HeldContainee, offer.Containee,
+                 containeeMarked) == E_OUTOFMEMORY ||
+            Role(object, firstStep, kept.Container, offer.HeldContainer, offer.Container,
+                 containerMarked) == E_OUTOFMEMORY)
             return Refuse(step, E_OUTOFMEMORY);
-        if (offer.Container && !offer.Container->IsInitialized())
+        // The mark is never taken back: an answer the first step marked needs no second look.
+        if (offer.Container && !containerMarked && !offer.Container->IsInitialized())
             offer.Container->SetIntializedStatus();
-        if (offer.Containee && !offer.Containee->IsInitialized())
+        if (offer.Containee && !containeeMarked && !offer.Containee->IsInitialized())
             offer.Containee->SetIntializedStatus();
         if (!offer.Containee && !offer.Container)
             return E_INVALIDARG;
@@ -225,8 +231,9 @@ struct VELInsertionSteps {
         // Skips only the children that would refuse the object without changing anything.
         VELOffers offers =
             VELChildOffers(self.ChildIndex, self.ChildContainers, self.GetImpl(0), offer.Box);
-        for (int i = offers.First();
-             i <= self.ChildContainers.Size() && r != S_OK && !step.Refused(); i = offers.Next(i)) {
+        // The walk ends at the offer that took the object, before the next position is looked
+        // for.
+        for (int i = offers.First(); i <= self.ChildContainers.Size(); i = offers.Next(i)) {
             // The entry's own reference keeps the child alive while it is offered the object,
             // even if its offer takes it out of the list.
             const VELBaseUnknown_var entry = self.ChildContainers[i];
@@ -235,6 +242,8 @@ struct VELInsertionSteps {
             if (child)
                 r = step.HandDown(child->GetImpl(0),
                                   [&] { return child->InsertInSmallestContainer(object); });
+            if (r == S_OK || step.Refused())
+                break;
         }
         if (step.Refused())
             return step.Refusal();

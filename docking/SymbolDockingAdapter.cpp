@@ -1,6 +1,7 @@
 #include "docking/SymbolDockingAdapter.h"
 
 #include "platform/host/DiagramModel.h"
+#include "platform/runtime/HostObject.h"
 
 VELISchSymbolDockingAdapter::VELISchSymbolDockingAdapter() = default;
 
@@ -8,7 +9,14 @@ VELISchSymbolDockingAdapter::~VELISchSymbolDockingAdapter() = default;
 
 HRESULT VELISchSymbolDockingAdapter::GetBoundingBox(double& min1, double& max1, double& min2,
                                                     double& max2) {
-    VELIDifSymbol_var symbol(GetImpl(0));
+    VELBaseUnknown* host = GetImpl(0);
+    // The walks and sorts read boxes many times per symbol: the symbol's own interface is
+    // asked without the cast's reference, the host object being alive while it is extended.
+    if (void* own = VELHostObject::OwnInterface(host, VELIDifSymbol::Iid)) {
+        static_cast<VELIDifSymbol*>(own)->GetBoundingBox(min1, max1, min2, max2);
+        return S_OK;
+    }
+    VELIDifSymbol_var symbol(host);
     if (!symbol)
         return E_FAIL;
     symbol->GetBoundingBox(min1, max1, min2, max2);

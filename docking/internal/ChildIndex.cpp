@@ -174,6 +174,12 @@ void VELBoxIndex::Build(const VELListValVELBaseUnknown_var& list, bool readAreas
 }
 
 void VELBoxIndex::Insert(const VELListValVELBaseUnknown_var& list, int position, bool inOrder) {
+    AreaOrder = AreaOrder && inOrder;
+    MakeRoom();
+    if (!Gridded) {
+        InsertInOrder(list, position);
+        return;
+    }
     const int entry = Size();
     // A child listed first moves every other one back at once.
     if (position == 1) {
@@ -186,7 +192,6 @@ void VELBoxIndex::Insert(const VELListValVELBaseUnknown_var& list, int position,
     Child added;
     added.Position = position - 1 - Shift;
     Entries.push_back(added);
-    AreaOrder = AreaOrder && inOrder;
     if (!Read(list, position, entry, nullptr))
         return;
     // The grid is laid out again once the list has doubled, so that cells stay about one
@@ -197,19 +202,33 @@ void VELBoxIndex::Insert(const VELListValVELBaseUnknown_var& list, int position,
         File(entry);
 }
 
+// Without a grid the entries lie in list order, entry i at position i + 1, so that a query
+// scans them in place and finds the positions in ascending order.
+void VELBoxIndex::InsertInOrder(const VELListValVELBaseUnknown_var& list, int position) {
+    const int entry = position - 1;
+    Entries.insert(Entries.begin() + entry, Child{});
+    for (int i = entry; i < Size(); ++i)
+        Entries[static_cast<std::size_t>(i)].Position = i;
+    Read(list, position, entry, nullptr);
+    if (Size() > 2 * LaidOutFor)
+        LayOut();
+}
+
+void VELBoxIndex::MakeRoom() {
+    if (Entries.size() < Entries.capacity())
+        return;
+    const std::size_t size = Entries.size();
+    Entries.reserve(size < GriddedFrom ? size + 2 : size + size / 2);
+}
+
 void VELBoxIndex::LayOut() {
-    Always.clear();
-    Large.clear();
-    Filings.clear();
-    Levels.clear();
-    CellFirst.clear();
     LaidOutFor = Size();
     if (Size() < GriddedFrom) {
-        for (int i = 0; i < Size(); ++i)
-            if (Entries[static_cast<std::size_t>(i)].Host)
-                File(i);
+        Gridded.reset();
         return;
     }
+    Gridded = std::make_unique<Grid>();
+    Grid& grid = *Gridded;
     int gridded = 0;
     double low1 = 0.0, high1 = 0.0, low2 = 0.0, high2 = 0.0;
     for (const Child& entry : Entries) {
@@ -223,65 +242,63 @@ void VELBoxIndex::LayOut() {
             low2 = std::min(low2, box.Min2), high2 = std::max(high2, box.Max2);
         }
     }
-    Low1 = low1;
-    Low2 = low2;
+    grid.Low1 = low1;
+    grid.Low2 = low2;
     // The finest level has about one cell per entry; each next one halves the cells per axis,
     // down to one over which any box lies over few cells.
     std::size_t cells = 0;
     int side = std::clamp(static_cast<int>(std::ceil(std::sqrt(gridded))), 1, MaxCellsPerAxis);
     for (;;) {
-        Level level;
+        Grid::Level level;
         level.Side = side;
         level.Scale1 = high1 > low1 ? side / (high1 - low1) : 0.0;
         level.Scale2 = high2 > low2 ? side / (high2 - low2) : 0.0;
         level.FirstCell = cells;
-        Levels.push_back(level);
+        grid.Levels.push_back(level);
         cells += static_cast<std::size_t>(side) * side;
         if (static_cast<long long>(side) * side <= MaxCellsPerBox)
             break;
         side = (side + 1) / 2;
     }
-    CellFirst.assign(cells, -1);
+    grid.CellFirst.assign(cells, -1);
     for (int i = 0; i < Size(); ++i)
         if (Entries[static_cast<std::size_t>(i)].Host)
             File(i);
     // Indexes live as long as their containers: no room is kept for filings that may never come.
-    Filings.shrink_to_fit();
+    grid.Filings.shrink_to_fit();
 }
 
 void VELBoxIndex::File(int entry) {
+    Grid& grid = *Gridded;
     const auto at = static_cast<std::size_t>(entry);
     if (Entries[at].Offered) {
-        Always.push_back(entry);
+        grid.Always.push_back(entry);
         return;
     }
-    // Without a grid every box is tested at every query.
-    if (Levels.empty())
-        return;
     const VELDockingBox& box = Entries[at].Box;
     if (!VELDockingBoxIsRegular(box)) {
-        Large.push_back(entry);
+        grid.Large.push_back(entry);
         return;
     }
     // The finest level where the box lies over few cells, which the coarsest always is. A box
     // outside the laid-out bounds lands in the border cells, which still cover every point
     // inside it.
-    for (Level& level : Levels) {
+    for (Grid::Level& level : grid.Levels) {
         const int limit = level.Side - 1;
-        const int c0 = VELDockingCellOf(box.Min1, Low1, level.Scale1, limit);
-        const int c1 = VELDockingCellOf(box.Max1, Low1, level.Scale1, limit);
-        const int r0 = VELDockingCellOf(box.Min2, Low2, level.Scale2, limit);
-        const int r1 = VELDockingCellOf(box.Max2, Low2, level.Scale2, limit);
+        const int c0 = VELDockingCellOf(box.Min1, grid.Low1, level.Scale1, limit);
+        const int c1 = VELDockingCellOf(box.Max1, grid.Low1, level.Scale1, limit);
+        const int r0 = VELDockingCellOf(box.Min2, grid.Low2, level.Scale2, limit);
+        const int r1 = VELDockingCellOf(box.Max2, grid.Low2, level.Scale2, limit);
         if (static_cast<long long>(c1 - c0 + 1) * (r1 - r0 + 1) > MaxCellsPerBox &&
-            &level != &Levels.back())
+            &level != &grid.Levels.back())
             continue;
         ++level.Filed;
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c) {
                 int& first =
-                    CellFirst[level.FirstCell + static_cast<std::size_t>(r) * level.Side + c];
-                Filings.push_back(Filing{entry, first});
-                first = static_cast<int>(Filings.size()) - 1;
+                    grid.CellFirst[level.FirstCell + static_cast<std::size_t>(r) * level.Side + c];
+                grid.Filings.push_back(Filing{entry, first});
+                first = static_cast<int>(grid.Filings.size()) - 1;
             }
         return;
     }
@@ -297,30 +314,34 @@ void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) con
     auto positionOf = [this](int entry) {
         return Entries[static_cast<std::size_t>(entry)].Position + Shift + 1;
     };
-    for (int i : Always)
+    if (!Gridded) {
+        ScanInOrder(box, positions);
+        return;
+    }
+    const Grid& grid = *Gridded;
+    for (int i : grid.Always)
         positions.push_back(positionOf(i));
     // The grid finds the boxes over the object's lower corner, which an enclosing box covers
-    // only when the object's box is finite and not inverted; otherwise, and for a list too
-    // short for a grid, every box is tested.
-    if (Levels.empty() || !VELDockingBoxIsRegular(box)) {
+    // only when the object's box is finite and not inverted; otherwise every box is tested.
+    if (!VELDockingBoxIsRegular(box)) {
         for (int i = 0; i < Size(); ++i) {
             const Child& entry = Entries[static_cast<std::size_t>(i)];
             if (entry.Host && !entry.Offered && Encloses(i, box))
                 positions.push_back(positionOf(i));
         }
     } else {
-        for (int i : Large)
+        for (int i : grid.Large)
             if (Encloses(i, box))
                 positions.push_back(positionOf(i));
-        for (const Level& level : Levels) {
+        for (const Grid::Level& level : grid.Levels) {
             if (level.Filed == 0)
                 continue;
-            const int row = VELDockingCellOf(box.Min2, Low2, level.Scale2, level.Side - 1);
-            const int column = VELDockingCellOf(box.Min1, Low1, level.Scale1, level.Side - 1);
-            for (int f = CellFirst[level.FirstCell + static_cast<std::size_t>(row) * level.Side +
-                                   column];
-                 f >= 0; f = Filings[static_cast<std::size_t>(f)].Next) {
-                const int i = Filings[static_cast<std::size_t>(f)].Entry;
+            const int row = VELDockingCellOf(box.Min2, grid.Low2, level.Scale2, level.Side - 1);
+            const int column = VELDockingCellOf(box.Min1, grid.Low1, level.Scale1, level.Side - 1);
+            for (int f = grid.CellFirst[level.FirstCell +
+                                        static_cast<std::size_t>(row) * level.Side + column];
+                 f >= 0; f = grid.Filings[static_cast<std::size_t>(f)].Next) {
+                const int i = grid.Filings[static_cast<std::size_t>(f)].Entry;
                 if (Encloses(i, box))
                     positions.push_back(positionOf(i));
             }
@@ -334,6 +355,21 @@ void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) con
         }
     }
     positions.SortUnique();
+}
+
+void VELBoxIndex::ScanInOrder(const VELDockingBox& box, VELPositions& positions) const {
+    const bool stale = VELStaleContainers::Any();
+    int position = 0;
+    for (const Child& entry : Entries) {
+        ++position;
+        const VELDockingBox& own = entry.Box;
+        // The test of the offer itself, so that a NaN on either side fails it.
+        const bool encloses = box.Min1 > own.Min1 && own.Max1 > box.Max1 && box.Min2 > own.Min2 &&
+                              own.Max2 > box.Max2;
+        if (entry.Host &&
+            (encloses || entry.Offered || (stale && VELStaleContainers::Holds(entry.Host))))
+            positions.push_back(position);
+    }
 }
 
 VELOffers::VELOffers(const VELBoxIndex& index, const VELDockingBox& box,

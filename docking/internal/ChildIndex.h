@@ -76,9 +76,10 @@ private:
     std::size_t Used = 0;
 };
 
-// The boxes of one list of containers and the positions an offer may reach. Entries keep the
-// slot they were filed in; their list positions are kept beside, so that an entry inserted
-// into the list shifts positions without filing anything again.
+// The boxes of one list of containers and the positions an offer may reach. A short list's
+// entries lie in list order and are scanned in place. Those of a list with a grid keep the slot
+// they were filed in; their list positions are kept beside, so that an entry inserted into the
+// list shifts positions without filing anything again.
 class VELBoxIndex {
 public:
     // Reads the box and the kind of every entry. With areas, also tells whether the list is
@@ -104,8 +105,14 @@ private:
     // Reads entry's container (box, kind, and the area when asked) from the list at position;
     // false when it is no container.
     bool Read(const VELListValVELBaseUnknown_var& list, int position, int entry, double* area);
+    // Room for one more entry: two at a time for a list scanned in place, by half for a
+    // gridded one. An index lives as long as its container, so it keeps little spare room.
+    void MakeRoom();
+    void InsertInOrder(const VELListValVELBaseUnknown_var& list, int position);
     void LayOut();
     void File(int entry);
+    // The query of an index without a grid, whose entries lie in list order.
+    void ScanInOrder(const VELDockingBox& box, VELPositions& positions) const;
 
     struct Child {
         const VELBaseUnknown* Host = nullptr;  // null when it casts to no container
@@ -114,21 +121,25 @@ private:
         bool Offered = false;  // offered whatever its box
     };
     std::vector<Child> Entries;
-    std::vector<int> Always;  // entries offered whatever their box
-    std::vector<int> Large;   // entries of boxes that are not finite or inverted
-    // One level of the grid: Side x Side cells over the bounds of the filed boxes.
-    struct Level {
-        int Side = 1;
-        double Scale1 = 0.0, Scale2 = 0.0;
-        std::size_t FirstCell = 0;  // of its cells in CellFirst, row-major
-        int Filed = 0;
+    // The grid of a list of GriddedFrom entries or more; a shorter list is scanned in place.
+    struct Grid {
+        std::vector<int> Always;  // entries offered whatever their box
+        std::vector<int> Large;   // entries of boxes that are not finite or inverted
+        // One level: Side x Side cells over the bounds of the filed boxes.
+        struct Level {
+            int Side = 1;
+            double Scale1 = 0.0, Scale2 = 0.0;
+            std::size_t FirstCell = 0;  // of its cells in CellFirst, row-major
+            int Filed = 0;
+        };
+        std::vector<Level> Levels;   // finest first
+        std::vector<int> CellFirst;  // every level's cells: first filing or -1
+        std::vector<Filing> Filings;
+        double Low1 = 0.0, Low2 = 0.0;
     };
-    std::vector<Level> Levels;   // finest first
-    std::vector<int> CellFirst;  // every level's cells: first filing or -1
-    std::vector<Filing> Filings;
+    std::unique_ptr<Grid> Gridded;
     int LaidOutFor = 0;  // entries the grid was sized for
     int Shift = 0;       // added to every entry's Position
-    double Low1 = 0.0, Low2 = 0.0;
     bool AreaOrder = false;
 };
 

@@ -12,6 +12,12 @@ namespace {
 // Symbols first: they are what the docking asks about on every insertion, and each cast that
 // misses goes through the object's whole dictionary.
 VELDifView* ViewOf(const VELBaseUnknown_var& object) {
+    // A symbol or a view answers its own class itself: asked so, without a reference and
+    // without the dictionary a missed cast goes through, as the docking does at every docking.
+    if (void* own = VELHostObject::OwnInterface(object.GetPointer(), VELDifSymbol::Iid))
+        return static_cast<VELDifSymbol*>(own)->GetView();
+    if (void* own = VELHostObject::OwnInterface(object.GetPointer(), VELDifView::Iid))
+        return static_cast<VELDifView*>(own);
     if (VELHandle<VELDifSymbol> symbol{object})
         return symbol->GetView();
     if (VELHandle<VELDifView> view{object})

@@ -55,7 +55,19 @@ HRESULT VELSchPLMComponent::DetachFromFather() {
     return S_OK;
 }
 
+namespace {
+
+bool LoggingCalls = true;
+
+}  // namespace
+
+void VELSchPLMComponent::SetLoggingCalls(bool logging) noexcept {
+    LoggingCalls = logging;
+}
+
 void VELSchPLMComponent::Note(VELSchPLMCall call) noexcept {
+    if (!LoggingCalls)
+        return;
     // The log is for tests; a call that cannot be logged still takes effect.
     try {
         Log.push_back(std::move(call));

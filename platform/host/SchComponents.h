@@ -78,6 +78,10 @@ public:
     std::optional<VELSchPLMOperation> GetAttachment() const;
     const std::vector<VELSchPLMCall>& Calls() const noexcept { return Log; }
     void ClearCalls() noexcept { Log.clear(); }
+    // Whether components log the calls they receive from now on (the default). The log is
+    // what tests and the console's expectations read; no editor's component keeps one, so a
+    // measurement of the docking's memory leaves it out.
+    static void SetLoggingCalls(bool logging) noexcept;
 
 private:
     VELSchPLMComponent() : VELDifHostClass("VELSchPLMComponent") {}

@@ -1,7 +1,9 @@
 #include "platform/host/SymbolEventPublisher.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
+#include <span>
 
 #include "platform/host/DifSymbol.h"
 
@@ -60,11 +62,22 @@ HRESULT VELSchHostEventPublisher::PublishSchSymbolEvent(VELSchSymbolNotif* notif
     ++Published;
     // The notification may lose its publisher's reference inside a listener: hold one here.
     const VELHandle<VELSchSymbolNotif> held(notification);
-    VELStorageVector<VELSchSymbolEventListener*> snapshot;
-    try {
-        snapshot.assign(Listeners.begin(), Listeners.end());
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+    // Delivery goes to the listeners subscribed when it began, whatever they change. The copy
+    // stays on the stack while they are few, so that a publish allocates nothing: the module
+    // publishes at every docking and every move.
+    std::array<VELSchSymbolEventListener*, 8> few;
+    VELStorageVector<VELSchSymbolEventListener*> many;
+    std::span<VELSchSymbolEventListener*> snapshot;
+    if (Listeners.size() <= few.size()) {
+        std::copy(Listeners.begin(), Listeners.end(), few.begin());
+        snapshot = std::span(few.data(), Listeners.size());
+    } else {
+        try {
+            many.assign(Listeners.begin(), Listeners.end());
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
+        snapshot = std::span(many);
     }
     for (VELSchSymbolEventListener* listener : snapshot)
         listener->AddRef();

@@ -119,6 +119,15 @@ VELBaseUnknown* VELHostObject::ForwardingObject(const VELBaseUnknown* object,
     return host ? host->FindTie(iid) : nullptr;
 }
 
+void* VELHostObject::OwnInterface(const VELBaseUnknown* object, const IID& iid) noexcept {
+    VELHostObject* host =
+        object ? VELRuntimeAccess::AsHostObject(VELRuntimeAccess::HostOf(object)) : nullptr;
+    // The base interface is answered before any other and is no interface of the class's own.
+    if (!host || iid == IID_VELBaseUnknown)
+        return nullptr;
+    return host->FindOwnInterface(iid);
+}
+
 // Out of line, so that the casts answered before keep a light prologue.
 [[gnu::noinline]] HRESULT VELHostObject::AnswerFromDictionary(const IID& iid, void** out) {
     if (!LateTypeMeta)

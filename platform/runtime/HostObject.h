@@ -57,6 +57,11 @@ public:
     // host object to iid answers. Null when there is none yet (the cast may still answer, from
     // the object's own interfaces or the dictionary).
     static VELBaseUnknown* ForwardingObject(const VELBaseUnknown* object, const IID& iid) noexcept;
+    // The interface iid that the host object behind `object` answers itself, with no reference
+    // added: what a cast of it answers, for a call made at once while the caller keeps the
+    // object alive. Null when it answers iid otherwise or not at all (a cast may still answer,
+    // from a forwarding object or the dictionary).
+    static void* OwnInterface(const VELBaseUnknown* object, const IID& iid) noexcept;
 
     // For Tie_Construct: the extension object of an extension class, and its registration.
     VELBaseUnknown* FindExtension(const IID& extensionClassId) const noexcept;

@@ -124,6 +124,49 @@ TEST_P(BothWalks, InvertedBoxesAreOfferedWhereTheirTestHolds) {
     EXPECT_EQ(FatherOf(invertedInside), Host(plain));
 }
 
+// Boxes a hair apart, closer than single precision tells: the index must offer a container
+// that strictly encloses the object and let the object be docked only where the offer's own
+// test holds, in the view's list of 40 containers, which has a grid, far from the origin, and
+// in a state's list of five, which is scanned.
+TEST_P(BothWalks, BoxesAHairApartAreToldApartAsTheOfferTellsThem) {
+    for (int i = 0; i < 40; ++i)
+        System({-1000.0 - 400 * i, -700.0 - 400 * i, -1000, -700});
+    VELDifSymbol* state = State({0, 10000, 0, 10000});
+    for (int i = 0; i < 4; ++i)
+        State({5000.0 + 300 * i, 5200.0 + 300 * i, 5000, 5200});
+    struct Case {
+        VELDifSymbol* Around;
+        VELBaseUnknown* Outside;  // where what is not inside Around belongs
+        VELDifSymbol* Inside;
+        VELDifSymbol* Touching;
+        VELDifSymbol* OverAHair;
+    };
+    std::vector<Case> cases;
+    for (const double at : {3.0e6, 100.0}) {
+        const double hair = at * 1e-12;
+        VELDifSymbol* around =
+            at > 1e6 ? System({at, at + 100, at, at + 100}) : State({at, at + 100, at, at + 100});
+        cases.push_back({around, at > 1e6 ? Host(View) : Host(state),
+                         UseCase({at + hair, at + 100 - hair, at + hair, at + 100 - hair}),
+                         UseCase({at, at + 50, at + hair, at + 50}),
+                         UseCase({at + 10, at + 100 + hair, at + 10, at + 20})});
+    }
+    DockAll();
+    for (const bool again : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (again ? "docked again" : "docked"));
+            if (again) {
+                Containee(c.Inside)->UpdateFather();
+                Containee(c.Touching)->UpdateFather();
+                Containee(c.OverAHair)->UpdateFather();
+            }
+            EXPECT_EQ(FatherOf(c.Inside), Host(c.Around));
+            EXPECT_EQ(FatherOf(c.Touching), c.Outside) << "a shared border is not inside";
+            EXPECT_EQ(FatherOf(c.OverAHair), c.Outside);
+        }
+    }
+}
+
 int ByIncreasingArea(VELBaseUnknown_var* a, VELBaseUnknown_var* b) {
     const double areaA = Container(a->GetPointer())->GetArea();
     const double areaB = Container(b->GetPointer())->GetArea();

@@ -16,6 +16,7 @@
 #include "platform/runtime/ModuleLoader.h"
 #include "services/DockingServices.h"
 #include "support/reference/BenchDiagrams.h"
+#include "support/reference/FloorDocking.h"
 #include "support/reference/HostDiagram.h"
 #include "support/reference/NaiveDocking.h"
 #include "support/reference/RTreeDocking.h"
@@ -250,6 +251,44 @@ TEST_P(DockingEquivalence, BothWalksDockLikeTheReferences) {
         EXPECT_EQ(strict[s].Events.size(), indexed[s].Events.size());
         EXPECT_TRUE(strict[s].Events == indexed[s].Events) << "notifications differ";
     }
+}
+
+// The benchmarks' floor makes the host calls of the same docking: it must leave the lists the
+// module leaves, in the same order, and publish the same notifications, or it leaves out (or
+// adds) work that the module does.
+TEST_P(DockingEquivalence, TheFloorListsAndPublishesWhatTheModuleDoes) {
+    EquivalenceCase c = GetParam();
+    c.Edits = false;
+    const veldock::GeneratedDiagram diagram = VELBenchGenerate(c.Shape, c.Symbols);
+    std::vector<int> fathers;
+    {
+        VELBenchHostDiagram host(diagram);
+        fathers = VELBenchRTreeDocking(VELBenchExtract(*host.View)).Fathers();
+    }
+    const VELBenchFloorPlan plan(diagram, fathers);
+    const Snapshot module = RunWalk(c, true).front();
+
+    VELBenchHostDiagram host(diagram);
+    auto* events = new VELSchRecordingListener;
+    VELSchHostEventPublisher::Instance().Subscribe(events);
+    VELBenchFloorDocking floor(plan, host);
+    floor.Dock();
+    std::vector<std::string> published;
+    for (int i = 0; i < events->Count(); ++i)
+        published.push_back(Describe(host, *events->At(i)));
+    VELSchHostEventPublisher::Instance().Unsubscribe(events);
+    events->Release();
+
+    int differing = 0;
+    for (int container = VELBenchViewFather; container < c.Symbols && differing < 5; ++container) {
+        const auto at = static_cast<std::size_t>(container + 1);
+        if (floor.ListedContainees(container) != module.Containees[at] ||
+            floor.ListedContainers(container) != module.Containers[at]) {
+            ADD_FAILURE() << Describe(container) << " lists other children in the floor";
+            ++differing;
+        }
+    }
+    EXPECT_TRUE(published == module.Events) << "notifications differ";
 }
 
 INSTANTIATE_TEST_SUITE_P(BenchmarkDiagrams, DockingEquivalence, testing::ValuesIn(Cases),

@@ -6,6 +6,7 @@
 
 #include "platform/host/HostEdits.h"
 #include "platform/host/SymbolEventPublisher.h"
+#include "platform/runtime/Allocator.h"
 #include "tests/support/DiagramBuilder.h"
 #include "tests/support/LiveObjects.h"
 
@@ -276,6 +277,28 @@ TEST_F(EventsTest, DefaultMoveListenerRecordsItsMovesInTheOpenEdit) {
     EXPECT_EQ(child->Box(), (VELDifBox{110, 120, 20, 30}));
     EXPECT_EQ(session.UndoStepCount(), 1) << "outside an edit a docking move is no step";
     EXPECT_EQ(VELHostEdit::Drag(nullptr, 1, 1), E_INVALIDARG);
+}
+
+// The module publishes at every docking and every move: with a few listeners a publish needs
+// no storage, so it delivers even when none can be had. With many it needs a copy of the list,
+// and without one it delivers nothing rather than part of it.
+TEST_F(EventsTest, PublishingToFewListenersNeedsNoStorage) {
+    for (const int listeners : {1, 8, 9}) {
+        SCOPED_TRACE(listeners);
+        Publisher().Reset();
+        std::vector<Recorder_var> recorders;
+        for (int i = 1; i < listeners; ++i)  // the default move listener is one
+            recorders.push_back(Subscribed());
+        VELSchSymbolNotif* notification = Reset();
+        VELAllocator::FailStorageAfter(0, VELAllocator::FailFromThenOn);
+        const HRESULT published = Publisher().PublishSchSymbolEvent(notification);
+        VELAllocator::ClearFailure();
+        notification->Release();
+        const bool few = listeners <= 8;
+        EXPECT_EQ(published, few ? S_OK : E_OUTOFMEMORY);
+        for (const Recorder_var& recorder : recorders)
+            EXPECT_EQ(recorder->Count(), few ? 1 : 0);
+    }
 }
 
 TEST_F(EventsTest, PublishingNullIsRefused) {

@@ -157,6 +157,22 @@ TEST(ProductStructureTest, AttachmentsKeepARealFatherAndALogOfCalls) {
     EXPECT_TRUE(calls[0].FatherGiven);
 }
 
+TEST(ProductStructureTest, WithoutTheLogAttachmentsStillTakeEffect) {
+    VELDiagramBuilder b;
+    b.View();
+    const VELSchTraits withPLM{.Has2DComponent = true, .HasPLMComponent = true};
+    VELSchPLMComponent* father = b.SchSymbol({0, 10, 0, 10}, withPLM)->GetPLMComponent();
+    VELSchPLMComponent* child = b.SchSymbol({1, 2, 1, 2}, withPLM)->GetPLMComponent();
+    ASSERT_TRUE(father && child);
+    VELSchPLMComponent::SetLoggingCalls(false);
+    VELISchPLMComponent_var(child)->AttachToKindAFather(father);
+    VELSchPLMComponent::SetLoggingCalls(true);
+    EXPECT_EQ(child->GetFather(), father);
+    EXPECT_TRUE(child->Calls().empty());
+    VELISchPLMComponent_var(child)->DetachFromFather();
+    ASSERT_EQ(child->Calls().size(), 1u) << "logging again once switched back on";
+}
+
 TEST(ProductStructureTest, FatherLinkIsWeakAndTraitChangesKeepTheComponents) {
     VELDiagramBuilder b;
     b.View();
