@@ -2,16 +2,19 @@
 // without, timed on its own. It generates the diagram that `veldock gen` writes for the same
 // options (not timed), then builds it in the host the way the benchmarks do, docks the view
 // through the loaded module, and releases the document, printing each phase's seconds and the
-// process's peak resident size as one tab-separated row:
+// process's peak resident size, and the resident size before the build (the generated
+// diagram's), as one tab-separated row:
 //
 //   vel_console_floor SYMBOLS SEED
-//   build   dock    release total   peak_kib
-//   0.61    0.52    0.25    1.38    612340
+//   build   dock    release total   peak_kib        generated_kib
+//   1.158   1.549   1.164   3.872   1309776 183404
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "docking/SymbolDocking.h"
 #include "platform/runtime/ModuleLoader.h"
@@ -32,12 +35,16 @@ long PeakKib() {
     return usage.ru_maxrss;
 }
 
-long CurrentKib() {
-    long pages = 0, resident = 0;
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    return resident * 4;
+// The resident size now, 0 when it cannot be read.
+long ResidentKib() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    long pages = 0;
+    long resident = 0;
+    const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
 }  // namespace
@@ -57,7 +64,7 @@ int main(int argc, char** argv) {
     options.Symbols = std::atoi(argv[1]);
     options.Seed = std::strtoull(argv[2], nullptr, 10);
     auto diagram = std::make_unique<veldock::GeneratedDiagram>(veldock::GenerateDiagram(options));
-    std::fprintf(stderr, "rss gen %ld\n", CurrentKib());
+    const long generatedKib = ResidentKib();
     const auto start = Clock::now();
     auto host = std::make_unique<VELBenchHostDiagram>(*diagram);
     const double build = SecondsSince(start);
@@ -65,15 +72,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the host could not make the diagram\n");
         return 1;
     }
-    std::fprintf(stderr, "rss build %ld\n", CurrentKib());
     const auto docking = Clock::now();
     VELSchDockingServices::InitializeDockingData(VELIDifView_var(host->View));
     const double dock = SecondsSince(docking);
-    std::fprintf(stderr, "rss dock %ld\n", CurrentKib());
     const auto releasing = Clock::now();
     host.reset();
     const double release = SecondsSince(releasing);
-    std::printf("build\tdock\trelease\ttotal\tpeak_kib\n%.3f\t%.3f\t%.3f\t%.3f\t%ld\n", build, dock,
-                release, SecondsSince(start), PeakKib());
+    std::printf(
+        "build\tdock\trelease\ttotal\tpeak_kib\tgenerated_kib\n%.3f\t%.3f\t%.3f\t%.3f\t%ld\t%ld\n",
+        build, dock, release, SecondsSince(start), PeakKib(), generatedKib);
     return 0;
 }
