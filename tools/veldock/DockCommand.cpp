@@ -2,6 +2,7 @@
 #include <iostream>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "Commands.h"
 #include "Input.h"
@@ -72,7 +73,8 @@ int Dock(const DockArguments& arguments) {
     }
     FileRunSettings settings;
     settings.Snapshot = true;
-    const FileRun run = RunScenarioText(*module, arguments.File, input.Scenario, settings);
+    const FileRun run =
+        RunScenarioText(*module, arguments.File, std::move(input.Scenario), settings);
     if (run.ExitCode != 0 || !run.Snapshot)
         return run.ExitCode ? run.ExitCode : 2;
     std::string text;

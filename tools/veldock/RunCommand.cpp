@@ -80,7 +80,8 @@ int Run(RunOptions options) {
             exitCode = 2;
             continue;
         }
-        account(RunScenarioText(*module, file == "-" ? "stdin" : file, input.Scenario, settings));
+        account(RunScenarioText(*module, file == "-" ? "stdin" : file, std::move(input.Scenario),
+                                settings));
     }
     if (options.Tree)
         WriteTree(snapshots, std::cout);
