@@ -14,7 +14,9 @@
 # MiB (/usr/bin/time), and the seconds as a multiple of the row's reference (floor for the
 # runs, import-read for the import).
 #   bench/console.sh [SYMBOLS=1000000] [ROUNDS=3]
-# BUILD_DIR picks another build directory; WORK_DIR keeps the files (default: a temporary one).
+# BUILD_DIR picks another build directory; WORK_DIR keeps the files (default: a temporary one);
+# BEFORE=path/to/veldock adds the rows run, run-json and import of that console too (an earlier
+# build, to compare in the same rounds), marked "before".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,6 +50,9 @@ timed() {
 }
 
 rows=(read floor run run-json import-read import)
+if [ -n "${BEFORE:-}" ]; then
+  rows+=(run-before run-json-before import-before)
+fi
 for row in "${rows[@]}"; do : >"$work/$row"; done
 for ((round = 1; round <= rounds; ++round)); do
   echo "round $round of $rounds" >&2
@@ -57,6 +62,11 @@ for ((round = 1; round <= rounds; ++round)); do
   timed run-json "$veldock" run --json "$work/out.json" "$work/big.dock"
   timed import-read cat "$work/big.drawio"
   timed import "$veldock" import "$work/big.drawio" -o "$work/imported.dock"
+  if [ -n "${BEFORE:-}" ]; then
+    timed run-before "$BEFORE" run "$work/big.dock"
+    timed run-json-before "$BEFORE" run --json "$work/out.json" "$work/big.dock"
+    timed import-before "$BEFORE" import "$work/big.drawio" -o "$work/imported.dock"
+  fi
 done
 
 median() {  # column of $work/ROW
@@ -64,8 +74,8 @@ median() {  # column of $work/ROW
 }
 reference_of() {
   case "$1" in
-    run | run-json) echo floor ;;
-    import) echo import-read ;;
+    run | run-json | run-before | run-json-before) echo floor ;;
+    import | import-before) echo import-read ;;
     *) echo "" ;;
   esac
 }
