@@ -76,6 +76,8 @@ ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& re
     parser.Names.reserve(parser.Names.size() + lines);
     int lineNumber = 0;
     std::size_t start = 0;
+    // Kept across lines, so that a line's tokens reuse the storage of the ones before.
+    std::vector<Token> tokens;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
@@ -83,14 +85,14 @@ ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& re
         const std::string_view line = text.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
-        std::vector<Token> tokens;
+        tokens.clear();
         if (auto error = LexLine(line, lineNumber, tokens)) {
             result.Error = std::move(error);
             return result;
         }
         if (tokens.front().Kind == TokenKind::End)
             continue;
-        parser.StartLine(std::move(tokens));
+        parser.StartLine(tokens);
         try {
             const Token word = parser.Next();
             if (word.Kind != TokenKind::Word)

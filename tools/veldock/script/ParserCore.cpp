@@ -69,8 +69,8 @@ unsigned MaskOf(ObjectKind kind) {
 
 }  // namespace
 
-void ParserCore::StartLine(std::vector<Token> tokens) {
-    Tokens = std::move(tokens);
+void ParserCore::StartLine(std::vector<Token>& tokens) {
+    Tokens.swap(tokens);
     At = 0;
 }
 
