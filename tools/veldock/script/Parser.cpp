@@ -35,17 +35,17 @@ namespace {
 // The lines whose first character other than a blank is neither the end of the line nor `#`.
 std::size_t LinesWithText(std::string_view text) {
     std::size_t lines = 0;
-    bool lineStart = true;
-    for (const char c : text) {
-        if (c == '\n') {
-            lineStart = true;
-            continue;
-        }
-        if (!lineStart || c == ' ' || c == '\t' || c == '\r')
-            continue;
-        lineStart = false;
-        if (c != '#')
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t first = text.find_first_not_of(" \t\r", at);
+        if (first == std::string_view::npos)
+            break;
+        if (text[first] != '\n' && text[first] != '#')
             ++lines;
+        const std::size_t end = text.find('\n', first);
+        if (end == std::string_view::npos)
+            break;
+        at = end + 1;
     }
     return lines;
 }
