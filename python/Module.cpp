@@ -12,6 +12,7 @@
 #include "output/Writers.h"
 #include "platform/runtime/Allocator.h"
 #include "script/Parser.h"
+#include "script/StatementJson.h"
 
 namespace py = pybind11;
 using namespace veldock;
@@ -178,6 +179,15 @@ PYBIND11_MODULE(_veldock, m) {
         [](const std::string& path) { return RunScenario(ScenarioOf(path, "nested"), path); },
         py::arg("path"));
     m.def("import_diagram", &ScenarioOf, py::arg("path"), py::arg("containers") = "nested");
+    m.def(
+        "write_statements",
+        [](const std::string& statements) {
+            std::string text, problem;
+            if (!StatementsText(statements, text, problem))
+                throw Failure{problem};
+            return text;
+        },
+        py::arg("statements"));
 
     py::class_<Session>(m, "Session")
         .def(py::init<std::string>(), py::arg("name"))

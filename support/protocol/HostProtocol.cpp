@@ -3,6 +3,8 @@
 #include "platform/host/HostEdits.h"
 #include "support/protocol/internal/DockingCalls.h"
 
+using VELHostProtocolDocking::DockAgain;
+using VELHostProtocolDocking::DockFromView;
 using VELHostProtocolDocking::HostOf;
 using VELHostProtocolDocking::Redock;
 using VELHostProtocolDocking::TakeDockingAway;
@@ -26,6 +28,14 @@ void VELHostProtocol::Record(VELDifSymbol* symbol,
     CreateMemento(symbol->GetImpl(0), type);
 }
 
+bool VELHostProtocol::Recorded(VELOmbUndoSession& session, VELDifSymbol* symbol,
+                               VELSchDockingServices::DockingMementoType type) const {
+    const std::uint64_t before = session.RecordCount();
+    Record(symbol, type);
+    // CreateDockingMemento reports nothing: the session's count tells whether it recorded.
+    return session.RecordCount() != before;
+}
+
 bool VELHostProtocol::DockCreated(VELOmbUndoSession& session, VELDifSymbol* symbol,
                                   const VELHostCreateReport& report) const {
     VELISchSymbolDockingContainer_var root;
@@ -35,20 +45,11 @@ bool VELHostProtocol::DockCreated(VELOmbUndoSession& session, VELDifSymbol* symb
         Cast(symbol->GetImpl(0), container) == E_OUTOFMEMORY ||
         Cast(symbol->GetImpl(0), containee) == E_OUTOFMEMORY)
         return false;
-    bool docked = true;
-    if (root) {
-        const HRESULT inserted = root->InsertInSmallestContainer(HostOf(symbol));
-        if (report.Insertion)
-            *report.Insertion = inserted;
-        docked = inserted != E_OUTOFMEMORY;
-    }
-    if (docked && container)
-        docked = container->UpdateChildren() != E_OUTOFMEMORY;
-    const std::uint64_t recorded = session.RecordCount();
-    if (docked)
-        Record(symbol, VELSchDockingServices::CreationMemento);
-    // CreateDockingMemento reports nothing: the session's count tells whether it recorded.
-    if (docked && session.RecordCount() != recorded)
+    HRESULT inserted = S_OK;
+    const bool docked = DockFromView(symbol, root, container, inserted);
+    if (root && report.Insertion)
+        *report.Insertion = inserted;
+    if (docked && Recorded(session, symbol, VELSchDockingServices::CreationMemento))
         return true;
     TakeDockingAway(symbol, container, containee);
     return false;
@@ -85,10 +86,18 @@ HRESULT VELHostProtocol::Delete(VELDifSymbol* symbol) const {
     const VELDifDocument_var held(symbol->GetDocument());
     VELOmbUndoSession& session = held->GetUndoSession();
     session.BeginEdit();
-    TakeDockingAway(symbol, VELISchSymbolDockingContainer_var(HostOf(symbol)),
-                    VELISchSymbolDockingContainee_var(HostOf(symbol)));
-    Record(symbol, VELSchDockingServices::DeletionMemento);
-    const HRESULT rc = VELHostEdit::DeleteSymbol(symbol);
+    const std::uint64_t before = session.RecordCount();
+    const VELISchSymbolDockingContainer_var container(HostOf(symbol));
+    TakeDockingAway(symbol, container, VELISchSymbolDockingContainee_var(HostOf(symbol)));
+    const HRESULT rc = Recorded(session, symbol, VELSchDockingServices::DeletionMemento)
+                           ? VELHostEdit::DeleteSymbol(symbol)
+                           : E_OUTOFMEMORY;
+    // A deletion that cannot be recorded whole is taken back: the symbol stays in its view,
+    // docked again, and the edit records nothing of it.
+    if (VEL_FAILED(rc)) {
+        session.TakeBack(before);
+        DockAgain(symbol, container);
+    }
     session.EndEdit();
     return rc;
 }

@@ -9,8 +9,9 @@
 // never moves them), a deleted container that is no containee also leaves its view's
 // container, and a symbol whose geometry changed is docked again where it now lies, after the
 // edit and again after its undo and its redo (the module's record of a change only marks the
-// data stale). A creation is all or nothing: when its docking or its docking record cannot be
-// made, the symbol leaves its view again and the edit records nothing of it.
+// data stale). A creation and a deletion are all or nothing: when the docking or a record cannot
+// be made, the symbol is put back as it was (out of its view, or in it and docked) and the edit
+// records nothing of it.
 //
 // It lives beside the platform, not in it: it calls the docking interfaces, which the platform
 // never includes. The docking memento service is handed in as its plain C entry point
@@ -49,6 +50,8 @@ public:
                          const VELDifBox& box, const VELDifSymbolOptions& options = {},
                          const VELHostCreateReport& report = {}) const;
     // The host's result of taking the symbol out of its view; E_INVALIDARG when it lies in none.
+    // E_OUTOFMEMORY, with nothing recorded and the symbol docked again in its view, when the
+    // deletion or its docking record cannot be recorded.
     HRESULT Delete(VELDifSymbol* symbol) const;
     // A change of geometry other than a user's move of a container, then the symbol's docking
     // again: the host's result of the change.
@@ -67,6 +70,9 @@ public:
 
 private:
     void Record(VELDifSymbol* symbol, VELSchDockingServices::DockingMementoType type) const;
+    // Record, and whether the session kept the record.
+    bool Recorded(VELOmbUndoSession& session, VELDifSymbol* symbol,
+                  VELSchDockingServices::DockingMementoType type) const;
     // Inserts the new symbol from its view, lets a container collect, and records the docking;
     // false, with the docking taken away again, when any of it cannot be made.
     bool DockCreated(VELOmbUndoSession& session, VELDifSymbol* symbol,

@@ -245,7 +245,11 @@ void HostRun::Track(const Statement& s, VELBaseUnknown* object, int undoBefore) 
         Recorded(undoBefore, HostOf(s.Name), 0);
         return;
     case Op::Delete:
-        if (container)
+        // A deletion that could not be recorded is taken back: the container stays in its
+        // view and takes children again, whatever marked it as being destroyed before.
+        if (container && World().Find(s.Name)->Symbol->GetView())
+            Destroyed.erase(object);
+        else if (container)
             Destroyed.insert(object);
         Recorded(undoBefore, object, 1);
         return;

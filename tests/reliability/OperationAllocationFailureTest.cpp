@@ -388,56 +388,77 @@ TEST_P(AllocationFailure, CreationOfAContainer) {
     });
 }
 
-// A creation through the host protocol is all or nothing: made, docked and recorded, or left
-// out of its view with nothing recorded. Either way, once the view is docked again and the
-// step undone, no container lists an object that lies in no view (a creation that kept its
-// host record without its docking record left the view listing it after the undo). With a
-// listener that docks the view inside each notification, the docking happens inside the
-// creation too.
-struct CreationCase {
+// The protocol's creation and deletion are all or nothing: made and recorded whole, or left as
+// they were with nothing recorded. A creation that kept its host record without its docking
+// record left the view listing it once the creation was undone; a deletion that recorded
+// nothing left its container in the view refusing every child, as one being destroyed. With a
+// listener that docks the view inside each notification, the docking happens inside the edit
+// too.
+struct EditCase {
     const char* Name;
     const char* LateType;
     bool DocksInsideNotifications;
+    friend void PrintTo(const EditCase& c, std::ostream* out) { *out << c.Name; }
 };
 
-class CreationFailure
-    : public testing::TestWithParam<std::tuple<VELAllocator::FailureMode, CreationCase>> {
+class EditFailure : public testing::TestWithParam<std::tuple<VELAllocator::FailureMode, EditCase>> {
 protected:
     void TearDown() override { VELSchHostEventPublisher::Instance().Reset(); }
 };
 
-TEST_P(CreationFailure, CreationIsAllOrNothing) {
-    const auto [mode, creation] = GetParam();
+// When on, a listener that docks the view again inside each notification, for as long as it
+// lives.
+class DockingInsideNotifications {
+public:
+    DockingInsideNotifications(Nested& n, bool on) {
+        if (!on)
+            return;
+        Listener = new VELSchRecordingListener;
+        Listener->Hook = [&n, this](VELSchSymbolNotif&) {
+            if (std::exchange(Docking, true))
+                return;
+            n.Dock();
+            Docking = false;
+        };
+        VELSchHostEventPublisher::Instance().Subscribe(Listener);
+    }
+    DockingInsideNotifications(const DockingInsideNotifications&) = delete;
+    DockingInsideNotifications& operator=(const DockingInsideNotifications&) = delete;
+    ~DockingInsideNotifications() {
+        if (!Listener)
+            return;
+        VELSchHostEventPublisher::Instance().Unsubscribe(Listener);
+        Listener->Release();
+    }
+
+private:
+    VELSchRecordingListener* Listener = nullptr;
+    bool Docking = false;
+};
+
+TEST_P(EditFailure, CreationIsAllOrNothing) {
+    const auto [mode, edit] = GetParam();
     VELForEachFailurePoint(mode, [&](VELFailureInjection& injection) {
         Nested n;
         n.Dock();
         VELDifDocument& doc = *n.B.Doc();
         VELOmbUndoSession& session = doc.GetUndoSession();
-        auto* listener = new VELSchRecordingListener;
-        bool docking = false;
-        listener->Hook = [&](VELSchSymbolNotif&) {
-            if (std::exchange(docking, true))
-                return;
+        {
+            const DockingInsideNotifications inside(n, edit.DocksInsideNotifications);
+            VELDifSymbol* made = nullptr;
+            const VELHostCreateReport report{nullptr, [&](VELDifSymbol* symbol) { made = symbol; }};
+            injection.Arm();
+            VELDifSymbol* created =
+                VELTestHost().Create(doc, n.View, edit.LateType, {5, 450, 5, 450}, {}, report);
+            injection.Disarm();
+            if (!created) {
+                EXPECT_EQ(session.UndoStepCount(), 0) << injection;
+                EXPECT_EQ(session.RecordCount(), 0u) << injection;
+                EXPECT_TRUE(!made || !made->GetView()) << injection;
+            }
             n.Dock();
-            docking = false;
-        };
-        if (creation.DocksInsideNotifications)
-            VELSchHostEventPublisher::Instance().Subscribe(listener);
-        VELDifSymbol* made = nullptr;
-        const VELHostCreateReport report{nullptr, [&](VELDifSymbol* symbol) { made = symbol; }};
-        injection.Arm();
-        VELDifSymbol* created =
-            VELTestHost().Create(doc, n.View, creation.LateType, {5, 450, 5, 450}, {}, report);
-        injection.Disarm();
-        if (!created) {
-            EXPECT_EQ(session.UndoStepCount(), 0) << injection;
-            EXPECT_EQ(session.RecordCount(), 0u) << injection;
-            EXPECT_TRUE(!made || !made->GetView()) << injection;
+            VELTestHost().Undo(doc);
         }
-        n.Dock();
-        VELTestHost().Undo(doc);
-        VELSchHostEventPublisher::Instance().Unsubscribe(listener);
-        listener->Release();
         // Nothing but the created symbol can lie outside the view, and no step holds it now.
         VELInvariantChecker::Hooks hooks;
         hooks.HeldByUndo = [](const VELBaseUnknown*) { return false; };
@@ -449,13 +470,44 @@ TEST_P(CreationFailure, CreationIsAllOrNothing) {
     });
 }
 
+TEST_P(EditFailure, DeletionIsAllOrNothing) {
+    const auto [mode, edit] = GetParam();
+    VELForEachFailurePoint(mode, [&](VELFailureInjection& injection) {
+        Nested n;
+        VELDifSymbol* deleted = n.B.Symbol(edit.LateType, {5, 450, 5, 450});
+        n.Dock();
+        VELDifDocument& doc = *n.B.Doc();
+        VELOmbUndoSession& session = doc.GetUndoSession();
+        {
+            const DockingInsideNotifications inside(n, edit.DocksInsideNotifications);
+            injection.Arm();
+            const HRESULT rc = VELTestHost().Delete(deleted);
+            injection.Disarm();
+            if (VEL_FAILED(rc)) {
+                EXPECT_EQ(deleted->GetView(), n.View) << injection;
+                EXPECT_EQ(session.UndoStepCount(), 0) << injection;
+                EXPECT_EQ(session.RecordCount(), 0u) << injection;
+            } else {
+                EXPECT_EQ(deleted->GetView(), nullptr) << injection;
+                VELTestHost().Undo(doc);
+            }
+        }
+        // Every symbol lies in the view again and takes part in docking as any other.
+        VELInvariantChecker checker;
+        EXPECT_EQ(Violations(checker, doc), "") << injection;
+        n.Dock();
+        EXPECT_EQ(VELInvariantChecker::Format(checker.CheckWholeViewDocking(doc, n.View)), "")
+            << "docking again after " << injection;
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, CreationFailure,
+    Kinds, EditFailure,
     testing::Combine(testing::Values(VELAllocator::FailOnce, VELAllocator::FailFromThenOn),
-                     testing::Values(CreationCase{"ContainerOnly", "VELUseCaseSystem", false},
-                                     CreationCase{"BothRoles", "VELSMState", false},
-                                     CreationCase{"ContaineeOnly", "VELSMInitialState", false},
-                                     CreationCase{"BothRolesDockedInside", "VELSMState", true})),
+                     testing::Values(EditCase{"ContainerOnly", "VELUseCaseSystem", false},
+                                     EditCase{"BothRoles", "VELSMState", false},
+                                     EditCase{"ContaineeOnly", "VELSMInitialState", false},
+                                     EditCase{"BothRolesDockedInside", "VELSMState", true})),
     [](const auto& info) {
         return std::string(VELFailureModeName(std::get<0>(info.param))) +
                std::get<1>(info.param).Name;

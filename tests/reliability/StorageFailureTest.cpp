@@ -3,6 +3,7 @@
 // and from then on, until a run injects nothing. Whatever fails, no exception leaves the
 // operation, the docking links hold (a failed append or sort leaves no half-made link) and
 // nothing is left alive; the next run without failures works.
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -98,6 +99,33 @@ TEST(StorageFailureRedocking, RefusedForMemoryLeavesTheSymbolWhereItWas) {
         VELListValVELBaseUnknown_var children;
         father->RetrieveAllChildren(children, VELFalse);
         EXPECT_NE(children.Locate(VELBaseUnknown_var(d.Inner)), 0);
+        if (VELAllocator::InjectedFailures() == before || HasFailure())
+            break;
+    }
+}
+
+// A container docked beside others takes its place by area whatever storage allocation fails:
+// without room to sort the whole list, the new entry alone is sorted in.
+TEST(StorageFailureSorting, ADockedContainerTakesItsPlaceByArea) {
+    for (std::uint64_t point = 0;; ++point) {
+        SCOPED_TRACE(testing::Message() << "storage allocation " << point + 1 << " fails");
+        Diagram d;
+        d.B.Symbol("VELSMState", {400, 420, 400, 420});
+        d.Dock();
+        VELDifSymbol* middle = d.B.Symbol("VELSMState", {220, 290, 220, 290});
+        const std::uint64_t before = VELAllocator::InjectedFailures();
+        VELAllocator::FailStorageAfter(point, VELAllocator::FailOnce);
+        const HRESULT rc = VELISchSymbolDockingContainer_var(d.View)->InsertInSmallestContainer(
+            VELBaseUnknown_var(middle));
+        VELAllocator::ClearFailure();
+        ASSERT_TRUE(rc == S_OK || rc == E_OUTOFMEMORY) << rc;
+        VELListValVELBaseUnknown_var containers;
+        d.Container(d.System)->RetrieveFirstLevelContainers(containers);
+        std::vector<double> areas;
+        for (int i = 1; i <= containers.Size(); ++i)
+            areas.push_back(VELISchSymbolDockingContainer_var(containers[i])->GetArea());
+        EXPECT_TRUE(std::is_sorted(areas.begin(), areas.end())) << testing::PrintToString(areas);
+        EXPECT_EQ(areas.size(), rc == S_OK ? 3u : 2u);
         if (VELAllocator::InjectedFailures() == before || HasFailure())
             break;
     }

@@ -30,6 +30,23 @@ void Redock(VELDifSymbol* symbol) {
     container->UpdateChildren();
 }
 
+bool DockFromView(VELDifSymbol* symbol, const VELISchSymbolDockingContainer_var& root,
+                  const VELISchSymbolDockingContainer_var& container, HRESULT& inserted) {
+    inserted = S_OK;
+    if (root)
+        inserted = root->InsertInSmallestContainer(HostOf(symbol));
+    if (inserted == E_OUTOFMEMORY)
+        return false;
+    return !container || container->UpdateChildren() != E_OUTOFMEMORY;
+}
+
+void DockAgain(VELDifSymbol* symbol, const VELISchSymbolDockingContainer_var& container) {
+    if (container)
+        container->SetIsAboutToBeDestroyed(VELFalse);
+    HRESULT inserted = S_OK;
+    DockFromView(symbol, ViewContainerOf(symbol), container, inserted);
+}
+
 void TakeDockingAway(VELDifSymbol* symbol, const VELISchSymbolDockingContainer_var& container,
                      const VELISchSymbolDockingContainee_var& containee) {
     if (container) {

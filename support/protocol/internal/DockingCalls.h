@@ -15,6 +15,17 @@ VELISchSymbolDockingContainer_var ViewContainerOf(VELDifSymbol* symbol);
 // docked again where it lies.
 void Redock(VELDifSymbol* symbol);
 
+// Docks the symbol from the view's container (when there is one), then lets a container collect
+// the symbols already docked in its box: insertion alone never moves them. The insertion's
+// result goes to `inserted`; false when the insertion or the collection could not be made for
+// want of memory.
+bool DockFromView(VELDifSymbol* symbol, const VELISchSymbolDockingContainer_var& root,
+                  const VELISchSymbolDockingContainer_var& container, HRESULT& inserted);
+
+// The docking of a symbol whose deletion was taken back: a container no longer refuses
+// children as one being destroyed, and the symbol is docked again with what lies inside it.
+void DockAgain(VELDifSymbol* symbol, const VELISchSymbolDockingContainer_var& container);
+
 // The deletion's docking calls on the symbol's interfaces (either may be null): the children of
 // a container are docked again around it, a container that is no containee leaves the view's
 // container, a containee leaves its father.

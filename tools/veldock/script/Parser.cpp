@@ -67,13 +67,25 @@ ScriptParser::~ScriptParser() = default;
 ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& refuse) {
     using namespace internal;
     ParseResult result;
-    // Works on a copy, kept only when the whole piece parsed.
-    ParserCore parser = *Core;
+    // A piece that does not parse whole leaves the declarations as they were: the names it
+    // declared are taken back out and the current view put back. (A copy of the declarations
+    // would cost a large document's every post.)
+    ParserCore& parser = *Core;
+    parser.Added.clear();
+    const std::string view = parser.CurrentView;
+    const auto fail = [&](SyntaxError error) {
+        parser.Forget();
+        parser.CurrentView = view;
+        result.Error = std::move(error);
+        // Moved, not copied: a large file's statements are not worth a copy on the way out.
+        return std::move(result);
+    };
     // Reserving for every line that may hold a statement spares a large file the copies of a
     // growing list and the peak of old and new storage together.
     const std::size_t lines = LinesWithText(text);
     result.Program.Statements.reserve(lines);
     parser.Names.reserve(parser.Names.size() + lines);
+    parser.Added.reserve(lines);
     int lineNumber = 0;
     std::size_t start = 0;
     // Kept across lines, so that a line's tokens reuse the storage of the ones before.
@@ -86,10 +98,8 @@ ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& re
         start = end + 1;
         ++lineNumber;
         tokens.clear();
-        if (auto error = LexLine(line, lineNumber, tokens)) {
-            result.Error = std::move(error);
-            return result;
-        }
+        if (auto error = LexLine(line, lineNumber, tokens))
+            return fail(std::move(*error));
         if (tokens.front().Kind == TokenKind::End)
             continue;
         parser.StartLine(tokens);
@@ -99,13 +109,13 @@ ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& re
                 parser.Fail(word, "expected a statement, got " + Describe(word));
             result.Program.Statements.push_back(ParseStatement(parser, word));
         } catch (const ParseFailure& failure) {
-            result.Error = failure.Error;
-            return result;
+            return fail(failure.Error);
         }
     }
-    if (refuse && (result.Error = FirstRefused(result.Program, refuse)))
-        return result;
-    *Core = std::move(parser);
+    if (refuse)
+        if (std::optional<SyntaxError> refused = FirstRefused(result.Program, refuse))
+            return fail(std::move(*refused));
+    parser.Added.clear();
     return result;
 }
 

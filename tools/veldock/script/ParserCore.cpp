@@ -157,7 +157,14 @@ std::string ParserCore::NewName(ObjectKind kind) {
         Fail(token,
              "'" + name + "' is already declared at line " + std::to_string(entry->second.Line));
     Next();
+    Added.push_back(name);
     return name;
+}
+
+void ParserCore::Forget() {
+    for (const std::string& name : Added)
+        Names.erase(name);
+    Added.clear();
 }
 
 std::string ParserCore::DeclaredName(unsigned kinds) {
