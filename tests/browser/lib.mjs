@@ -1,16 +1,20 @@
 // What the studio's browser scripts share: starting `veldock serve`, headless Chromium, and
 // driving the page with the mouse and the keys. VELDOCK is the console, OUT the folder for
-// screenshots, CHROMIUM the browser (else chromium on PATH).
+// screenshots, CHROMIUM the browser (else chromium on PATH). With STATIC naming the folder of
+// the studio that needs no server, "serving" a file starts a static file server on that folder
+// instead, and the page opens the file itself (index.html?open=...).
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { mkdtempSync, mkdirSync, rmSync, existsSync } from "node:fs";
+import { createReadStream, mkdtempSync, mkdirSync, rmSync, existsSync } from "node:fs";
+import { createServer } from "node:http";
 import { tmpdir } from "node:os";
-import { join, dirname, delimiter } from "node:path";
+import { basename, join, dirname, delimiter, extname, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
 export const here = dirname(fileURLToPath(import.meta.url));
 export const veldock = process.env.VELDOCK;
+export const staticStudio = process.env.STATIC || null;
 assert.ok(veldock && existsSync(veldock), "set VELDOCK to the veldock binary");
 const out = process.env.OUT || join(here, "screenshots");
 mkdirSync(out, { recursive: true });
@@ -27,9 +31,32 @@ function findChromium() {
 const running = new Set();
 export const pageErrors = [];
 
-// Starts `veldock serve FILE --port 0`; resolves with its address and how long it took to
-// print it.
+const TYPES = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".mjs": "text/javascript",
+                ".wasm": "application/wasm" };
+
+// A static file server on loopback for the studio's folder, with FILE beside it under /files/.
+function serveStatic(file) {
+  const started = Date.now();
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    const local = path === "/files/" + basename(file) ? file : join(staticStudio, path);
+    if (!existsSync(local)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": TYPES[extname(local)] || "application/octet-stream" });
+    createReadStream(local).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => {
+    const url = `http://127.0.0.1:${server.address().port}/index.html?open=files/${basename(file)}`;
+    resolve({ server, url, readyMs: Date.now() - started });
+  }));
+}
+
+// Starts `veldock serve FILE --port 0` (or the static studio on FILE); resolves with its
+// address and how long it took to print it.
 export function serve(file) {
+  if (staticStudio) return serveStatic(file);
   const started = Date.now();
   const child = spawn(veldock, ["serve", file, "--port", "0"], { stdio: ["ignore", "pipe", "inherit"] });
   running.add(child);
@@ -47,6 +74,10 @@ export function serve(file) {
 
 // Stops the server with SIGINT and checks that it ended cleanly.
 export function stop(server) {
+  if (server.server) {
+    server.server.closeAllConnections();
+    return new Promise((resolve) => server.server.close(resolve));
+  }
   return new Promise((resolve) => {
     server.child.removeAllListeners("exit");
     server.child.on("exit", (code, signal) => {

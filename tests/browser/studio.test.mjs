@@ -1,11 +1,14 @@
 // Drives the studio page in headless Chromium as a person would: drag, draw, undo, the
 // gestures of drawing tools, refusals, the view picker, and a 10,000-symbol diagram's frame
-// rate. Prints the timings; asserts behaviour only.
+// rate. Prints the timings; asserts behaviour only. The same steps run against `veldock serve`
+// and, with STATIC set, against the studio that needs no server, which also opens, takes
+// dropped files and saves in the page.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { cleanUp, drag, dragFrameRate, grabPoint, here, launch, open, pageErrors, scratch, screenPoint, serve,
-         settled, shot, status, stop, symbol, veldock, withKey } from "./lib.mjs";
+         settled, shot, staticStudio, status, stop, symbol, veldock, withKey } from "./lib.mjs";
 
 const browser = await launch();
 const near = (a, b, tolerance = 1e-3) => Math.abs(a - b) < tolerance;
@@ -15,6 +18,62 @@ async function step(name, body) {
   await body();
   assert.deepEqual(pageErrors, [], name);
   console.log("ok - " + name);
+}
+
+// Runs an action that opens a file in the static studio and waits until the page has read it.
+async function opened(page, action) {
+  await page.evaluate(() => {
+    window.openedFile = new Promise((resolve) =>
+      window.studio.events.addEventListener("opened", () => resolve(window.studio.status), { once: true }));
+  });
+  await action();
+  return page.evaluate(() => window.openedFile);
+}
+
+// The static studio's own files: Open, a dropped file, Save.
+async function staticFiles(page) {
+  await step("Open reads a draw.io file and shows its first page docked", async () => {
+    const [picker] = await Promise.all([page.waitForFileChooser(), page.click("#open")]);
+    const said = await opened(page, () => picker.accept([join(here, "../import/states.drawio")]));
+    assert.deepEqual(said, { text: "opened states.drawio", bad: false });
+    assert.equal(await page.$eval("#count", (e) => e.textContent), "8 symbols in States");
+    assert.equal((await symbol(page, "s1")).father, "m");
+    await shot(page, "static-open");
+  });
+
+  await step("a scenario dropped on the page replaces the document", async () => {
+    const text = readFileSync(join(here, "fixture.dock"), "utf8");
+    await opened(page, () => page.evaluate((content) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([content], "fixture.dock"));
+      document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, text));
+    assert.equal(await page.$eval("#count", (e) => e.textContent), "6 symbols in main");
+    assert.equal((await symbol(page, "idle")).father, "machine");
+  });
+
+  await step("Save downloads the scenario the page holds", async () => {
+    await settled(page, () => drag(page, [650, 50], [650, 110]));
+    const folder = join(scratch, "downloads");
+    const cdp = await page.target().createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
+    await page.click("#save");
+    const saved = join(folder, "studio.dock");
+    for (let i = 0; i < 100 && !existsSync(saved); i++) await new Promise((r) => setTimeout(r, 50));
+    const text = readFileSync(saved, "utf8");
+    assert.ok(text.startsWith(readFileSync(join(here, "fixture.dock"), "utf8")), text.slice(0, 200));
+    assert.match(text, /machine/);
+  });
+
+  await step("a file that is no diagram says why and leaves the document", async () => {
+    const said = await opened(page, () => page.evaluate(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File(["<mxfile><broken"], "broken.drawio"));
+      document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }));
+    assert.ok(said.bad && said.text.startsWith("cannot open broken.drawio: cannot import broken.drawio"), said.text);
+    assert.equal(await page.$eval("#count", (e) => e.textContent), "6 symbols in main");
+  });
 }
 
 try {
@@ -236,8 +295,9 @@ try {
       { op: "create", name: "lonely", type: "VELUseCaseSystem", box: [0, 100, 0, 50], view: "second" }], "add a view")));
     assert.equal(await page.$eval("#views", (e) => e.hidden), false);
     await page.select("#views", "second");
-    await page.waitForFunction(() => window.studio.viewName === "second" && window.studio.view().symbols.has("lonely"));
-    assert.equal(await page.$eval("#count", (e) => e.textContent), "1 symbols in second");
+    // The status bar is written once the view is drawn, a frame after the switch.
+    await page.waitForFunction(() => window.studio.viewName === "second" && window.studio.view().symbols.has("lonely") &&
+      document.querySelector("#count").textContent === "1 symbols in second");
     await shot(page, "second-view");
     await page.select("#views", "main");
     await page.waitForFunction(() => window.studio.viewName === "main");
@@ -253,15 +313,17 @@ try {
     await page.setViewport({ width: 1400, height: 900 });
   });
 
-  await step("a server that stopped is said so", async () => {
+  if (staticStudio) await staticFiles(page);
+  if (!staticStudio) await step("a server that stopped is said so", async () => {
     await stop(small);
     await settled(page, () => page.keyboard.press("ArrowLeft").then(() => page.evaluate(() => window.studio.select("shop")))
       .then(() => page.keyboard.press("ArrowLeft")));
     const said = await status(page);
     assert.ok(said.bad && said.text.includes("the studio stopped"), said.text);
     await shot(page, "stopped");
-    await page.close();
   });
+  await page.close();
+  if (staticStudio) await stop(small);
 
   await step("10,000 symbols: first frame, a drag's frames, and a container's drag", async () => {
     const bigFile = join(scratch, "big.dock");

@@ -586,6 +586,14 @@ document.getElementById("views").addEventListener("change", async (event) => {
 window.addEventListener("resize", resize);
 
 studio.draw = redraw;
+studio.say = setStatus;
+// A new document under the page (the static studio opens files): read it whole, afresh.
+studio.reload = async () => {
+  edits.done.length = 0;
+  edits.undone.length = 0;
+  await reload();
+  fit();
+};
 studio.clientPoint = (wx, wy) => {
   const rect = overlay.getBoundingClientRect();
   const [sx, sy] = toScreen(camera, wx, wy);
