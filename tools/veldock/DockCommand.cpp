@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "CommandSupport.h"
 #include "Commands.h"
@@ -39,7 +40,8 @@ int Dock(const DockArguments& arguments) {
     }
     FileRunSettings settings;
     settings.Snapshot = true;
-    const FileRun run = RunScenarioText(*module, arguments.File, input.Scenario, settings);
+    const FileRun run =
+        RunScenarioText(*module, arguments.File, std::move(input.Scenario), settings);
     if (run.ExitCode != 0 || !run.Snapshot)
         return run.ExitCode ? run.ExitCode : 2;
     std::string text;

@@ -80,8 +80,8 @@ int Run(RunOptions options) {
             exitCode = 2;
             continue;
         }
-        FileRun outcome =
-            RunScenarioText(*module, file == "-" ? "stdin" : file, input.Scenario, settings);
+        FileRun outcome = RunScenarioText(*module, file == "-" ? "stdin" : file,
+                                          std::move(input.Scenario), settings);
         if (outcome.Snapshot)
             AddImportedParts(*outcome.Snapshot, input);
         account(std::move(outcome));

@@ -5,6 +5,7 @@
 // top-left corner; a collapsed container keeps its expanded size in `alternateBounds`.
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <unordered_map>
 
 #include "import/Diagram.h"
@@ -32,10 +33,11 @@ public:
     Page Read(const std::string& name) {
         Page page;
         page.Name = name;
-        std::unordered_map<std::string, const DrawioCell*> byId;
+        // Keyed by the cells' own ids: the cells stay where they are while the page is read.
+        std::unordered_map<std::string_view, const DrawioCell*> byId(Cells.size());
         for (const auto& cell : Cells)
             byId.emplace(cell.Id, &cell);
-        std::unordered_map<std::string, int> vertexIndex;
+        std::unordered_map<std::string_view, int> vertexIndex(Cells.size());
         for (const auto& cell : Cells) {
             if (!cell.Vertex)
                 continue;
@@ -62,7 +64,8 @@ public:
             if (!cell.Edge)
                 continue;
             const auto end = [&](const char* attribute) {
-                const auto found = vertexIndex.find(cell.Cell.attribute(attribute).value());
+                const auto found =
+                    vertexIndex.find(std::string_view(cell.Cell.attribute(attribute).value()));
                 return found == vertexIndex.end() ? -1 : shapeOf[found->second];
             };
             Edge edge;
@@ -81,7 +84,7 @@ public:
 private:
     // Parents before children. A cycle of parent references (a broken file) is cut at the
     // first vertex of it met: that one lies in its layer.
-    void Order(const std::unordered_map<std::string, const DrawioCell*>& byId) {
+    void Order(const std::unordered_map<std::string_view, const DrawioCell*>& byId) {
         std::vector<char> state(Vertices.size(), 0);  // 1: on the current path, 2: placed
         for (std::size_t start = 0; start < Vertices.size(); ++start) {
             std::vector<int> path;
@@ -116,7 +119,7 @@ private:
     }
 
     // The layer of each vertex: the non-vertex cell its top-most ancestor names as parent.
-    void LayerOf(const std::unordered_map<std::string, const DrawioCell*>& byId) {
+    void LayerOf(const std::unordered_map<std::string_view, const DrawioCell*>& byId) {
         Layers.assign(Vertices.size(), {});
         for (const int v : Ordered) {
             const VertexInfo& vertex = Vertices[v];

@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <unordered_set>
+#include <utility>
 
 #include "script/Lexer.h"
 #include "script/Numbers.h"
@@ -18,6 +19,8 @@ bool IsNameChar(char c) {
 // that would start with a digit, `.` or `-` gets a leading `_`; a taken one a suffix.
 class NameMaker {
 public:
+    explicit NameMaker(std::size_t expected) { Taken.reserve(expected); }
+
     std::string Make(std::string_view wanted, std::string_view fallback) {
         std::string name;
         for (const char c : wanted)
@@ -29,11 +32,13 @@ public:
             name = "_" + name;
         if (name == "none")
             name = "_none";
-        std::string unique = name;
-        for (int suffix = 2; Taken.count(unique); ++suffix)
-            unique = name + "_" + std::to_string(suffix);
-        Taken.insert(unique);
-        return unique;
+        if (Taken.insert(name).second)
+            return name;
+        for (int suffix = 2;; ++suffix) {
+            std::string unique = name + "_" + std::to_string(suffix);
+            if (Taken.insert(unique).second)
+                return unique;
+        }
     }
 
 private:
@@ -106,7 +111,10 @@ std::string FileNoteOf(const Page& page, int shape, const std::vector<std::strin
 ImportedScenario WriteScenario(const Diagram& diagram, ContainerRule rule,
                                std::string_view source) {
     ImportedScenario scenario;
-    NameMaker names;
+    std::size_t expected = diagram.Pages.size();
+    for (const Page& page : diagram.Pages)
+        expected += page.Shapes.size() + 3 * page.Edges.size();  // a route and its two ports
+    NameMaker names(expected);
     std::ostringstream out;
     out << "# imported from " << source << ": " << diagram.Pages.size() << " page(s)\n";
     for (std::size_t p = 0; p < diagram.Pages.size(); ++p) {
@@ -165,7 +173,7 @@ ImportedScenario WriteScenario(const Diagram& diagram, ContainerRule rule,
     out << '\n';
     for (const auto& view : scenario.ViewNames)
         out << "dock " << view << '\n';
-    scenario.Text = out.str();
+    scenario.Text = std::move(out).str();
     return scenario;
 }
 
