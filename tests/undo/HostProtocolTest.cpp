@@ -275,3 +275,35 @@ TEST_F(HostProtocol, MovingAChildOutOfAStaleSystemKeepsOneLink) {
 }
 
 }  // namespace
+
+namespace {
+
+// A change of geometry that the host cannot make (its record finds no memory) leaves no step:
+// the next undo takes back the edit before it, not a step that changes nothing.
+TEST_F(HostProtocol, AChangeThatFailsLeavesNoStep) {
+    Add("system", "VELUseCaseSystem", {0, 100, 0, 100});
+    VELDifSymbol* a = Add("a", "VELUseCase", {10, 20, 10, 20});
+    DockView();
+    ASSERT_EQ(VELTestHost().Translate(a, 200, 0), S_OK);
+    int failed = 0;
+    for (std::uint64_t point = 0; point < 40; ++point) {
+        SCOPED_TRACE(point);
+        VELAllocator::FailAfter(point, VELAllocator::FailFromThenOn);
+        const HRESULT rc = VELTestHost().Translate(a, 1, 0);
+        VELAllocator::ClearFailure();
+        if (rc == S_OK) {
+            ASSERT_EQ(Undo(), S_OK);
+            continue;
+        }
+        ++failed;
+        EXPECT_EQ(a->Box().Min1, 210);
+        EXPECT_EQ(Session().UndoStepCount(), 1);
+        EXPECT_EQ(Session().RedoStepCount(), 0);
+    }
+    EXPECT_GT(failed, 0);
+    ASSERT_EQ(Undo(), S_OK);
+    EXPECT_EQ(a->Box().Min1, 10);
+    EXPECT_EQ(Probe.FatherName(a), "system");
+}
+
+}  // namespace
