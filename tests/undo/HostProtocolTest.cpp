@@ -306,4 +306,43 @@ TEST_F(HostProtocol, AChangeThatFailsLeavesNoStep) {
     EXPECT_EQ(Probe.FatherName(a), "system");
 }
 
+// A listener that makes a user move of its own while the end of another move is carrying
+// symbols: each end of move repositions its own symbols once, neither skips the other's.
+class MovesAnotherContainer final : public VELSchSymbolEventListener {
+public:
+    explicit MovesAnotherContainer(VELDifSymbol* other) : Other(other) {}
+    void OnSchSymbolEvent(VELSchSymbolNotif& notification) override {
+        if (notification.GetKind() != NotifKind::DockingMove || Done)
+            return;
+        Done = true;
+        VELTestHost().UserMove(Other, 0, 20);
+    }
+
+private:
+    VELDifSymbol* Other;
+    bool Done = false;
+};
+
+TEST_F(HostProtocol, AMoveMadeInsideAnotherEndOfMoveCarriesItsSymbolsToo) {
+    View = B.View("ZULMemStateMachineDiagram");
+    VELDifSymbol* s = Add("s", "VELSMState", {0, 300, 0, 300});
+    Add("a", "VELSMState", {10, 100, 10, 100});
+    VELDifSymbol* b = Add("b", "VELSMState", {150, 250, 150, 250});
+    VELDifSymbol* w = Add("w", "VELSMInitialState", {160, 170, 160, 170});
+    DockView();
+    ASSERT_EQ(Probe.FatherName(w), "b");
+    auto* listener = new MovesAnotherContainer(b);
+    ASSERT_NE(listener, nullptr);
+    Publisher().Subscribe(listener);
+    const HRESULT rc = VELTestHost().UserMove(s, 10, 0);
+    Publisher().Unsubscribe(listener);
+    listener->Release();
+    ASSERT_EQ(rc, S_OK);
+    EXPECT_EQ(b->Box().Min1, 160);
+    EXPECT_EQ(b->Box().Min2, 170);
+    EXPECT_EQ(w->Box().Min1, 170) << "w stayed behind b";
+    EXPECT_EQ(w->Box().Min2, 180);
+    EXPECT_EQ(Probe.FatherName(w), "b");
+}
+
 }  // namespace
