@@ -2,6 +2,7 @@
 // document's undo session, made with the calling protocol of docs/host-integration.md, and
 // undone and redone through the protocol.
 #include <algorithm>
+#include <utility>
 
 #include "platform/runtime/Allocator.h"
 #include "tests/undo/UndoTestFixture.h"
@@ -343,6 +344,54 @@ TEST_F(HostProtocol, AMoveMadeInsideAnotherEndOfMoveCarriesItsSymbolsToo) {
     EXPECT_EQ(w->Box().Min1, 170) << "w stayed behind b";
     EXPECT_EQ(w->Box().Min2, 180);
     EXPECT_EQ(Probe.FatherName(w), "b");
+}
+
+}  // namespace
+
+namespace {
+
+// A listener that makes an edit of its own once, at the first notification it hears.
+class EditsOnce final : public VELSchSymbolEventListener {
+public:
+    explicit EditsOnce(VELDifSymbol* symbol) : Symbol(symbol) {}
+    void OnSchSymbolEvent(VELSchSymbolNotif&) override {
+        if (std::exchange(Done, true))
+            return;
+        VELTestHost().Translate(Symbol, 0, 0);
+    }
+
+private:
+    VELDifSymbol* Symbol;
+    bool Done = false;
+};
+
+// An edit that a listener records while the undo docks the step's objects again drops the
+// undone step from the session; every object the step named is docked again all the same.
+TEST_F(HostProtocol, AnEditInsideTheRedockingOfAnUndoLeavesNoObjectBehind) {
+    Add("left", "VELUseCaseSystem", {0, 100, 0, 100});
+    VELDifSymbol* right = Add("right", "VELUseCaseSystem", {200, 300, 0, 100});
+    VELDifSymbol* u = Add("u", "VELUseCase", {10, 20, 10, 20});
+    VELDifSymbol* v = Add("v", "VELUseCase", {210, 220, 10, 20});
+    VELDifSymbol* x = Add("x", "VELUseCase", {500, 510, 500, 510});
+    DockView();
+    Session().BeginEdit();
+    ASSERT_EQ(VELTestHost().Translate(u, 400, 0), S_OK);
+    ASSERT_EQ(VELTestHost().Translate(v, 400, 0), S_OK);
+    ASSERT_EQ(Session().EndEdit(), S_OK);
+
+    auto* listener = new EditsOnce(x);
+    ASSERT_NE(listener, nullptr);
+    Publisher().Subscribe(listener);
+    const HRESULT rc = Undo();
+    Publisher().Unsubscribe(listener);
+    listener->Release();
+    ASSERT_EQ(rc, S_OK);
+    ASSERT_EQ(Session().RedoStepCount(), 0) << "the listener's edit dropped the undone step";
+
+    ASSERT_EQ(VELTestHost().UserMove(right, 0, 5), S_OK);
+    EXPECT_EQ(v->Box().Min2, 15) << "v was left behind by its container";
+    EXPECT_EQ(Probe.FatherName(u), "left");
+    EXPECT_EQ(Probe.FatherName(v), "right");
 }
 
 }  // namespace
