@@ -126,6 +126,10 @@ VELISchSymbolDockingContainer_var FatherAsIs(VELISchSymbolDockingContainee* cont
     return containee->GetFather();
 }
 
+bool SameHost(const VELISchSymbolDockingContainer_var& father, const VELBaseUnknown* host) {
+    return father && father->GetImpl(0) == host;
+}
+
 bool SameObject(const VELISchSymbolDockingContainer_var& a,
                 const VELISchSymbolDockingContainer_var& b) {
     return a ? a.IsSameObject(b) : !b;
@@ -222,6 +226,22 @@ struct VELInsertionSteps {
         return c.Min1 > o1 && o2 > c.Max1 && c.Min2 > o3 && o4 > c.Max2 ? S_OK : S_FALSE;
     }
 
+    // 1 for an object that does not lie inside this container. A container that the view
+    // lists all the same (its box left the view's) still takes its place there by its current
+    // area, so that the view's list stays in order.
+    static HRESULT RefuseUnenclosed(Adapter& self, VELSchDockingWalkStep& step,
+                                    const VELSchDockingOffer& offer) {
+        if (!offer.Super || !offer.Container)
+            return S_FALSE;
+        const VELBaseUnknown* host = self.GetImpl(0);
+        const bool listedHere =
+            offer.Containee ? SameHost(FatherAsIs(offer.Containee), host)
+                            : VELContainerOnlyListings::Holds(&self, offer.Container->GetImpl(0));
+        if (listedHere)
+            KeepInAreaOrder(self, step, offer.Container);
+        return S_FALSE;
+    }
+
     // S_OK when a child container docked the object, 1 when none took it, or the refusal of
     // the whole walk.
     static HRESULT OfferToChildren(Adapter& self, VELSchDockingWalkStep& step,
@@ -266,7 +286,7 @@ struct VELInsertionSteps {
         if (!offer.Containee)
             return ListContainerOnly(self, step, offer.Container);
         const VELISchSymbolDockingContainer_var father = offer.Containee->GetFather();
-        if (father && father->GetImpl(0) == host)
+        if (SameHost(father, host))
             return KeepInAreaOrder(self, step, offer.Container);
         return Relink(self, step, offer);
     }
@@ -356,10 +376,11 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
         return E_INVALIDARG;
     VELSchDockingOffer offer;
     HRESULT rc = Steps::ReadRoles(*this, step, object, offer);
-    if (rc == S_OK)
-        rc = Steps::TestEnclosure(*this, offer);
     if (rc != S_OK)
         return rc;
+    rc = Steps::TestEnclosure(*this, offer);
+    if (rc != S_OK)
+        return Steps::RefuseUnenclosed(*this, step, offer);
     // Past the nesting limit, an object inside this container would be linked too deep.
     if (step.TooDeep())
         return Steps::Refuse(step, VELSchDockingTooDeep);

@@ -7,11 +7,11 @@
 
 #include "Input.h"
 #include "Session.h"
+#include "embed/WholeRun.h"
 #include "import/Diagram.h"
-#include "import/Scenario.h"
-#include "output/Writers.h"
+#include "output/FileCause.h"
 #include "platform/runtime/Allocator.h"
-#include "script/Parser.h"
+#include "script/StatementJson.h"
 
 namespace py = pybind11;
 using namespace veldock;
@@ -57,6 +57,8 @@ py::dict SnapshotDict(const FileSnapshot& snapshot) {
             entry["label"] = symbol.Label.empty() ? py::object(py::none()) : py::str(symbol.Label);
             entry["file_parent"] =
                 symbol.FileParent.empty() ? py::object(py::none()) : py::str(symbol.FileParent);
+            const auto difference = FileDifferenceOf(view, symbol);
+            entry["cause"] = difference ? py::object(py::str(difference->Cause)) : py::none();
             symbols.append(entry);
         }
         py::list topLevel;
@@ -88,46 +90,16 @@ py::dict SnapshotDict(const FileSnapshot& snapshot) {
     return out;
 }
 
-std::string Written(const FileSnapshot& snapshot,
-                    void (*writer)(const std::vector<FileSnapshot>&, std::ostream&)) {
-    std::ostringstream out;
-    writer({snapshot}, out);
-    return out.str();
-}
-
-// One file as `veldock run FILE --json --tree` runs it: parsed whole, run in a fresh host,
-// checked for runtime objects left alive.
 py::dict RunScenario(const std::string& text, const std::string& name) {
-    const ModuleServices& module = python::LoadModule();
-    const ParseResult parsed = ParseScript(text);
-    if (parsed.Error)
-        throw Failure{FormatSyntaxError(name, *parsed.Error)};
-    std::ostringstream diagnostics;
+    const WholeRun run = RunScenarioText(python::LoadModule(), text, name);
     py::dict out;
-    FileSnapshot snapshot;
-    const std::int64_t liveBefore = VELAllocator::LiveObjects();
-    int errors = 0;
-    {
-        RunSettings settings;
-        settings.Diagnostics = &diagnostics;
-        Executor executor(module, name, settings);
-        executor.Run(parsed.Program);
-        out["expectations"] = executor.ExpectationCount();
-        out["failures"] = executor.FailedCount();
-        errors = executor.ErrorCount();
-        snapshot = executor.Snapshot();
-        AddFileAttributes(snapshot, parsed.Program);
-    }
-    if (const std::int64_t leaked = VELAllocator::LiveObjects() - liveBefore; leaked != 0) {
-        diagnostics << name << ": error: " << leaked
-                    << " runtime object(s) left alive by the run\n";
-        ++errors;
-    }
-    out["errors"] = errors;
-    out["diagnostics"] = diagnostics.str();
-    out["json"] = Written(snapshot, WriteJson);
-    out["tree"] = Written(snapshot, WriteTree);
-    out["snapshot"] = SnapshotDict(snapshot);
+    out["expectations"] = run.Expectations;
+    out["failures"] = run.Failures;
+    out["errors"] = run.Errors;
+    out["diagnostics"] = run.Diagnostics;
+    out["json"] = run.Json;
+    out["tree"] = run.Tree;
+    out["snapshot"] = SnapshotDict(run.Snapshot);
     return out;
 }
 
@@ -178,14 +150,26 @@ PYBIND11_MODULE(_veldock, m) {
         [](const std::string& path) { return RunScenario(ScenarioOf(path, "nested"), path); },
         py::arg("path"));
     m.def("import_diagram", &ScenarioOf, py::arg("path"), py::arg("containers") = "nested");
+    m.def(
+        "write_statements",
+        [](const std::string& statements) {
+            std::string text, problem;
+            if (!StatementsText(statements, text, problem))
+                throw Failure{problem};
+            return text;
+        },
+        py::arg("statements"));
 
     py::class_<Session>(m, "Session")
-        .def(py::init<std::string>(), py::arg("name"))
+        .def(py::init([](const std::string& name) {
+                 return std::make_unique<Session>(python::LoadModule(), name);
+             }),
+             py::arg("name"))
         .def("execute", &Session::Execute, py::arg("text"))
         .def("close", &Session::Close)
         .def_property_readonly("open", &Session::IsOpen)
         .def_property_readonly("transcript", &Session::Transcript)
         .def("snapshot", [](Session& session) { return SnapshotDict(session.Snapshot()); })
-        .def("json", [](Session& session) { return Written(session.Snapshot(), WriteJson); })
-        .def("tree", [](Session& session) { return Written(session.Snapshot(), WriteTree); });
+        .def("json", [](Session& session) { return SnapshotJson(session.Snapshot()); })
+        .def("tree", [](Session& session) { return SnapshotTree(session.Snapshot()); });
 }

@@ -1,57 +1,19 @@
-// One scenario session for Python: a host document of the console with the docking module
-// loaded, driven statement by statement. Every call appends statements to the session's
-// transcript and runs them with the console's executor, so a session behaves exactly as a
-// `.dock` file of the same statements would, and its transcript replays in `veldock run`.
-//
-// The host's event publisher is one per process, and an executor takes it over for its life:
-// one session is open at a time.
+// The Python package's sessions: the embedding session of the console's executor, with the
+// module found beside the package.
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "output/Snapshot.h"
-#include "run/Executor.h"
+#include "embed/ScenarioSession.h"
 
 namespace veldock::python {
 
 // Raised to Python as veldock.Error, with the console's message.
-struct Failure {
-    std::string Message;
-};
+using Failure = EmbedFailure;
+using Session = ScenarioSession;
 
 // The module, loaded once per process: from path when given, else $VEL_DOCKING_MODULE, else
 // beside the Python package, else the loader's search path.
 const ModuleServices& LoadModule(const std::string& path = {});
-
-class Session {
-public:
-    explicit Session(std::string name);
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-    ~Session();
-
-    // Runs the statements; a syntax error runs none of them and leaves the transcript as it
-    // was. A failed expectation or a statement that could not run raises after the rest ran.
-    void Execute(const std::string& text);
-    void Close();
-    bool IsOpen() const noexcept { return Run != nullptr; }
-
-    const std::string& Transcript() const noexcept { return Text; }
-    FileSnapshot Snapshot();
-
-private:
-    Executor& Require();
-
-    std::string Name;
-    std::string Text;
-    Script Program;  // the statements of Text, for the labels and file parents of a snapshot
-    std::size_t Executed = 0;
-    std::ostringstream Diagnostics;
-    std::unique_ptr<Executor> Run;
-};
 
 }  // namespace veldock::python

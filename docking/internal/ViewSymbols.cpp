@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "docking/SymbolDocking.h"
+#include "docking/internal/SymbolGrid.h"
 #include "platform/runtime/WeakRef.h"
 
 namespace {
@@ -22,21 +23,6 @@ Inside Classify(bool container, bool containee, const VELDockingBox& s, const VE
     return Inside::Neither;
 }
 
-// Reads one symbol as the scan does: its box through the container interface when it has one.
-// False when it has neither docking interface.
-bool ReadSymbol(const VELBaseUnknown_var& symbol, VELISchSymbolDockingContainer_var& container,
-                VELISchSymbolDockingContainee_var& containee, VELDockingBox& box) {
-    container = VELISchSymbolDockingContainer_var(symbol);
-    containee = VELISchSymbolDockingContainee_var(symbol);
-    if (container)
-        container->GetBoundingBox(box.Min1, box.Max1, box.Min2, box.Max2);
-    else if (containee)
-        containee->GetBoundingBox(box.Min1, box.Max1, box.Min2, box.Max2);
-    else
-        return false;
-    return true;
-}
-
 void Collect(Inside inside, const VELISchSymbolDockingContainer_var& container,
              const VELISchSymbolDockingContainee_var& containee,
              VELListValVELBaseUnknown_var& containees, VELListValVELBaseUnknown_var& containers) {
@@ -46,98 +32,6 @@ void Collect(Inside inside, const VELISchSymbolDockingContainer_var& container,
         containees.Append(containee);
 }
 
-// The boxes of one view's symbols in list order, filed by their lower corner in a grid. A box
-// inside the query box has its lower corner inside it, unless it is not finite or inverted:
-// those are tested on every query.
-class SymbolGrid {
-public:
-    struct Entry {
-        VELBaseUnknown* Host = nullptr;
-        VELDockingBox Box;
-        bool Container = false;
-        bool Containee = false;
-    };
-
-    void Build(const VELListValVELBaseUnknown_var& symbols) {
-        Entries.clear();
-        Irregular.clear();
-        for (int i = 1; i <= symbols.Size(); ++i) {
-            Entry entry;
-            VELISchSymbolDockingContainer_var container;
-            VELISchSymbolDockingContainee_var containee;
-            if (!symbols[i] || !ReadSymbol(symbols[i], container, containee, entry.Box))
-                continue;
-            entry.Host = symbols[i]->GetImpl(0);
-            entry.Container = static_cast<bool>(container);
-            entry.Containee = static_cast<bool>(containee);
-            Entries.push_back(entry);
-        }
-        std::vector<int> regular;
-        double low1 = 0.0, high1 = 0.0, low2 = 0.0, high2 = 0.0;
-        for (int i = 0; i < static_cast<int>(Entries.size()); ++i) {
-            const VELDockingBox& b = Entries[static_cast<std::size_t>(i)].Box;
-            if (!VELDockingBoxIsRegular(b)) {
-                Irregular.push_back(i);
-                continue;
-            }
-            if (regular.empty()) {
-                low1 = high1 = b.Min1;
-                low2 = high2 = b.Min2;
-            }
-            low1 = std::min(low1, b.Min1), high1 = std::max(high1, b.Min1);
-            low2 = std::min(low2, b.Min2), high2 = std::max(high2, b.Min2);
-            regular.push_back(i);
-        }
-        Side = std::clamp(static_cast<int>(std::ceil(std::sqrt(regular.size()))), 1, 1024);
-        Low1 = low1;
-        Low2 = low2;
-        Scale1 = high1 > low1 ? Side / (high1 - low1) : 0.0;
-        Scale2 = high2 > low2 ? Side / (high2 - low2) : 0.0;
-        // Two passes, so that each cell's entries stay in list order.
-        std::vector<int> starts(static_cast<std::size_t>(Side) * Side + 1, 0);
-        for (int i : regular)
-            ++starts[CellOf(Entries[static_cast<std::size_t>(i)].Box) + 1];
-        for (std::size_t k = 1; k < starts.size(); ++k)
-            starts[k] += starts[k - 1];
-        CellStart = starts;
-        CellEntries.assign(regular.size(), 0);
-        for (int i : regular)
-            CellEntries[static_cast<std::size_t>(
-                starts[CellOf(Entries[static_cast<std::size_t>(i)].Box)]++)] = i;
-    }
-
-    // The entries whose box may lie inside o, in list order.
-    void Candidates(const VELDockingBox& o, std::vector<int>& out) const {
-        out = Irregular;
-        const int c0 = Cell(o.Min1, Low1, Scale1), c1 = Cell(o.Max1, Low1, Scale1);
-        const int r0 = Cell(o.Min2, Low2, Scale2), r1 = Cell(o.Max2, Low2, Scale2);
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) {
-                const std::size_t cell = static_cast<std::size_t>(r) * Side + c;
-                out.insert(out.end(), CellEntries.begin() + CellStart[cell],
-                           CellEntries.begin() + CellStart[cell + 1]);
-            }
-        std::sort(out.begin(), out.end());
-    }
-
-    const Entry& At(int i) const { return Entries[static_cast<std::size_t>(i)]; }
-
-private:
-    int Cell(double value, double low, double scale) const {
-        return VELDockingCellOf(value, low, scale, Side - 1);
-    }
-    int CellOf(const VELDockingBox& b) const {
-        return Cell(b.Min2, Low2, Scale2) * Side + Cell(b.Min1, Low1, Scale1);
-    }
-
-    std::vector<Entry> Entries;
-    std::vector<int> Irregular;
-    std::vector<int> CellStart;
-    std::vector<int> CellEntries;
-    int Side = 1;
-    double Low1 = 0.0, Low2 = 0.0, Scale1 = 0.0, Scale2 = 0.0;
-};
-
 // The grid of the view collected last, for the generation it was read in.
 struct ViewGrid {
     VELBaseUnknown_WR View;
@@ -146,7 +40,7 @@ struct ViewGrid {
     std::uint64_t Generation = 0;
     int Collections = 0;
     bool Built = false;
-    SymbolGrid Grid;
+    VELSymbolGrid Grid;
 
     // Whether the grid may serve a collection in view now, after counting the collection.
     bool Serves(VELBaseUnknown* view) {
@@ -159,13 +53,36 @@ struct ViewGrid {
         std::uint64_t generation = 0;
         if (!Source.Read(view, generation))
             return false;
+        const VELIDifGeometryChanges_var changes(view);
+        if (HasGeneration && generation != Generation && Built &&
+            FollowsChanges(view, changes, true))
+            Generation = generation;
         if (!HasGeneration || generation != Generation) {
+            // After few changes since the last collection, the next ones are likely few too:
+            // a grid built now outlives this generation, and is worth what the second
+            // collection of a generation would be.
+            const bool steady = HasGeneration && FollowsChanges(view, changes, false);
             HasGeneration = true;
             Generation = generation;
             Built = false;
-            Collections = 0;
+            Collections = steady ? 1 : 0;
         }
         return Built || ++Collections >= 2;
+    }
+
+    // Whether the host can tell the changes since the grid's generation (it keeps only the last
+    // few); follow: and the grid has followed them.
+    bool FollowsChanges(const VELBaseUnknown* view, const VELIDifGeometryChanges_var& changes,
+                        bool follow) {
+        if (!changes)
+            return false;
+        try {
+            std::vector<VELIDifGeometryChanges::Change> since;
+            return changes->GetChangesSince(Generation, since) == S_OK &&
+                   (!follow || Grid.Follow(view, since));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
 
     void Build(VELBaseUnknown* view, const VELListValVELBaseUnknown_var& symbols) {
@@ -212,7 +129,7 @@ void VELSchDockingCollectSymbolsInside(const VELIDifView_var& view, const VELDoc
         }
         if (grid.Built) {
             for (int i : candidates) {
-                const SymbolGrid::Entry& entry = grid.Grid.At(i);
+                const VELSymbolGrid::Entry& entry = grid.Grid.At(i);
                 const Inside inside = Classify(entry.Container, entry.Containee, entry.Box, box);
                 if (inside == Inside::Neither)
                     continue;
@@ -230,7 +147,7 @@ void VELSchDockingCollectSymbolsInside(const VELIDifView_var& view, const VELDoc
         VELISchSymbolDockingContainer_var container;
         VELISchSymbolDockingContainee_var containee;
         VELDockingBox symbolBox;
-        if (!ReadSymbol(symbols[i], container, containee, symbolBox))
+        if (!VELSchDockingReadSymbol(symbols[i], container, containee, symbolBox))
             continue;
         Collect(
             Classify(static_cast<bool>(container), static_cast<bool>(containee), symbolBox, box),

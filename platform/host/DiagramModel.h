@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/List.h"
@@ -65,6 +66,29 @@ public:
     virtual std::uint64_t GetGeometryGeneration() = 0;
 };
 using VELIDifGeometryGeneration_var = VELHandle<VELIDifGeometryGeneration>;
+
+// Optional, answered through a cast of a view while it answers VELIDifGeometryGeneration: the
+// changes that moved the generation on, so that what a caller derived from geometry at one
+// generation can be brought up to date instead of derived anew. A host that keeps no record of
+// them does not answer the interface.
+class VELIDifGeometryChanges : public VELBaseUnknown {
+public:
+    static constexpr IID Iid{0x56454C4469660000ull, 0x0000000000000009ull};
+    static VELMetaClass* MetaObject();
+
+    enum class Kind : std::uint8_t { Geometry, LeftView, EnteredView };
+    // One change of one symbol of the document: of its box, position or traits, or of the view
+    // it lies in, with the place in that view's list it left or took (0 when not known).
+    struct Change {
+        Kind What = Kind::Geometry;
+        VELBaseUnknown* Symbol = nullptr;
+        int Place = 0;
+    };
+    // S_OK and, in their order, every change made after the generation `since`; S_FALSE when
+    // the host no longer holds them all (changes is then left empty).
+    virtual HRESULT GetChangesSince(std::uint64_t since, std::vector<Change>& changes) = 0;
+};
+using VELIDifGeometryChanges_var = VELHandle<VELIDifGeometryChanges>;
 
 class VELIDifPort : public VELBaseUnknown {
 public:

@@ -1,6 +1,7 @@
 #include "platform/host/DifDocument.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/host/DifPort.h"
 
@@ -25,6 +26,26 @@ bool InDocument(const VELDifRouteEndpoint& endpoint, const VELDifDocument* docum
 bool AnswersGenerationByDefault = true;
 
 }  // namespace
+
+void VELDifDocument::NoteGeometryChange(const VELIDifGeometryChanges::Change& change) noexcept {
+    ++Generation;
+    Journal[Generation % JournalSize] = change;
+}
+
+HRESULT VELDifDocument::ChangesSince(std::uint64_t since,
+                                     std::vector<VELIDifGeometryChanges::Change>& changes) const {
+    changes.clear();
+    if (since > Generation || Generation - since > JournalSize)
+        return S_FALSE;
+    try {
+        for (std::uint64_t g = since + 1; g <= Generation; ++g)
+            changes.push_back(Journal[g % JournalSize]);
+    } catch (const std::bad_alloc&) {
+        changes.clear();
+        return S_FALSE;
+    }
+    return S_OK;
+}
 
 void VELDifDocument::SetAnswersGeometryGenerationByDefault(bool answers) noexcept {
     AnswersGenerationByDefault = answers;

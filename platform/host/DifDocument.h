@@ -16,6 +16,7 @@
 //   doc->Release();                                      // frees everything
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "platform/host/DifHostClass.h"
@@ -57,7 +58,13 @@ public:
     // SetAnswersGeometryGenerationByDefault(false) holds answers no generation: its views do
     // not answer the interface, so the docking module walks every container it is offered.
     std::uint64_t GeometryGeneration() const noexcept { return Generation; }
-    void NoteGeometryChange() noexcept { ++Generation; }
+    // Moves the generation on for a change of the symbol, and keeps the change among the last
+    // JournalSize ones that VELIDifGeometryChanges answers.
+    void NoteGeometryChange(const VELIDifGeometryChanges::Change& change) noexcept;
+    // The changes after the generation `since`: S_OK; S_FALSE (changes empty) when some of them
+    // are no longer kept.
+    HRESULT ChangesSince(std::uint64_t since,
+                         std::vector<VELIDifGeometryChanges::Change>& changes) const;
     bool AnswersGeometryGeneration() const noexcept { return AnswersGeneration; }
     // For documents created from then on; true unless set.
     static void SetAnswersGeometryGenerationByDefault(bool answers) noexcept;
@@ -73,6 +80,10 @@ private:
     VELListValVELBaseUnknown_var Routes;
     std::uint64_t Generation = 0;
     const bool AnswersGeneration;
+    // The last changes, the one of generation g at g % JournalSize; a symbol is kept alive by
+    // the document, so the pointers stay good.
+    static constexpr std::size_t JournalSize = 64;
+    std::array<VELIDifGeometryChanges::Change, JournalSize> Journal{};
 };
 
 using VELDifDocument_var = VELHandle<VELDifDocument>;

@@ -237,8 +237,10 @@ VELSchPLMComponent* VELDifSymbol::GetPLMComponent() const noexcept {
     return Component2D ? Component2D->GetPLM() : nullptr;
 }
 
-void VELDifSymbol::SetView(VELDifView* view) {
-    NoteGeometryChange();
+void VELDifSymbol::SetView(VELDifView* view, int place) {
+    NoteGeometryChange(view ? VELIDifGeometryChanges::Kind::EnteredView
+                            : VELIDifGeometryChanges::Kind::LeftView,
+                       place);
     View = view;
     if (view)
         ViewLink = static_cast<VELIDifView*>(view);
@@ -246,9 +248,9 @@ void VELDifSymbol::SetView(VELDifView* view) {
         ViewLink = static_cast<VELBaseUnknown*>(nullptr);
 }
 
-void VELDifSymbol::NoteGeometryChange() const noexcept {
+void VELDifSymbol::NoteGeometryChange(VELIDifGeometryChanges::Kind kind, int place) noexcept {
     if (VELDifDocument* document = GetDocument())
-        document->NoteGeometryChange();
+        document->NoteGeometryChange({kind, static_cast<VELIDifSymbol*>(this), place});
 }
 
 void VELDifSymbol::Orphan() {

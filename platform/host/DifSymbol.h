@@ -147,10 +147,13 @@ private:
                  const VELMathPoint2D& position);
     ~VELDifSymbol() override;
     void* FindOwnInterface(const IID& iid) noexcept override;
-    void SetView(VELDifView* view);
+    // place: where in the view's list the symbol leaves or enters (0 when not known).
+    void SetView(VELDifView* view, int place = 0);
     void Orphan();
     // Tells the document that the geometry generation moves on.
-    void NoteGeometryChange() const noexcept;
+    void
+    NoteGeometryChange(VELIDifGeometryChanges::Kind kind = VELIDifGeometryChanges::Kind::Geometry,
+                       int place = 0) noexcept;
 
     VELDifBox BoxValue;
     VELMathPoint2D PositionValue;

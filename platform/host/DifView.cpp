@@ -39,7 +39,7 @@ int VELDifView::RemoveSymbol(VELDifSymbol* symbol) {
     // The list may hold the last reference but the document's; keep the symbol for the call.
     const VELIDifSymbol_var keep(static_cast<VELIDifSymbol*>(symbol));
     Symbols.RemovePosition(position);
-    symbol->SetView(nullptr);
+    symbol->SetView(nullptr, position);
     return position;
 }
 
@@ -49,7 +49,7 @@ HRESULT VELDifView::InsertSymbol(VELDifSymbol* symbol, int position) {
     if (VEL_FAILED(
             Symbols.Insert(position, VELBaseUnknown_var(static_cast<VELIDifSymbol*>(symbol)))))
         return E_OUTOFMEMORY;
-    symbol->SetView(this);
+    symbol->SetView(this, position < 1 || position >= Symbols.Size() ? Symbols.Size() : position);
     return S_OK;
 }
 
@@ -58,8 +58,15 @@ std::uint64_t VELDifView::GetGeometryGeneration() {
     return document ? document->GeometryGeneration() : 0;
 }
 
+HRESULT VELDifView::GetChangesSince(std::uint64_t since,
+                                    std::vector<VELIDifGeometryChanges::Change>& changes) {
+    changes.clear();
+    const VELDifDocument* document = GetDocument();
+    return document ? document->ChangesSince(since, changes) : S_FALSE;
+}
+
 void* VELDifView::FindOwnInterface(const IID& iid) noexcept {
-    if (iid == VELIDifGeometryGeneration::Iid) {
+    if (iid == VELIDifGeometryGeneration::Iid || iid == VELIDifGeometryChanges::Iid) {
         const VELDifDocument* document = GetDocument();
         if (!document || !document->AnswersGeometryGeneration())
             return nullptr;

@@ -6,7 +6,7 @@
 // VELIDifSymbolContainer (ListSymbols: every symbol lying in the view, containers and plain
 // symbols alike, in the order they were added) and VELISpecObject (its document). A view is
 // not itself a VELIDifSymbol. It answers VELIDifGeometryGeneration (its document's counter)
-// while its document answers it.
+// and VELIDifGeometryChanges (its document's last changes) while its document answers them.
 //
 // RemoveSymbol is the host's delete: the symbol stays alive (its document keeps it) but lies in
 // no view from then on. InsertSymbol puts it back, at its former place when given that place.
@@ -23,8 +23,9 @@
 class VELDifDocument;
 class VELDifSymbol;
 
-class VELDifView final : public VELDifHostClass<VELDifView, VELIDifView, VELIDifSymbolContainer,
-                                                VELISpecObject, VELIDifGeometryGeneration> {
+class VELDifView final
+    : public VELDifHostClass<VELDifView, VELIDifView, VELIDifSymbolContainer, VELISpecObject,
+                             VELIDifGeometryGeneration, VELIDifGeometryChanges> {
 public:
     static constexpr IID Iid{VELDifHostIidHigh, 0x0000000000000002ull};
 
@@ -36,6 +37,10 @@ public:
     VELBaseUnknown_var GetOwnerContainer() override;
     // VELIDifGeometryGeneration, answered while the document answers it
     std::uint64_t GetGeometryGeneration() override;
+    // VELIDifGeometryChanges, answered with VELIDifGeometryGeneration: its document's last
+    // changes
+    HRESULT GetChangesSince(std::uint64_t since,
+                            std::vector<VELIDifGeometryChanges::Change>& changes) override;
 
     int SymbolCount() const noexcept { return Symbols.Size(); }
     // 1-based; null outside 1..SymbolCount.

@@ -28,6 +28,9 @@ VELMetaClass* VELIDifView::MetaObject() {
 VELMetaClass* VELIDifGeometryGeneration::MetaObject() {
     return InterfaceMeta<VELIDifGeometryGeneration>("VELIDifGeometryGeneration");
 }
+VELMetaClass* VELIDifGeometryChanges::MetaObject() {
+    return InterfaceMeta<VELIDifGeometryChanges>("VELIDifGeometryChanges");
+}
 VELMetaClass* VELIDifPort::MetaObject() {
     return InterfaceMeta<VELIDifPort>("VELIDifPort");
 }

@@ -1,10 +1,10 @@
 #include "platform/runtime/Dictionary.h"
 
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 
 #include "platform/runtime/MetaClass.h"
+#include "platform/runtime/ModuleLoader.h"
 #include "platform/runtime/internal/Registry.h"
 
 VELFillDictionary::VELFillDictionary(VELMetaClass* extension, VELMetaClass* interfaceMeta,
@@ -34,17 +34,8 @@ VELConditionFunction FindCondition(const VELDictionaryEntry& entry) {
         ConditionName(entry.Extension ? entry.Extension->GetClassName() : nullptr);
     if (name.empty() || !entry.Creator)
         return nullptr;
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(entry.Creator), &info) == 0 || !info.dli_fname)
-        return nullptr;
-    void* library = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-    if (!library)
-        library = dlopen(nullptr, RTLD_LAZY);
-    if (!library)
-        return nullptr;
-    void* symbol = dlsym(library, name.c_str());
-    dlclose(library);
-    return reinterpret_cast<VELConditionFunction>(symbol);
+    return reinterpret_cast<VELConditionFunction>(
+        VELFindExportBeside(reinterpret_cast<const void*>(entry.Creator), name.c_str()));
 }
 
 }  // namespace

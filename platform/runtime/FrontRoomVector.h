@@ -25,13 +25,15 @@
 #include "platform/runtime/Allocator.h"
 
 template <class T> class VELFrontRoomVector {
-    struct Header {
+    // Aligned for T too, so that the slots right after it are (pointers may be narrower than
+    // the elements).
+    struct alignas(T) alignas(std::size_t) Header {
         std::size_t Size;
         std::size_t Room;   // slots in the block
         std::size_t Front;  // slots before the first element
     };
-    static_assert(alignof(T) <= alignof(Header) && std::is_nothrow_move_constructible_v<T> &&
-                  std::is_nothrow_move_assignable_v<T>);
+    static_assert(alignof(T) <= VELAllocator::BlockAlignment &&
+                  std::is_nothrow_move_constructible_v<T> && std::is_nothrow_move_assignable_v<T>);
 
 public:
     VELFrontRoomVector() = default;

@@ -13,6 +13,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -104,7 +105,12 @@ public:
     }
     friend bool operator==(const VELHandle& a, std::nullptr_t) noexcept { return !a.Pointer; }
     friend std::strong_ordering operator<=>(const VELHandle& a, const VELHandle& b) noexcept {
-        return std::compare_three_way{}(a.Pointer, b.Pointer);
+        // std::less, unlike the built-in comparison, orders unrelated pointers.
+        const std::less<I*> less;
+        if (less(a.Pointer, b.Pointer))
+            return std::strong_ordering::less;
+        return less(b.Pointer, a.Pointer) ? std::strong_ordering::greater
+                                          : std::strong_ordering::equal;
     }
 
     // Whether both handles lead to the same host object, whatever interface each holds.

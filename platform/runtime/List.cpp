@@ -138,8 +138,8 @@ HRESULT VELListValVELBaseUnknown_var::Insert(int position,
     return S_OK;
 }
 
-HRESULT VELListValVELBaseUnknown_var::Reserve(int count) noexcept {
-    const std::size_t needed = Entries.size() + static_cast<std::size_t>(std::max(count, 0));
+HRESULT VELListValVELBaseUnknown_var::Grow(std::size_t count) noexcept {
+    const std::size_t needed = Entries.size() + count;
     try {
         if (Entries.capacity() < needed)
             Entries.reserve(GrownCapacity(Entries.capacity(), needed));

@@ -51,7 +51,11 @@ public:
     HRESULT Insert(int position, const VELBaseUnknown_var& handle) noexcept;
     // Makes room for `count` more entries, so that as many appends cannot fail. S_OK;
     // E_OUTOFMEMORY leaves the list as it was.
-    HRESULT Reserve(int count) noexcept;
+    HRESULT Reserve(int count) noexcept {
+        return count <= 0 || Entries.capacity() - Entries.size() >= static_cast<std::size_t>(count)
+                   ? S_OK
+                   : Grow(static_cast<std::size_t>(count));
+    }
     // The first position from start on whose entry is the same host object, else 0.
     int Locate(const VELBaseUnknown_var& handle, int start = 1) const;
     // Removes every entry equal to the handle; nonzero when one was removed.
@@ -92,6 +96,8 @@ private:
     void Changed() noexcept;
     void Indexed(const VELBaseUnknown* host, int position) const noexcept;
     void DropTail(std::size_t kept) noexcept;
+    // Reserve's slow path: makes room for `count` more entries.
+    HRESULT Grow(std::size_t count) noexcept;
     HRESULT SortFrom(Comparison comparison, std::size_t sorted, int* landed);
 
     VELFrontRoomVector<Entry> Entries;

@@ -57,6 +57,24 @@ HRESULT VELLoadModule(const char* path, VELLoadedModule& out, std::string* error
     return S_OK;
 }
 
+void* VELFindModuleExport(const VELLoadedModule& module, const char* name) {
+    return module.Handle ? dlsym(module.Handle, name) : nullptr;
+}
+
+void* VELFindExportBeside(const void* function, const char* name) {
+    Dl_info info{};
+    if (dladdr(function, &info) == 0 || !info.dli_fname)
+        return nullptr;
+    void* library = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!library)
+        library = dlopen(nullptr, RTLD_LAZY);
+    if (!library)
+        return nullptr;
+    void* symbol = dlsym(library, name);
+    dlclose(library);
+    return symbol;
+}
+
 std::string VELDefaultModulePath() {
     if (const char* configured = std::getenv("VEL_DOCKING_MODULE"); configured && *configured)
         return configured;

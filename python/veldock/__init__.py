@@ -17,6 +17,7 @@ run_file and run_text run a whole scenario in a fresh host and give its outcome 
 JSON that ``veldock run --json`` writes.
 """
 
+import json
 from dataclasses import dataclass
 
 from ._veldock import Error, live_objects, load
@@ -26,30 +27,12 @@ __all__ = ["Error", "Session", "ScenarioResult", "load", "live_objects", "run_fi
            "run_text", "import_diagram"]
 
 
-def _number(value):
-    return repr(float(value)) if not float(value).is_integer() else str(int(value))
-
-
-def _numbers(values):
-    return ",".join(_number(v) for v in values)
-
-
-def _points(points):
-    return ";".join(_numbers(p) for p in points)
-
-
-def _options(type=None, box=None, pos=None, view=None, flags=()):
-    words = []
-    if type is not None:
-        words.append(f"type={type}")
-    if box is not None:
-        words.append(f"box={_numbers(box)}")
-    if pos is not None:
-        words.append(f"pos={_numbers(pos)}")
-    if view is not None:
-        words.append(f"view={view}")
-    words.extend(flags)
-    return " ".join(words)
+def _statement(op, **fields):
+    """One statement's line, written by the console's writer from its fields (None: left out)."""
+    entry = {"op": op}
+    entry.update((key, list(value) if isinstance(value, tuple) else value)
+                 for key, value in fields.items() if value is not None)
+    return _veldock.write_statements(json.dumps(entry)).rstrip("\n")
 
 
 @dataclass
@@ -121,63 +104,63 @@ class Session:
 
     # The host's diagram.
     def view(self, name, type=None):
-        self.execute(f"view {name} {_options(type=type)}")
+        self.execute(_statement("view", name=name, type=type))
 
     def symbol(self, name, type, box, pos=None, view=None, flags=()):
-        self.execute(f"symbol {name} {_options(type, box, pos, view, flags)}")
+        self.execute(_statement("symbol", name=name, type=type, box=box, pos=pos, view=view,
+                                flags=list(flags)))
 
     def port(self, name, on):
-        self.execute(f"port {name} on {on}")
+        self.execute(_statement("port", name=name, on=on))
 
     def route(self, name, start, end, points, ids=None):
-        ids_text = f" ids={';'.join(_number(i) for i in ids)}" if ids else ""
-        self.execute(f"route {name} from {start or '-'} to {end or '-'} "
-                     f"points={_points(points)}{ids_text}")
+        self.execute(_statement("route", name=name, **{"from": start, "to": end},
+                                points=[list(p) for p in points], ids=list(ids) if ids else None))
 
     def attach(self, symbol, to):
-        self.execute(f"attach {symbol} to {to}")
+        self.execute(_statement("attach", name=symbol, to=to))
 
     def drag(self, name, dx, dy):
-        self.execute(f"drag {name} by {_numbers((dx, dy))}")
+        self.execute(_statement("drag", name=name, by=[dx, dy]))
 
     # The module's calls.
     def dock(self, view):
-        self.execute(f"dock {view}")
+        self.execute(_statement("dock", name=view))
 
     def begin_move(self, name):
-        self.execute(f"begin-move {name}")
+        self.execute(_statement("begin-move", name=name))
 
     def end_move(self, name, update=True):
-        self.execute(f"end-move {name} {'update' if update else 'noupdate'}")
+        self.execute(_statement("end-move", name=name, update=bool(update)))
 
     def update_children(self, name):
-        self.execute(f"update-children {name}")
+        self.execute(_statement("update-children", name=name))
 
     def update_father(self, name):
-        self.execute(f"update-father {name}")
+        self.execute(_statement("update-father", name=name))
 
     # Undoable edits, with every docking step of the host protocol.
     def create(self, name, type, box, pos=None, view=None, flags=()):
-        self.execute(f"create {name} {_options(type, box, pos, view, flags)}")
+        self.execute(_statement("create", name=name, type=type, box=box, pos=pos, view=view,
+                                flags=list(flags)))
 
     def delete(self, name):
-        self.execute(f"delete {name}")
+        self.execute(_statement("delete", name=name))
 
     def modify(self, name, box=None, by=None):
         if (box is None) == (by is None):
             raise ValueError("modify takes either box or by")
-        change = f"box={_numbers(box)}" if box is not None else f"by {_numbers(by)}"
-        self.execute(f"modify {name} {change}")
+        self.execute(_statement("modify", name=name, box=box, by=by))
 
     def move(self, name, dx, dy):
         """Moves a symbol as one undoable edit; a container carries its docked symbols."""
         self.modify(name, by=(dx, dy))
 
     def undo(self):
-        self.execute("undo")
+        self.execute(_statement("undo"))
 
     def redo(self):
-        self.execute("redo")
+        self.execute(_statement("redo"))
 
     # Queries, from one snapshot of the module's answers.
     def snapshot(self):

@@ -1,206 +1,385 @@
-// Drives the studio page in headless Chromium: open a diagram, drag a container, draw a use
-// case, undo and redo with the keys, ask "Why here?", and time a 10,000-symbol diagram.
-// VELDOCK is the console, OUT the folder for screenshots, CHROMIUM the browser (else
-// chromium on PATH). Prints the timings; asserts behaviour only.
+// Drives the studio page in headless Chromium as a person would: drag, draw, undo, the
+// gestures of drawing tools, refusals, the view picker, and a 10,000-symbol diagram's frame
+// rate. Prints the timings; asserts behaviour only. The same steps run against `veldock serve`
+// and, with STATIC set, against the studio that needs no server, which also opens, takes
+// dropped files and saves in the page.
 import assert from "node:assert/strict";
-import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, mkdirSync, rmSync, existsSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, dirname, delimiter } from "node:path";
-import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
+import { execFileSync } from "node:child_process";
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { cleanUp, drag, dragFrameRate, grabPoint, here, launch, open, pageErrors, scratch, screenPoint, serve,
+         settled, shot, staticStudio, status, stop, symbol, veldock, withKey } from "./lib.mjs";
 
-const here = dirname(fileURLToPath(import.meta.url));
-const veldock = process.env.VELDOCK;
-const out = process.env.OUT || join(here, "screenshots");
-assert.ok(veldock && existsSync(veldock), "set VELDOCK to the veldock binary");
-mkdirSync(out, { recursive: true });
+const browser = await launch();
+const near = (a, b, tolerance = 1e-3) => Math.abs(a - b) < tolerance;
+const revision = (page) => page.evaluate(() => window.studio.diagram.revision);
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const folder of (process.env.PATH || "").split(delimiter))
-    for (const name of ["chromium", "chromium-browser"])
-      if (existsSync(join(folder, name))) return join(folder, name);
-  throw new Error("no chromium on PATH; set CHROMIUM");
+async function step(name, body) {
+  await body();
+  assert.deepEqual(pageErrors, [], name);
+  console.log("ok - " + name);
 }
 
-const running = new Set();
-const pageErrors = [];
-
-// Starts `veldock serve FILE --port 0` and resolves with its address once it prints it.
-function serve(file) {
-  const child = spawn(veldock, ["serve", file, "--port", "0"], { stdio: ["ignore", "pipe", "inherit"] });
-  running.add(child);
-  return new Promise((resolve, reject) => {
-    let text = "";
-    child.stdout.on("data", (chunk) => {
-      text += chunk;
-      const line = text.split("\n")[0];
-      const match = /^veldock: serving (http:\/\/\S+\/)$/.exec(line);
-      if (text.includes("\n")) match ? resolve({ child, url: match[1] }) : reject(new Error(line));
-    });
-    child.on("exit", (code) => reject(new Error("veldock serve exited with " + code)));
+// Runs an action that opens a file in the static studio and waits until the page has read it.
+async function opened(page, action) {
+  await page.evaluate(() => {
+    window.openedFile = new Promise((resolve) =>
+      window.studio.events.addEventListener("opened", () => resolve(window.studio.status), { once: true }));
   });
-}
-
-// Stops the server with SIGINT and checks that it ended cleanly.
-function stop(server) {
-  return new Promise((resolve) => {
-    server.child.removeAllListeners("exit");
-    server.child.on("exit", (code, signal) => {
-      running.delete(server.child);
-      assert.equal(code, 0, "veldock serve ended with " + (signal || code));
-      resolve();
-    });
-    server.child.kill("SIGINT");
-  });
-}
-
-const profile = mkdtempSync(join(tmpdir(), "veldock-studio-"));
-const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-               "--disable-background-networking", "--disable-component-update", "--disable-sync",
-               "--user-data-dir=" + profile, "--window-size=1400,900"];
-if (process.getuid?.() === 0) flags.push("--no-sandbox");
-const browser = await puppeteer.launch({ executablePath: findChromium(), args: flags,
-                                         defaultViewport: { width: 1400, height: 900 } });
-let step = 0;
-async function shot(page, name) {
-  step += 1;
-  await page.screenshot({ path: join(out, String(step).padStart(2, "0") + "-" + name + ".png") });
-}
-
-async function symbol(page, name) {
-  return page.evaluate((n) => {
-    const s = window.studio.byName.get(n);
-    return s ? { box: s.box, father: s.father } : null;
-  }, name);
-}
-
-// Runs an action and waits until the page has drawn the server's answer to it.
-async function settled(page, action) {
-  const before = await page.evaluate(() => window.studio.settledAt || 0);
   await action();
-  await page.waitForFunction((t) => (window.studio.settledAt || 0) > t && !window.studio.busy,
-                             { timeout: 20000 }, before);
-  assert.deepEqual(pageErrors, []);
+  return page.evaluate(() => window.openedFile);
 }
 
-async function drag(page, from, to) {
-  const [x0, y0] = await page.evaluate((p) => window.studio.clientPoint(p[0], p[1]), from);
-  const [x1, y1] = await page.evaluate((p) => window.studio.clientPoint(p[0], p[1]), to);
-  await page.mouse.move(x0, y0);
-  await page.mouse.down();
-  await page.mouse.move((x0 + x1) / 2, (y0 + y1) / 2, { steps: 4 });
-  await page.mouse.move(x1, y1, { steps: 4 });
-  await page.mouse.up();
-}
+// The static studio's own files: Open, a dropped file, Save.
+async function staticFiles(page) {
+  await step("Open reads a draw.io file and shows its first page docked", async () => {
+    const [picker] = await Promise.all([page.waitForFileChooser(), page.click("#open")]);
+    const said = await opened(page, () => picker.accept([join(here, "../import/states.drawio")]));
+    assert.deepEqual(said, { text: "opened states.drawio", bad: false });
+    assert.equal(await page.$eval("#count", (e) => e.textContent), "8 symbols in States");
+    assert.equal((await symbol(page, "s1")).father, "m");
+    await shot(page, "static-open");
+  });
 
-async function open(url) {
-  const page = await browser.newPage();
-  page.on("pageerror", (error) => pageErrors.push(error));
-  await page.goto(url);
-  await page.evaluate(() => window.studio.ready);
-  assert.deepEqual(pageErrors, []);
-  return page;
+  await step("a scenario dropped on the page replaces the document", async () => {
+    const text = readFileSync(join(here, "fixture.dock"), "utf8");
+    await opened(page, () => page.evaluate((content) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([content], "fixture.dock"));
+      document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, text));
+    assert.equal(await page.$eval("#count", (e) => e.textContent), "6 symbols in main");
+    assert.equal((await symbol(page, "idle")).father, "machine");
+  });
+
+  await step("Save downloads the scenario the page holds", async () => {
+    await settled(page, () => drag(page, [650, 50], [650, 110]));
+    const folder = join(scratch, "downloads");
+    const cdp = await page.target().createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
+    await page.click("#save");
+    const saved = join(folder, "studio.dock");
+    for (let i = 0; i < 100 && !existsSync(saved); i++) await new Promise((r) => setTimeout(r, 50));
+    const text = readFileSync(saved, "utf8");
+    assert.ok(text.startsWith(readFileSync(join(here, "fixture.dock"), "utf8")), text.slice(0, 200));
+    assert.match(text, /machine/);
+  });
+
+  await step("a file that is no diagram says why and leaves the document", async () => {
+    const said = await opened(page, () => page.evaluate(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File(["<mxfile><broken"], "broken.drawio"));
+      document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }));
+    assert.ok(said.bad && said.text.startsWith("cannot open broken.drawio: cannot import broken.drawio"), said.text);
+    assert.equal(await page.$eval("#count", (e) => e.textContent), "6 symbols in main");
+  });
 }
 
 try {
   const small = await serve(join(here, "fixture.dock"));
-  const page = await open(small.url);
-  assert.equal((await symbol(page, "idle")).father, "machine");
-  await shot(page, "open");
+  const page = await open(browser, small.url);
 
-  // Drag the state by its free corner area: what is docked in it moves along.
-  const before = {};
-  for (const name of ["machine", "idle", "start"]) before[name] = (await symbol(page, name)).box;
-  await settled(page, () => drag(page, [650, 50], [650, 110]));
-  const after = {};
-  for (const name of ["machine", "idle", "start"]) after[name] = (await symbol(page, name)).box;
-  const dx = after.machine[0] - before.machine[0];
-  const dy = after.machine[2] - before.machine[2];
-  assert.ok(Math.abs(dy - 60) < 2 && Math.abs(dx) < 2, `machine moved by ${dx},${dy}`);
-  // Docked symbols move by the same displacement (in single precision).
-  const near = (a, b) => Math.abs(a - b) < 1e-3;
-  for (const name of ["idle", "start"])
-    assert.ok(near(after[name][0] - before[name][0], dx) && near(after[name][2] - before[name][2], dy),
-              name + " moved along with machine");
-  // The tree panel lists both under the state once it is opened down to one of them.
-  await page.evaluate(() => window.studio.select("start"));
-  const under = await page.$$eval('#tree details[data-name="machine"] .name',
-                                  (labels) => labels.map((l) => l.dataset.name));
-  assert.deepEqual(under.sort(), ["idle", "machine", "start"]);
-  await shot(page, "drag-container");
+  await step("the page opens on the diagram and counts the view's symbols", async () => {
+    assert.equal((await symbol(page, "idle")).father, "machine");
+    assert.equal(await page.$eval("#count", (e) => e.textContent), "6 symbols in main");
+    assert.ok(await page.$('link[rel="icon"]'), "a favicon");
+    await shot(page, "open");
+  });
 
-  // Draw a use case inside the system.
-  await page.click('[data-tool="usecase"]');
-  await settled(page, () => drag(page, [150, 20], [260, 60]));
-  const drawn = await symbol(page, "uc1");
-  assert.ok(drawn, "a use case uc1 was created");
-  assert.equal(drawn.father, "shop");
-  await page.click('[data-tool="select"]');
-  await shot(page, "draw-use-case");
+  await step("dragging a container moves what is docked in it, answered as a change", async () => {
+    const before = {};
+    for (const name of ["machine", "idle", "start"]) before[name] = (await symbol(page, name)).box;
+    await settled(page, () => drag(page, [650, 50], [650, 110]));
+    const after = {};
+    for (const name of ["machine", "idle", "start"]) after[name] = (await symbol(page, name)).box;
+    const dx = after.machine[0] - before.machine[0];
+    const dy = after.machine[2] - before.machine[2];
+    assert.ok(Math.abs(dy - 60) < 2 && Math.abs(dx) < 2, `machine moved by ${dx},${dy}`);
+    for (const name of ["idle", "start"])
+      assert.ok(near(after[name][0] - before[name][0], dx) && near(after[name][2] - before[name][2], dy),
+                name + " moved along with machine");
+    assert.ok(await page.evaluate(() => window.studio.lastAnswerBytes < 4000), "the answer carries the change only");
+    await page.evaluate(() => window.studio.select("start"));
+    const under = await page.$$eval('#tree details[data-name="machine"] .name', (l) => l.map((e) => e.dataset.name));
+    assert.deepEqual(under.sort(), ["idle", "machine", "start"]);
+    await shot(page, "drag-container");
+  });
 
-  // Undo and redo with the keys.
-  await settled(page, () => page.keyboard.down("Control").then(() => page.keyboard.press("z"))
-                                .then(() => page.keyboard.up("Control")));
-  assert.equal(await symbol(page, "uc1"), null, "undo took the use case out");
-  await shot(page, "undo");
-  await settled(page, () => page.keyboard.down("Control").then(() => page.keyboard.press("y"))
-                                .then(() => page.keyboard.up("Control")));
-  assert.equal((await symbol(page, "uc1")).father, "shop", "redo brought it back into shop");
-  await shot(page, "redo");
+  await step("a use case drawn inside the system docks in it; the keys undo and redo it", async () => {
+    await page.click('[data-tool="usecase"]');
+    await settled(page, () => drag(page, [150, 20], [260, 60]));
+    assert.equal((await symbol(page, "uc1")).father, "shop");
+    await page.click('[data-tool="select"]');
+    await shot(page, "draw-use-case");
+    await settled(page, () => withKey(page, "Control", () => page.keyboard.press("z")));
+    assert.equal(await symbol(page, "uc1"), null, "undo took the use case out");
+    await settled(page, () => withKey(page, "Control", () => page.keyboard.press("y")));
+    assert.equal((await symbol(page, "uc1")).father, "shop", "redo brought it back into shop");
+  });
 
-  // "Why here?" for the new use case.
-  await page.evaluate(() => window.studio.select("uc1"));
-  await page.click("#whyhere");
-  await page.waitForFunction(() => window.studio.explained && window.studio.explained.symbol === "uc1");
-  const why = await page.evaluate(() => window.studio.explained);
-  assert.equal(why.endsAt, "shop");
-  assert.ok((await page.$eval("#why", (e) => e.textContent)).includes("takes it"));
-  await shot(page, "why-here");
+  await step("Why here? names the walk in words", async () => {
+    await page.evaluate(() => window.studio.select("uc1"));
+    await page.click("#whyhere");
+    await page.waitForFunction(() => window.studio.explained && window.studio.explained.symbol === "uc1");
+    const text = await page.$eval("#why", (e) => e.textContent);
+    assert.ok(text.includes("takes it"), text);
+    assert.ok(text.includes("the view takes every symbol") && !/\d{12,}/.test(text), text);
+    await shot(page, "why-here");
+  });
+
+  await step("a symbol docked nowhere is drawn over the container it lies on, and says why", async () => {
+    await page.click('[data-tool="symbol"]');
+    await settled(page, () => drag(page, [430, 150], [470, 180]));
+    await page.click('[data-tool="select"]');
+    const loose = await symbol(page, "sym1");
+    assert.equal(loose.father, null);
+    assert.equal(loose.docks, false);
+    const said = await status(page);
+    assert.ok(!said.bad && said.text.includes("does not dock"), said.text);
+    const order = await page.evaluate(() => window.studio.view() && [...window.studio.view().order].map((s) => s.name));
+    assert.ok(order.indexOf("sym1") > order.indexOf("machine"), "drawn after the container under it");
+    const [x, y] = await screenPoint(page, [450, 165]);
+    const pixel = await page.evaluate(([px, py]) => {
+      const rect = document.getElementById("canvas").getBoundingClientRect();
+      return [...document.getElementById("canvas").getContext("2d").getImageData(px - rect.left, py - rect.top, 1, 1).data];
+    }, [x, y]);
+    assert.deepEqual(pixel.slice(0, 3), [0xee, 0xee, 0xee], "the undocked symbol's fill is on top");
+    await page.evaluate(() => window.studio.select("sym1"));
+    await page.click("#whyhere");
+    await page.waitForFunction(() => window.studio.explained && window.studio.explained.symbol === "sym1");
+    assert.ok((await page.$eval("#why", (e) => e.textContent)).includes("does not dock"));
+    await shot(page, "undocked-on-top");
+  });
+
+  await step("a refused statement is shown as an error", async () => {
+    await settled(page, () => page.evaluate(() => window.studio.send([{ op: "delete", name: "nosuch" }], "delete nosuch")));
+    const said = await status(page);
+    assert.ok(said.bad && said.text.includes("refused") && said.text.includes("nosuch"), said.text);
+    assert.equal(await page.$eval("#status", (e) => e.className), "bad");
+    await shot(page, "refusal");
+  });
+
+  await step("a drag that changes a father says so", async () => {
+    const browse = (await symbol(page, "browse")).box;
+    await page.evaluate(() => window.studio.select(null));
+    await settled(page, () => drag(page, [browse[0] + 5, browse[2] + 5], [browse[0] + 255, browse[2] + 5]));
+    assert.equal((await symbol(page, "browse")).father, "main");
+    const said = await status(page);
+    assert.ok(said.text.startsWith("browse: shop \u2192 main, touches shop's right border"), said.text);
+    await settled(page, () => withKey(page, "Control", () => page.keyboard.press("z")));
+    assert.equal((await symbol(page, "browse")).father, "shop");
+  });
+
+  await step("shift-click and the marquee select several; they move as one edit and undo as one", async () => {
+    await page.evaluate(() => window.studio.select(null));
+    const browse = (await symbol(page, "browse")).box;
+    const order = (await symbol(page, "order")).box;
+    const [bx, by] = await screenPoint(page, [browse[0] + 5, browse[2] + 5]);
+    const [ox, oy] = await screenPoint(page, [order[0] + 5, order[2] + 5]);
+    await page.mouse.click(bx, by);
+    await withKey(page, "Shift", () => page.mouse.click(ox, oy));
+    assert.deepEqual(await page.evaluate(() => [...window.studio.selection].sort()), ["browse", "order"]);
+    const before = await revision(page);
+    await settled(page, () => drag(page, [order[0] + 5, order[2] + 5], [order[0] + 15, order[2] + 5]));
+    assert.equal(await revision(page), before + 1, "one post");
+    assert.ok(near((await symbol(page, "browse")).box[0], browse[0] + 10, 0.5));
+    assert.ok(near((await symbol(page, "order")).box[0], order[0] + 10, 0.5));
+    await settled(page, () => withKey(page, "Control", () => page.keyboard.press("z")));
+    assert.ok(near((await symbol(page, "browse")).box[0], browse[0]) && near((await symbol(page, "order")).box[0], order[0]),
+              "one undo took both back");
+    await page.evaluate(() => window.studio.select(null));
+    await drag(page, [-5, 130], [130, 190]);
+    assert.deepEqual(await page.evaluate(() => [...window.studio.selection].sort()), ["browse"]);
+    await shot(page, "marquee");
+    await withKey(page, "Control", () => page.keyboard.press("a"));
+    assert.equal(await page.evaluate(() => window.studio.selection.size), await page.evaluate(() => window.studio.view().symbols.size));
+    assert.equal(await page.evaluate(() => String(window.getSelection())), "", "not the page's text");
+  });
+
+  await step("the corner handle resizes; arrows nudge; Ctrl+D duplicates; the grid snaps", async () => {
+    await page.evaluate(() => window.studio.select("idle"));
+    const idle = (await symbol(page, "idle")).box;
+    await settled(page, () => drag(page, [idle[1], idle[3]], [idle[1] + 30, idle[3] + 20]));
+    const grown = (await symbol(page, "idle")).box;
+    assert.ok(near(grown[1], idle[1] + 30, 1) && near(grown[3], idle[3] + 20, 1), "resized to " + grown);
+    await settled(page, () => page.keyboard.press("ArrowRight"));
+    assert.ok(near((await symbol(page, "idle")).box[0], grown[0] + 1));
+    await settled(page, () => withKey(page, "Shift", () => page.keyboard.press("ArrowUp")));
+    assert.ok(near((await symbol(page, "idle")).box[2], grown[2] + 10));
+    await settled(page, () => withKey(page, "Control", () => page.keyboard.press("d")));
+    const copy = await page.evaluate(() => [...window.studio.selection][0]);
+    assert.notEqual(copy, "idle");
+    assert.equal((await symbol(page, copy)).type, "VELSMState");
+    await page.click("#grid");
+    const box = (await symbol(page, copy)).box;
+    await settled(page, () => drag(page, [box[0] + 3, box[2] + 3], [box[0] + 40.7, box[2] + 13.2]));
+    const snapped = (await symbol(page, copy)).box;
+    assert.ok(snapped[0] % 10 === 0 && snapped[2] % 10 === 0, "on the grid: " + snapped);
+    await page.click("#grid");
+    await shot(page, "resize-nudge-duplicate");
+  });
+
+  await step("Escape cancels a drag", async () => {
+    const before = await revision(page);
+    const idle = (await symbol(page, "idle")).box;
+    await page.evaluate(() => window.studio.select(null));
+    await drag(page, [idle[0] + 5, idle[2] + 5], [idle[0] + 60, idle[2] + 5], { release: false });
+    await page.keyboard.press("Escape");
+    await page.mouse.up();
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 200)));
+    assert.equal(await revision(page), before);
+    assert.deepEqual((await symbol(page, "idle")).box, idle);
+  });
+
+  await step("the wheel pans, Ctrl+wheel zooms, space-drag and middle-drag pan, f fits", async () => {
+    const camera = () => page.evaluate(() => window.studio.camera());
+    const [cx, cy] = await screenPoint(page, [350, 100]);
+    await page.mouse.move(cx, cy);
+    const start = await camera();
+    await page.mouse.wheel({ deltaY: 120 });
+    const panned = await camera();
+    assert.ok(panned.y < start.y && panned.scale === start.scale, "the wheel pans down");
+    const underPointer = () => page.evaluate(([x, y]) => {
+      const c = window.studio.camera();
+      const rect = document.getElementById("overlay").getBoundingClientRect();
+      return [(x - rect.left) / c.scale + c.x, (c.height - (y - rect.top)) / c.scale + c.y];
+    }, [cx, cy]);
+    const [wx0, wy0] = await underPointer();
+    await withKey(page, "Control", () => page.mouse.wheel({ deltaY: -100 }));
+    const zoomed = await camera();
+    assert.ok(zoomed.scale > panned.scale, "Ctrl+wheel zooms in");
+    const [wx, wy] = await underPointer();
+    assert.ok(near(wx, wx0) && near(wy, wy0), "the point under the pointer stays");
+    await withKey(page, " ", () => drag(page, [350, 100], [300, 100]));
+    assert.ok((await camera()).x > zoomed.x, "space-drag pans");
+    const beforeMiddle = await camera();
+    await drag(page, [300, 100], [300, 60], { button: "middle" });
+    assert.ok((await camera()).y > beforeMiddle.y, "middle-drag pans");
+    await page.click("#zoomin");
+    assert.ok((await camera()).scale > beforeMiddle.scale);
+    await page.keyboard.press("f");
+    const fitted = await camera();
+    await withKey(page, "Control", () => withKey(page, "Shift", () => page.keyboard.press("H")));
+    assert.deepEqual(await camera(), fitted, "Ctrl+Shift+H fits as f does");
+    await shot(page, "fitted");
+  });
+
+  await step("dragging past the canvas edge scrolls the view", async () => {
+    const shop = (await symbol(page, "shop")).box;
+    const start = await page.evaluate(() => window.studio.camera());
+    await page.evaluate(() => window.studio.select(null));
+    const [x, y] = await screenPoint(page, [shop[0] + 5, shop[2] + 5]);
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    const rect = await page.$eval("#overlay", (e) => e.getBoundingClientRect().toJSON());
+    await page.mouse.move(rect.left + 3, y, { steps: 6 });
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
+    assert.ok((await page.evaluate(() => window.studio.camera())).x < start.x, "scrolled left");
+    await page.keyboard.press("Escape");
+    await page.mouse.up();
+    await page.keyboard.press("f");
+  });
+
+  await step("the routes toggle hides the routes", async () => {
+    await page.click("#routes");
+    assert.equal(await page.evaluate(() => window.studio.showRoutes), false);
+    await shot(page, "no-routes");
+    await page.click("#routes");
+    assert.equal(await page.evaluate(() => window.studio.showRoutes), true);
+  });
+
+  await step("the view picker shows another view", async () => {
+    await settled(page, () => page.evaluate(() => window.studio.send([
+      { op: "view", name: "second", type: "ZULMemDIFView" },
+      { op: "create", name: "lonely", type: "VELUseCaseSystem", box: [0, 100, 0, 50], view: "second" }], "add a view")));
+    assert.equal(await page.$eval("#views", (e) => e.hidden), false);
+    await page.select("#views", "second");
+    // The status bar is written once the view is drawn, a frame after the switch.
+    await page.waitForFunction(() => window.studio.viewName === "second" && window.studio.view().symbols.has("lonely") &&
+      document.querySelector("#count").textContent === "1 symbols in second");
+    await shot(page, "second-view");
+    await page.select("#views", "main");
+    await page.waitForFunction(() => window.studio.viewName === "main");
+  });
+
+  await step("the window resized resizes the canvas", async () => {
+    await page.setViewport({ width: 900, height: 600 });
+    await page.waitForFunction(() => document.getElementById("canvas").width === document.getElementById("canvas").clientWidth);
+    const width = await page.$eval("#canvas", (e) => e.width);
+    assert.ok(width < 900 && width > 300, "canvas " + width);
+    await page.keyboard.press("f");
+    await shot(page, "resized");
+    await page.setViewport({ width: 1400, height: 900 });
+  });
+
+  if (staticStudio) await staticFiles(page);
+  if (!staticStudio) await step("a server that stopped is said so", async () => {
+    await stop(small);
+    await settled(page, () => page.keyboard.press("ArrowLeft").then(() => page.evaluate(() => window.studio.select("shop")))
+      .then(() => page.keyboard.press("ArrowLeft")));
+    const said = await status(page);
+    assert.ok(said.bad && said.text.includes("the studio stopped"), said.text);
+    await shot(page, "stopped");
+  });
   await page.close();
-  await stop(small);
+  if (staticStudio) await stop(small);
 
-  // 10,000 symbols: the first frame, one frame, and one drag of a container.
-  const bigFile = join(profile, "big.dock");
-  execFileSync(veldock, ["gen", "--symbols", "10000", "--seed", "3", "--output", bigFile]);
-  const big = await serve(bigFile);
-  const bigPage = await open(big.url);
-  const firstFrame = await bigPage.evaluate(() => window.studio.firstFrameAt);
-  const frame = await bigPage.evaluate(() => {
-    const start = performance.now();
-    for (let i = 0; i < 10; i++) window.studio.draw();
-    return (performance.now() - start) / 10;
+  await step("10,000 symbols: first frame, a drag's frames, and a container's drag", async () => {
+    const bigFile = join(scratch, "big.dock");
+    execFileSync(veldock, ["gen", "--symbols", "10000", "--seed", "3", "--output", bigFile]);
+    const big = await serve(bigFile);
+    const bigPage = await open(browser, big.url);
+    const firstFrame = await bigPage.evaluate(() => window.studio.firstFrameAt);
+    const frame = await bigPage.evaluate(() => {
+      const start = performance.now();
+      for (let i = 0; i < 10; i++) window.studio.draw();
+      return (performance.now() - start) / 10;
+    });
+    const target = await bigPage.evaluate(() => {
+      const v = window.studio.view();
+      const containers = [...v.children.get(v.name)].map((n) => v.symbols.get(n)).filter((s) => v.children.has(s.name));
+      containers.sort((a, b) => (b.box[1] - b.box[0]) * (b.box[3] - b.box[2]) - (a.box[1] - a.box[0]) * (a.box[3] - a.box[2]));
+      return { name: containers[0].name, box: containers[0].box, kid: [...v.children.get(containers[0].name)][0] };
+    });
+    const grab = await grabPoint(bigPage, target.name);
+    const fps = await dragFrameRate(bigPage, grab, [grab[0] + 400, grab[1] + 200], 60);
+    const kidBefore = await symbol(bigPage, target.kid);
+    await settled(bigPage, () => drag(bigPage, grab, [grab[0] + 40, grab[1]]));
+    const [answerMs, redrawMs, bytes] = await bigPage.evaluate(() => [window.studio.lastAnswerMs, window.studio.lastRedrawMs,
+                                                                        window.studio.lastAnswerBytes]);
+    assert.notEqual((await symbol(bigPage, target.kid)).box[0], kidBefore.box[0], "a docked symbol moved with " + target.name);
+    await shot(bigPage, "big-drag");
+    console.log(`studio-bench: 10000 symbols: first frame ${firstFrame.toFixed(0)} ms after navigation, ` +
+                `one full frame ${frame.toFixed(1)} ms, ${fps.toFixed(0)} fps dragging ${target.name}, ` +
+                `its drag answered in ${answerMs.toFixed(0)} ms (${bytes} bytes) and drawn ${redrawMs.toFixed(0)} ms later`);
+    await bigPage.close();
+    await stop(big);
   });
-  await shot(bigPage, "big-open");
-  // The largest container docked in the view: grabbed just inside its low corner.
-  const target = await bigPage.evaluate(() => {
-    const containers = window.studio.symbols.filter((s) => s.depth === 1 && window.studio.children.has(s.name));
-    containers.sort((a, b) => (b.box[1] - b.box[0]) * (b.box[3] - b.box[2]) - (a.box[1] - a.box[0]) * (a.box[3] - a.box[2]));
-    const s = containers[0];
-    return { name: s.name, box: s.box, kids: window.studio.children.get(s.name) };
+  await step("the file's nesting beside the docking: each differing symbol marked, its cause on hover and in Why here?", async () => {
+    const diagram = await serve(join(here, "..", "import", "groups.drawio"));
+    const filePage = await open(browser, diagram.url);
+    assert.deepEqual(await filePage.evaluate(() => window.studio.fileMarked || []), [], "nothing marked before the toggle");
+    await filePage.click("#filenesting");
+    await filePage.waitForFunction(() => (window.studio.fileMarked || []).length > 0);
+    assert.deepEqual((await filePage.evaluate(() => window.studio.fileMarked)).sort(), ["c", "d"]);
+    const c = await symbol(filePage, "c");
+    const [x, y] = await screenPoint(filePage, [(c.box[0] + c.box[1]) / 2, (c.box[2] + c.box[3]) / 2]);
+    await filePage.mouse.move(x, y);
+    const cause = "the file nests it in the view Groups: drawn over zone, which the file does not nest it in (in group over)";
+    await filePage.waitForFunction((text) => document.getElementById("overlay").title.includes(text), {}, cause);
+    await filePage.evaluate(() => window.studio.select("c"));
+    await filePage.click("#whyhere");
+    await filePage.waitForFunction(() => window.studio.explained && window.studio.explained.symbol === "c");
+    assert.ok((await filePage.$eval("#why", (e) => e.textContent)).includes(cause));
+    await shot(filePage, "file-nesting");
+    await filePage.click("#filenesting");
+    assert.deepEqual(await filePage.evaluate(() => window.studio.fileMarked), [], "the toggle takes the marks away");
+    await filePage.close();
+    await stop(diagram);
   });
-  const grab = [target.box[0] + (target.box[1] - target.box[0]) * 0.002,
-                target.box[2] + (target.box[3] - target.box[2]) * 0.002];
-  const kidBefore = await symbol(bigPage, target.kids[0]);
-  const dragStart = Date.now();
-  await settled(bigPage, () => drag(bigPage, grab, [grab[0] + 40, grab[1]]));
-  await bigPage.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
-  const dragTime = Date.now() - dragStart;
-  const [answerMs, redrawMs] = await bigPage.evaluate(() => [window.studio.lastAnswerMs,
-                                                              window.studio.lastRedrawMs]);
-  const kidAfter = await symbol(bigPage, target.kids[0]);
-  assert.notEqual(kidAfter.box[0], kidBefore.box[0], "a docked symbol moved with " + target.name);
-  await shot(bigPage, "big-drag");
-  console.log(`studio-bench: 10000 symbols: first frame ${firstFrame.toFixed(0)} ms after navigation, ` +
-              `one frame ${frame.toFixed(1)} ms, drag of ${target.name} (${target.kids.length} docked) ` +
-              `${dragTime} ms from press to the redrawn answer (server ${answerMs.toFixed(0)} ms, ` +
-              `reading and drawing it ${redrawMs.toFixed(0)} ms)`);
-  await bigPage.close();
-  await stop(big);
-  console.log("studio browser tests passed; screenshots in " + out);
+
+  console.log("studio browser tests passed");
 } finally {
-  for (const child of running) child.kill("SIGKILL");
-  await browser.close();
-  rmSync(profile, { recursive: true, force: true });
+  await cleanUp(browser);
 }

@@ -198,4 +198,73 @@ INSTANTIATE_TEST_SUITE_P(Walks, BothWalks, testing::Values(false, true),
                              return std::string(info.param ? "Indexed" : "Strict");
                          });
 
+// The indexed walk's grid of the view's symbols follows the host's changes between updates; a
+// symbol put back elsewhere than the place it left changes the order in which an update docks
+// what it finds, and both walks dock in the view's order.
+class ReturnedSymbol : public BothWalks {};
+
+TEST_P(ReturnedSymbol, UpdateDocksInTheViewsOrderWhereverTheSymbolCameBack) {
+    VELDifSymbol* big = State({0, 100, 0, 100});
+    VELDifSymbol* a = UseCase({200, 210, 200, 210});
+    VELDifSymbol* b = UseCase({300, 310, 300, 310});
+    DockAll();
+    Container(big)->UpdateChildren();
+    Container(big)->UpdateChildren();
+    for (const bool samePlace : {true, false}) {
+        SCOPED_TRACE(samePlace ? "back at its place" : "appended");
+        const int place = View->RemoveSymbol(a);
+        ASSERT_EQ(View->InsertSymbol(a, samePlace ? place : 0), S_OK);
+        a->SetBox({10, 20, 10, 20});
+        b->SetBox({30, 40, 30, 40});
+        Container(big)->UpdateChildren();
+        EXPECT_EQ(Containees(Container(big)),
+                  samePlace ? (std::vector{Host(a), Host(b)}) : (std::vector{Host(b), Host(a)}));
+        a->SetBox({200, 210, 200, 210});
+        b->SetBox({300, 310, 300, 310});
+        Container(big)->UpdateChildren();
+        ASSERT_TRUE(Containees(Container(big)).empty());
+    }
+}
+
+// Two symbols taken out and put back at the places they left: in the reverse order the view's
+// list is as it was; in the same order the second comes back ahead of the first.
+TEST_P(ReturnedSymbol, UpdateDocksInTheViewsOrderAfterTwoReturns) {
+    VELDifSymbol* big = State({0, 100, 0, 100});
+    VELDifSymbol* a = UseCase({200, 210, 200, 210});
+    VELDifSymbol* b = UseCase({300, 310, 300, 310});
+    DockAll();
+    Container(big)->UpdateChildren();
+    for (const bool reverse : {true, false}) {
+        SCOPED_TRACE(reverse ? "put back in the reverse order" : "put back in the same order");
+        const int placeOfA = View->RemoveSymbol(a);
+        const int placeOfB = View->RemoveSymbol(b);
+        if (reverse) {
+            ASSERT_EQ(View->InsertSymbol(b, placeOfB), S_OK);
+            ASSERT_EQ(View->InsertSymbol(a, placeOfA), S_OK);
+        } else {
+            ASSERT_EQ(View->InsertSymbol(a, placeOfA), S_OK);
+            ASSERT_EQ(View->InsertSymbol(b, placeOfB), S_OK);
+        }
+        a->SetBox({10, 20, 10, 20});
+        b->SetBox({30, 40, 30, 40});
+        Container(big)->UpdateChildren();
+        EXPECT_EQ(Containees(Container(big)),
+                  reverse ? (std::vector{Host(a), Host(b)}) : (std::vector{Host(b), Host(a)}));
+        a->SetBox({200, 210, 200, 210});
+        b->SetBox({300, 310, 300, 310});
+        Container(big)->UpdateChildren();
+        ASSERT_TRUE(Containees(Container(big)).empty());
+        if (!reverse)
+            return;
+        // The list is big a b again for the next round.
+        ASSERT_EQ(View->RemoveSymbol(a), 2);
+        ASSERT_EQ(View->InsertSymbol(a, 2), S_OK);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, ReturnedSymbol, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Indexed" : "Strict");
+                         });
+
 }  // namespace

@@ -6,7 +6,7 @@
 #   extensions/        those, docking/ and extensions/;
 #   undo/              the contract headers, docking/, undo/ and platform/host/Undo.h;
 #   services/          the contract headers, docking/, undo/, services/ and platform/host/Undo.h;
-#   the hosts (support/, tools/, tests/, bench/, examples/, python/) anything;
+#   the hosts (support/, tools/, tests/, bench/, examples/, python/, js/) anything;
 #   a folder's internal/ headers only from inside that folder;
 #   a C++ file in a folder with no rule is reported too, so that a new folder gets one.
 # An include is resolved as the compiler finds it: a quoted one beside the including file first,
@@ -29,14 +29,14 @@ set(contract platform/runtime/ platform/host/DiagramModel.h platform/host/Schema
 # The folders with a rule, the more specific first; may_<folder> is what its code may include
 # ("*": anything), a path ending in / standing for every file below it.
 set(rule_folders platform/runtime/ platform/host/ docking/ extensions/ undo/ services/
-    support/ tools/ tests/ bench/ examples/ python/)
+    support/ tools/ tests/ bench/ examples/ python/ js/)
 set(may_platform/runtime/ platform/runtime/)
 set(may_platform/host/ platform/)
 set(may_docking/ ${contract} docking/)
 set(may_extensions/ ${contract} docking/ extensions/)
 set(may_undo/ ${contract} docking/ undo/ platform/host/Undo.h)
 set(may_services/ ${contract} docking/ undo/ services/ platform/host/Undo.h)
-foreach(host support/ tools/ tests/ bench/ examples/ python/)
+foreach(host support/ tools/ tests/ bench/ examples/ python/ js/)
   set(may_${host} "*")
 endforeach()
 

@@ -166,7 +166,7 @@ TEST(ExplainCommand, PrintsTheWalkAndRefusesUnknownNames) {
     const std::string tour = std::string(EXAMPLES_DIR) + "/tour.dock";
     EXPECT_EQ(OutputOf({"explain", tour, "browse"}, exitCode),
               "why browse is docked in shop (view main):\n"
-              "  main (view, area 4611686018427387904): takes it\n"
+              "  main (the view): takes every symbol it holds\n"
               "    payments (area 9000): refuses: sticks out on the top; touches the left border\n"
               "    shop (area 24000): takes it\n"
               "  the walk ends at shop, its father\n");

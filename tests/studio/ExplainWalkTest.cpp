@@ -1,6 +1,7 @@
 // The docking walk replayed on a snapshot: where it ends and why each container refused.
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 
 #include "explain/Explain.h"
@@ -34,6 +35,7 @@ protected:
         executor.Run(parsed.Program);
         ASSERT_EQ(executor.FailedCount() + executor.ErrorCount(), 0) << diagnostics.str();
         Snapshot = executor.Snapshot();
+        AddFileAttributes(Snapshot, parsed.Program);
         Refusing = RefusingContainers(parsed.Program);
     }
 
@@ -167,6 +169,29 @@ TEST_F(ExplainWalk, StaleDockingIsShownAgainstTheWalk) {
     std::ostringstream text;
     WriteExplanation(why, text);
     EXPECT_NE(text.str().find("stale"), std::string::npos) << text.str();
+}
+
+// A kind the module docks nowhere is said to be one, not explained by a walk that refused it;
+// symbols are named by their labels, and the view's area is never printed.
+TEST_F(ExplainWalk, APlainSymbolIsAKindNotDockedAndLabelsNameSymbols) {
+    Run(std::string(Nested) +
+        "symbol a type=VELUseCase box=15,35,15,35 label=\"Pay the bill\"\n"
+        "create plain type=VELSchSymbolInstance box=15,20,15,20 view=main\ndock main\n");
+    const Explanation plain = Why("plain");
+    EXPECT_FALSE(plain.Docks);
+    EXPECT_TRUE(plain.Offers.empty());
+    std::ostringstream plainText;
+    WriteExplanation(plain, plainText);
+    EXPECT_NE(plainText.str().find("a kind the module does not dock"), std::string::npos)
+        << plainText.str();
+    EXPECT_EQ(plainText.str().find("stale"), std::string::npos) << plainText.str();
+
+    std::ostringstream text;
+    WriteExplanation(Why("a"), text);
+    EXPECT_NE(text.str().find("why \"Pay the bill\" (a) is docked in"), std::string::npos)
+        << text.str();
+    EXPECT_NE(text.str().find("main (the view): takes every symbol"), std::string::npos);
+    EXPECT_FALSE(std::regex_search(text.str(), std::regex("[0-9]{12}"))) << text.str();
 }
 
 }  // namespace

@@ -123,6 +123,12 @@ TEST_F(StudioApi, ASyntaxErrorAnswers400AndChangesNothing) {
     }
     // The first bad post's `create` did not run: its name is still free.
     EXPECT_EQ(PostOk("create b type=VELUseCase box=20,30,20,30\n")["results"][0]["name"], "S_OK");
+    // Nor do the view and names of a piece that fails further down stay declared.
+    ASSERT_EQ(Post("view second\nsymbol z type=VELUseCase box=1,2,1,2\nmodify z by @\n")->status,
+              400);
+    const json after = PostOk("symbol z type=VELUseCase box=1,2,1,2\n");
+    ASSERT_EQ(after["diagram"]["files"][0]["views"].size(), 1u);
+    EXPECT_EQ(Fathers(after["diagram"]).count("z"), 1u) << "z lies in main";
     auto json_body = Client->Post("/api/statements", "{\"statements\": 3}", "application/json");
     ASSERT_TRUE(json_body);
     EXPECT_EQ(json_body->status, 400);

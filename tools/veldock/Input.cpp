@@ -155,4 +155,9 @@ std::string OutputPathProblem(const std::string& option, const std::string& path
     return {};
 }
 
+void AddImportedParts(FileSnapshot& snapshot, const LoadedInput& input) {
+    for (const auto& part : input.Imported.Parts)
+        snapshot.Parts.push_back({part.Id, part.Label, part.Owner});
+}
+
 }  // namespace veldock

@@ -10,6 +10,7 @@
 
 #include "import/Diagram.h"
 #include "import/Scenario.h"
+#include "output/Snapshot.h"
 
 namespace veldock {
 
@@ -33,6 +34,9 @@ struct LoadedInput {
 };
 bool LoadInput(const std::string& path, import::ContainerRule rule, LoadedInput& input,
                std::string& error);
+
+// Adds the shapes the import took as parts of others to the snapshot of the file's run.
+void AddImportedParts(FileSnapshot& snapshot, const LoadedInput& input);
 
 // Empty when the file name says a diagram file; otherwise the message that it does not.
 std::string DiagramInputProblem(const std::string& path);

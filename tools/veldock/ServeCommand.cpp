@@ -56,7 +56,7 @@ int Serve(const ServeArguments& arguments) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     StudioDocument document(*module);
-    const PostAnswer loaded = document.Post(text);
+    const PostAnswer loaded = document.Load(text);
     if (!loaded.Error.empty()) {
         std::cerr << (file.empty() ? "scenario" : file) << ":" << loaded.Error << '\n';
         return 2;

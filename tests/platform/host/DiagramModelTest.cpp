@@ -2,6 +2,7 @@
 // ports and routes, ownership and allocation failure.
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/host/DifDocument.h"
@@ -148,6 +149,48 @@ TEST(ListSymbolsTest, ReinsertionWithoutStorageLosesNoSymbol) {
     VELIDifSymbolContainer_var(view)->ListSymbols(listed);
     ASSERT_EQ(listed.Size(), 3);
     EXPECT_EQ(Symbol_var(listed[1]).GetPointer(), first);
+}
+
+// The view tells what moved the generation on since a given one: each change of a symbol in
+// order, with the place a symbol left or took in the view's list, until the document no longer
+// keeps them all.
+TEST(GeometryChangesTest, ViewGivesTheChangesSinceAGenerationInOrder) {
+    using Kind = VELIDifGeometryChanges::Kind;
+    VELDiagramBuilder b;
+    VELDifView* view = b.View();
+    VELDifSymbol* a = b.Symbol("VELUseCase", {0, 1, 0, 1});
+    VELDifSymbol* c = b.Symbol("VELUseCase", {2, 3, 2, 3});
+    b.Symbol("VELUseCase", {4, 5, 4, 5});
+    const std::uint64_t since = b.Doc()->GeometryGeneration();
+    a->SetBox({0, 2, 0, 2});
+    ASSERT_EQ(view->RemoveSymbol(c), 2);
+    ASSERT_EQ(view->InsertSymbol(c, 2), S_OK);
+    ASSERT_EQ(view->RemoveSymbol(a), 1);
+    ASSERT_EQ(view->InsertSymbol(a), S_OK);
+
+    const VELIDifGeometryChanges_var changes(view);
+    ASSERT_TRUE(changes);
+    std::vector<VELIDifGeometryChanges::Change> got;
+    ASSERT_EQ(changes->GetChangesSince(since, got), S_OK);
+    const VELBaseUnknown* const ha = VELBaseUnknown_var(static_cast<VELIDifSymbol*>(a))->GetImpl(0);
+    const VELBaseUnknown* const hc = VELBaseUnknown_var(static_cast<VELIDifSymbol*>(c))->GetImpl(0);
+    const std::vector<std::tuple<Kind, const VELBaseUnknown*, int>> expected{
+        {Kind::Geometry, ha, 0},
+        {Kind::LeftView, hc, 2},
+        {Kind::EnteredView, hc, 2},
+        {Kind::LeftView, ha, 1},
+        {Kind::EnteredView, ha, 3}};
+    std::vector<std::tuple<Kind, const VELBaseUnknown*, int>> actual;
+    for (const VELIDifGeometryChanges::Change& change : got)
+        actual.emplace_back(change.What, change.Symbol->GetImpl(0), change.Place);
+    EXPECT_EQ(actual, expected);
+
+    for (int i = 0; i < 64; ++i)
+        a->Translate(1, 0);
+    EXPECT_EQ(changes->GetChangesSince(since, got), S_FALSE);
+    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(changes->GetChangesSince(b.Doc()->GeometryGeneration() - 64, got), S_OK);
+    EXPECT_EQ(got.size(), 64u);
 }
 
 TEST(ListSymbolsTest, AppendsToWhatTheListHeld) {

@@ -92,6 +92,15 @@ Explanation Explain(const SnapshotView& view, int symbol,
     result.View = view.Name;
     result.Father = object.Father;
     result.FatherName = NameAt(view, object.Father);
+    result.LateType = object.LateType;
+    for (const SnapshotSymbol& named : view.Symbols)
+        if (!named.Label.empty())
+            result.Labels.emplace(named.Name, named.Label);
+    if (!object.Container && !object.Containee) {
+        result.Docks = false;
+        result.EndsAtName = NameAt(view, -2);
+        return result;
+    }
 
     // The view: a super container whose box must strictly enclose the symbol.
     WalkOffer top;
@@ -166,19 +175,37 @@ std::unordered_set<std::string> RefusingContainers(const Script& script) {
 }
 
 void WriteExplanation(const Explanation& explanation, std::ostream& out) {
-    out << "why " << explanation.Symbol << " is docked in " << explanation.FatherName << " (view "
-        << explanation.View << "):\n";
-    for (const WalkOffer& offer : explanation.Offers) {
-        out << std::string(2 + 2 * static_cast<std::size_t>(offer.Level), ' ') << offer.Name
-            << (offer.Level == 0 ? " (view" : " (") << (offer.Level == 0 ? ", " : "") << "area "
-            << FormatNumber(offer.Area)
-            << "): " << (offer.Took ? "takes it" : "refuses: " + offer.Reason) << '\n';
+    // A symbol by its label, with its name after it, when it has one.
+    const auto named = [&](const std::string& name) {
+        const auto label = explanation.Labels.find(name);
+        return label == explanation.Labels.end() || label->second == name
+                   ? name
+                   : "\"" + label->second + "\" (" + name + ")";
+    };
+    if (!explanation.Docks) {
+        out << named(explanation.Symbol) << " is a " << explanation.LateType
+            << ", a kind the module does not dock: no container is offered it, and it stays "
+               "docked nowhere\n";
+        return;
     }
-    out << "  the walk ends at " << explanation.EndsAtName;
+    out << "why " << named(explanation.Symbol) << " is docked in " << named(explanation.FatherName)
+        << " (view " << explanation.View << "):\n";
+    for (const WalkOffer& offer : explanation.Offers) {
+        out << std::string(2 + 2 * static_cast<std::size_t>(offer.Level), ' ');
+        // The view's box is the whole plane: its area says nothing a person can use.
+        if (offer.Level == 0)
+            out << offer.Name << " (the view): "
+                << (offer.Took ? "takes every symbol it holds" : "refuses: " + offer.Reason);
+        else
+            out << named(offer.Name) << " (area " << FormatNumber(offer.Area)
+                << "): " << (offer.Took ? "takes it" : "refuses: " + offer.Reason);
+        out << '\n';
+    }
+    out << "  the walk ends at " << named(explanation.EndsAtName);
     if (explanation.EndsAt == explanation.Father)
         out << (explanation.Father == -2 ? ": docked nowhere" : ", its father");
     else
-        out << ", but the module has it docked in " << explanation.FatherName
+        out << ", but the module has it docked in " << named(explanation.FatherName)
             << " (the docking is stale)";
     out << '\n';
 }

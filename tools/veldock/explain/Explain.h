@@ -18,6 +18,7 @@
 
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -46,6 +47,12 @@ struct Explanation {
     int Father = -2;
     std::string EndsAtName;  // "none" for docked nowhere
     std::string FatherName;
+    // False for a kind the module docks nowhere (it answers neither docking interface): no
+    // container is offered it, and Offers is empty.
+    bool Docks = true;
+    std::string LateType;
+    // The label of each symbol named above that has one, by name.
+    std::unordered_map<std::string, std::string> Labels;
 };
 
 struct FoundSymbol {

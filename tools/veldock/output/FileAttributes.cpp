@@ -16,6 +16,7 @@ void AddFileAttributes(FileSnapshot& snapshot, const Script& script) {
                 continue;
             symbol.Label = found->second->Label;
             symbol.FileParent = found->second->FileParent;
+            symbol.FileNote = found->second->FileNote;
         }
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "output/FileCause.h"
 #include "output/Writers.h"
 #include "script/Numbers.h"
 
@@ -119,30 +120,47 @@ void WriteView(const SnapshotView& view, std::ostream& out) {
     out << "],\"symbols\":[";
     for (std::size_t i = 0; i < view.Symbols.size(); ++i) {
         const SnapshotSymbol& symbol = view.Symbols[i];
-        const std::string father = symbol.Father >= 0    ? Quoted(view.Symbols[symbol.Father].Name)
-                                   : symbol.Father == -1 ? Quoted(view.Name)
-                                                         : "null";
-        out << (i ? "," : "") << "\n    {\"name\":" << Quoted(symbol.Name)
-            << ",\"type\":" << Quoted(symbol.LateType) << ",\"box\":" << BoxArray(symbol.Bounds)
-            << ",\"position\":[" << Number(symbol.Position.X) << "," << Number(symbol.Position.Y)
-            << "],\"father\":" << father << ",\"depth\":" << symbol.Depth
-            << ",\"label\":" << (symbol.Label.empty() ? "null" : Quoted(symbol.Label))
-            << ",\"fileParent\":"
-            << (symbol.FileParent.empty() ? "null" : Quoted(symbol.FileParent)) << "}";
+        const std::string* father = symbol.Father >= 0    ? &view.Symbols[symbol.Father].Name
+                                    : symbol.Father == -1 ? &view.Name
+                                                          : nullptr;
+        const auto difference = FileDifferenceOf(view, symbol);
+        out << (i ? "," : "") << "\n    ";
+        WriteSymbolJson(symbol, father, difference ? &difference->Cause : nullptr, out);
     }
     out << "],\"routes\":[";
     for (std::size_t i = 0; i < view.Routes.size(); ++i) {
-        const SnapshotRoute& route = view.Routes[i];
-        out << (i ? "," : "") << "\n    {\"name\":" << Quoted(route.Name) << ",\"points\":[";
-        for (std::size_t j = 0; j < route.Points.size(); ++j)
-            out << (j ? "," : "") << "[" << Number(route.Points[j].X) << ","
-                << Number(route.Points[j].Y) << "]";
-        out << "]}";
+        out << (i ? "," : "") << "\n    ";
+        WriteRouteJson(view.Routes[i], out);
     }
     out << "]}";
 }
 
 }  // namespace
+
+std::string JsonString(const std::string& text) {
+    return Quoted(text);
+}
+
+void WriteSymbolJson(const SnapshotSymbol& symbol, const std::string* father,
+                     const std::string* cause, std::ostream& out) {
+    out << "{\"name\":" << Quoted(symbol.Name) << ",\"type\":" << Quoted(symbol.LateType)
+        << ",\"box\":" << BoxArray(symbol.Bounds) << ",\"position\":[" << Number(symbol.Position.X)
+        << "," << Number(symbol.Position.Y)
+        << "],\"father\":" << (father ? Quoted(*father) : "null")
+        << ",\"docks\":" << (symbol.Container || symbol.Containee ? "true" : "false")
+        << ",\"depth\":" << symbol.Depth
+        << ",\"label\":" << (symbol.Label.empty() ? "null" : Quoted(symbol.Label))
+        << ",\"fileParent\":" << (symbol.FileParent.empty() ? "null" : Quoted(symbol.FileParent))
+        << ",\"cause\":" << (cause ? Quoted(*cause) : "null") << "}";
+}
+
+void WriteRouteJson(const SnapshotRoute& route, std::ostream& out) {
+    out << "{\"name\":" << Quoted(route.Name) << ",\"points\":[";
+    for (std::size_t j = 0; j < route.Points.size(); ++j)
+        out << (j ? "," : "") << "[" << Number(route.Points[j].X) << ","
+            << Number(route.Points[j].Y) << "]";
+    out << "]}";
+}
 
 void WriteJson(const std::vector<FileSnapshot>& files, std::ostream& out) {
     out << "{\"files\":[";

@@ -65,6 +65,11 @@ public:
     int ErrorCount() const noexcept { return Diagnostics.ErrorCount(); }
     // The result code of the last module call or undoable edit.
     HRESULT LastResultCode() const noexcept { return Results.Last(); }
+    // Every event published so far, in the scenario's spelling, without asking the module.
+    const std::vector<std::string>& Events() const noexcept {
+        static const std::vector<std::string> none;
+        return Log ? Log->Events() : none;
+    }
     // The final docking trees, geometry and event log. Asking the module for the trees may
     // run refreshes that publish events of their own.
     FileSnapshot Snapshot();

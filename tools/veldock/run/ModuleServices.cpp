@@ -1,15 +1,13 @@
 #include "run/ModuleServices.h"
 
-#include <dlfcn.h>
-
 #include "platform/runtime/ModuleLoader.h"
 
 namespace veldock {
 namespace {
 
 template <class Function>
-bool Find(void* library, const char* symbol, Function& out, std::string& error) {
-    out = reinterpret_cast<Function>(dlsym(library, symbol));
+bool Find(const VELLoadedModule& library, const char* symbol, Function& out, std::string& error) {
+    out = reinterpret_cast<Function>(VELFindModuleExport(library, symbol));
     if (out)
         return true;
     error = std::string("the docking module does not export ") + symbol;
@@ -30,10 +28,9 @@ ModuleServices LoadOnce(const std::string& requested, std::string& error) {
     }
     services.Path = module.Path;
     services.RegisteredEntries = static_cast<int>(module.Entries.size());
-    void* library = module.Handle;
-    if (!Find(library, VELSchDockingInitializeViewName, services.InitializeViewEntry, error) ||
-        !Find(library, VELSchDockingInitializeListName, services.InitializeListEntry, error) ||
-        !Find(library, VELSchDockingCreateMementoName, services.CreateMementoEntry, error))
+    if (!Find(module, VELSchDockingInitializeViewName, services.InitializeViewEntry, error) ||
+        !Find(module, VELSchDockingInitializeListName, services.InitializeListEntry, error) ||
+        !Find(module, VELSchDockingCreateMementoName, services.CreateMementoEntry, error))
         services.InitializeViewEntry = nullptr;
     return services;
 }

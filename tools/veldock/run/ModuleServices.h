@@ -4,7 +4,8 @@
 //
 // The console never links the module. The docking interfaces answer through the host's
 // runtime once the library is loaded; the services are functions of the library, found with
-// the dynamic loader.
+// the dynamic loader. The WebAssembly build links the module and finds the same names in the
+// table the module registers (platform/runtime/LinkedModule.h).
 //
 //   std::string error;
 //   const ModuleServices* module = ModuleServices::Load(error);   // null: error says why

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "script/ShortestDecimal.h"
+
 namespace veldock {
 namespace {
 
@@ -45,6 +47,53 @@ bool IsDecimal(std::string_view text) {
     return at == text.size();
 }
 
+// A decimal (of the grammar above) of at most 15 significant digits scaled by at most 10^22 is
+// exact as a double times or over an exact power of ten, and one such operation rounds
+// correctly: the value strtod gives, without its slow path (in WebAssembly its wide
+// arithmetic is emulated). Null for any other decimal.
+std::optional<double> ExactDecimal(std::string_view text) {
+    constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int scale = 0;
+    bool fraction = false;
+    std::size_t at = 0;
+    for (; at < text.size() && text[at] != 'e' && text[at] != 'E'; ++at) {
+        if (text[at] == '.') {
+            fraction = true;
+            continue;
+        }
+        if (mantissa == 0 && text[at] == '0') {
+            scale -= fraction ? 1 : 0;
+            continue;
+        }
+        if (++digits > 15)
+            return std::nullopt;
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[at] - '0');
+        scale -= fraction ? 1 : 0;
+    }
+    if (at < text.size()) {
+        int exponent = 0;
+        const char* first = text.data() + at + 1;
+        if (*first == '+')
+            ++first;
+        const auto [end, error] = std::from_chars(first, text.data() + text.size(), exponent);
+        if (error != std::errc() || end != text.data() + text.size())
+            return std::nullopt;
+        if (exponent < -400 || exponent > 400)
+            return std::nullopt;
+        scale += exponent;
+    }
+    if (mantissa == 0)
+        return 0.0;
+    if (scale < -22 || scale > 22)
+        return std::nullopt;
+    const double value = static_cast<double>(mantissa);
+    return scale < 0 ? value / powers[-scale] : value * powers[scale];
+}
+
 }  // namespace
 
 std::optional<double> ParseNumber(std::string_view text) {
@@ -60,10 +109,13 @@ std::optional<double> ParseNumber(std::string_view text) {
                         : std::numeric_limits<double>::infinity();
     if (!IsDecimal(text))
         return std::nullopt;
-    // strtod rounds overflow to infinity and underflow to zero, as a compiler reads literals.
-    const std::string copy(text);
-    const double value = std::strtod(copy.c_str(), nullptr);
-    return negative ? -value : value;
+    std::optional<double> value = ExactDecimal(text);
+    if (!value) {
+        // strtod rounds overflow to infinity and underflow to zero, as a compiler reads literals.
+        const std::string copy(text);
+        value = std::strtod(copy.c_str(), nullptr);
+    }
+    return negative ? -*value : *value;
 }
 
 std::optional<std::int64_t> ParseInteger(std::string_view text) {
@@ -100,9 +152,13 @@ std::string FormatNumber(double value) {
         return value < 0 ? "-inf" : "inf";
     if (value == 0.0)
         return "0";
+#if defined(__cpp_lib_to_chars)
     char buffer[64];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, end);
+#else
+    return ShortestDecimal(value);
+#endif
 }
 
 }  // namespace veldock

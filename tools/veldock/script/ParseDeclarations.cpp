@@ -41,6 +41,15 @@ std::string LateTypeName(ParserCore& parser) {
     return std::string(token.Text);
 }
 
+// The double-quoted string of an option.
+std::string QuotedText(ParserCore& parser, const char* option) {
+    const Token text = parser.Next();
+    if (text.Kind != TokenKind::String)
+        parser.Fail(text,
+                    "expected a double-quoted " + std::string(option) + ", got " + Describe(text));
+    return StringValue(text);
+}
+
 // An option `WORD=` of `symbol` and `create`; reads the value after the `=`. self is the name
 // the statement declares.
 struct SymbolOption {
@@ -60,13 +69,10 @@ const SymbolOption SymbolOptionRules[] = {
      }},
     {"view", [](ParserCore& parser, SymbolSpec& spec,
                 const std::string&) { spec.View = parser.DeclaredName(ViewKind); }},
-    {"label",
-     [](ParserCore& parser, SymbolSpec& spec, const std::string&) {
-         const Token text = parser.Next();
-         if (text.Kind != TokenKind::String)
-             parser.Fail(text, "expected a double-quoted label, got " + Describe(text));
-         spec.Label = StringValue(text);
-     }},
+    {"label", [](ParserCore& parser, SymbolSpec& spec,
+                 const std::string&) { spec.Label = QuotedText(parser, "label"); }},
+    {"file-note", [](ParserCore& parser, SymbolSpec& spec,
+                     const std::string&) { spec.FileNote = QuotedText(parser, "file-note"); }},
     {"file-parent",
      [](ParserCore& parser, SymbolSpec& spec, const std::string& self) {
          const Token at = parser.Peek();

@@ -49,8 +49,18 @@ ScriptParser::~ScriptParser() = default;
 ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& refuse) {
     using namespace internal;
     ParseResult result;
-    // Works on a copy, kept only when the whole piece parsed.
-    ParserCore parser = *Core;
+    // A piece that does not parse whole leaves the declarations as they were: the names it
+    // declared are taken back out and the current view put back. (A copy of the declarations
+    // would cost a large document's every post.)
+    ParserCore& parser = *Core;
+    parser.Added.clear();
+    const std::string view = parser.CurrentView;
+    const auto fail = [&](SyntaxError error) {
+        parser.Forget();
+        parser.CurrentView = view;
+        result.Error = std::move(error);
+        return result;
+    };
     int lineNumber = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -61,10 +71,8 @@ ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& re
         start = end + 1;
         ++lineNumber;
         std::vector<Token> tokens;
-        if (auto error = LexLine(line, lineNumber, tokens)) {
-            result.Error = std::move(error);
-            return result;
-        }
+        if (auto error = LexLine(line, lineNumber, tokens))
+            return fail(std::move(*error));
         if (tokens.front().Kind == TokenKind::End)
             continue;
         parser.StartLine(std::move(tokens));
@@ -74,13 +82,13 @@ ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& re
                 parser.Fail(word, "expected a statement, got " + Describe(word));
             result.Program.Statements.push_back(ParseStatement(parser, word));
         } catch (const ParseFailure& failure) {
-            result.Error = failure.Error;
-            return result;
+            return fail(failure.Error);
         }
     }
-    if (refuse && (result.Error = FirstRefused(result.Program, refuse)))
-        return result;
-    *Core = std::move(parser);
+    if (refuse)
+        if (std::optional<SyntaxError> refused = FirstRefused(result.Program, refuse))
+            return fail(std::move(*refused));
+    parser.Added.clear();
     return result;
 }
 

@@ -156,7 +156,14 @@ std::string ParserCore::NewName(ObjectKind kind) {
              "'" + name + "' is already declared at line " + std::to_string(found->second.Line));
     Next();
     Names.emplace(name, Declaration{kind, token.Pos.Line, false});
+    Added.push_back(name);
     return name;
+}
+
+void ParserCore::Forget() {
+    for (const std::string& name : Added)
+        Names.erase(name);
+    Added.clear();
 }
 
 std::string ParserCore::DeclaredName(unsigned kinds) {

@@ -24,12 +24,14 @@ std::string NameList(const std::vector<std::string>& names) {
     return text;
 }
 
-// type=, box=, pos= (when it is not the box's low corner), view= and the trait flags.
+// type=, box=, pos= (when it is not the box's low corner), view= (when it names one: else the
+// current view) and the trait flags.
 std::string SymbolText(const SymbolSpec& spec) {
     std::string text = " type=" + spec.LateType + " box=" + BoxText(spec.Bounds);
     if (spec.Position.X != spec.Bounds.Min1 || spec.Position.Y != spec.Bounds.Min2)
         text += " pos=" + PointText(spec.Position);
-    text += " view=" + spec.View;
+    if (!spec.View.empty())
+        text += " view=" + spec.View;
     const SymbolTraits& t = spec.Traits;
     const std::pair<bool, const char*> flags[] = {
         {t.Candidate, "candidate"}, {t.Veto, "veto"},  {t.KindA, "kindA"},

@@ -12,10 +12,33 @@ namespace {
 
 using nlohmann::json;
 
+// The steps remembered for answers by revision: enough for a client that missed a few answers,
+// bounded so that a long session does not grow without end.
+constexpr std::size_t MaxSteps = 256;
+constexpr std::size_t MaxHistoryBytes = 64u << 20;
+// Refreshes that reading back a step may start, each read back in turn.
+constexpr int MaxRefreshRounds = 4;
+
 // The statements that call the module or make an undoable edit, and so record a result code:
 // the kinds from Dock to Redo in the statement enumeration.
 bool RecordsResult(Op kind) {
     return kind >= Op::Dock && kind <= Op::Redo;
+}
+
+// The statements after which more changed than their names and notifications say.
+bool ChangesEverything(Op kind) {
+    return kind == Op::DeclareView || kind == Op::Dock || kind == Op::Publisher ||
+           kind == Op::Listener;
+}
+
+// The record of a step whose changes are not known one by one.
+std::shared_ptr<TouchedObjects> EverythingTouched() {
+    static const auto everything = [] {
+        auto touched = std::make_shared<TouchedObjects>();
+        touched->Everything = true;
+        return touched;
+    }();
+    return everything;
 }
 
 std::string ResultName(HRESULT code) {
@@ -48,13 +71,75 @@ StudioDocument::StudioDocument(const ModuleServices& module) {
     settings.Diagnostics = &Diagnostics;
     // The diagnostics name no file: a line number is counted in the posted text.
     Runner = std::make_unique<Executor>(module, "", settings);
+    Tracker = new ChangeTracker(Runner->Host());
+    if (Tracker)
+        VELSchHostEventPublisher::Instance().Subscribe(Tracker);
     TakeSnapshot();
 }
 
-StudioDocument::~StudioDocument() = default;
+StudioDocument::~StudioDocument() {
+    if (!Tracker)
+        return;
+    VELSchHostEventPublisher::Instance().Unsubscribe(Tracker);
+    Tracker->Release();
+}
 
-PostAnswer StudioDocument::Post(std::string_view text,
+std::shared_ptr<TouchedObjects> StudioDocument::Run(const Statement& statement) {
+    VELOmbUndoSession& session = Runner->Host().Doc().GetUndoSession();
+    const int undoBefore = session.UndoStepCount();
+    Script one;
+    one.Statements.push_back(statement);
+    Runner->Run(one);
+    // A declaration or an expectation moves no route.
+    const bool declares = statement.Kind <= Op::Attach || statement.Kind >= Op::ExpectResult;
+    auto shared =
+        std::make_shared<TouchedObjects>(Tracker ? Tracker->Take(!declares) : TouchedObjects{});
+    TouchedObjects& touched = *shared;
+    touched.Everything = touched.Everything || !Tracker || ChangesEverything(statement.Kind);
+    for (const std::string* name : {&statement.Name, &statement.Other})
+        if (!name->empty())
+            touched.Names.insert(*name);
+    touched.Names.insert(statement.Names.begin(), statement.Names.end());
+    if (statement.Kind == Op::DeclareSymbol || statement.Kind == Op::Create)
+        Known.NoteSpec(statement.Name, statement.Symbol);
+
+    // Undo and redo change what the step they replay touched.
+    const int undoAfter = session.UndoStepCount();
+    if (statement.Kind == Op::Undo && undoAfter == undoBefore - 1 && Done > 0) {
+        touched.Merge(*Undoable[--Done]);
+    } else if (statement.Kind == Op::Redo && undoAfter == undoBefore + 1 &&
+               Done < Undoable.size()) {
+        touched.Merge(*Undoable[Done++]);
+    } else if (undoAfter == undoBefore + 1 && session.RedoStepCount() == 0) {
+        Undoable.resize(Done);
+        Undoable.push_back(shared);
+        Recorded.push_back(shared);
+        ++Done;
+        // Only the last steps keep what they touched, as only the last answers are kept: an
+        // undo further back answers as a change of everything.
+        if (Done > MaxSteps)
+            Undoable[Done - MaxSteps - 1] = EverythingTouched();
+    } else if (undoAfter != undoBefore) {
+        // A history this document did not follow: every step replays as a change of everything.
+        Undoable.assign(static_cast<std::size_t>(undoAfter + session.RedoStepCount()),
+                        EverythingTouched());
+        Done = static_cast<std::size_t>(undoAfter);
+        touched.Everything = true;
+    }
+    return shared;
+}
+
+PostAnswer StudioDocument::Post(std::string_view text, std::optional<std::uint64_t> since,
                                 const ScriptParser::StatementFilter& refuse) {
+    return Answer(text, since ? Reply::Changes : Reply::Whole, since.value_or(0), refuse);
+}
+
+PostAnswer StudioDocument::Load(std::string_view text) {
+    return Answer(text, Reply::Outcome, 0, {});
+}
+
+PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint64_t since,
+                                  const ScriptParser::StatementFilter& refuse) {
     PostAnswer answer;
     std::string body(text);
     if (!body.empty() && body.back() != '\n')
@@ -67,11 +152,17 @@ PostAnswer StudioDocument::Post(std::string_view text,
         return answer;
     }
     json results = json::array();
+    std::vector<std::shared_ptr<TouchedObjects>> parts;
+    Recorded.clear();
+    std::optional<std::string> moved;
+    int moves = 0;
     for (const Statement& statement : parsed.Program.Statements) {
-        Script one;
-        one.Statements.push_back(statement);
         const int errorsBefore = Runner->ErrorCount();
-        Runner->Run(one);
+        parts.push_back(Run(statement));
+        if (statement.Kind == Op::ModifyBy || statement.Kind == Op::Drag) {
+            moved = statement.Name;
+            ++moves;
+        }
         if (!RecordsResult(statement.Kind))
             continue;
         json entry = {{"line", statement.Pos.Line}};
@@ -97,32 +188,101 @@ PostAnswer StudioDocument::Post(std::string_view text,
         (line.find(": expectation failed: ") != std::string::npos ? failures : errors)
             .push_back(line);
     }
-    const std::size_t eventsBefore = EventsSeen;
-    TakeSnapshot();
+    ++Current;
+    // One statement, the usual post, is read back from its own record without a copy.
+    TouchedObjects merged;
+    if (parts.size() != 1)
+        for (const auto& part : parts)
+            merged.Merge(*part);
+    const TouchedObjects& touched = parts.size() == 1 ? *parts.front() : merged;
+    if (touched.Everything) {
+        TakeSnapshot();
+        Remember(Current, {});
+    } else {
+        // Undoing the step changes back what the step read back, not only what it named.
+        std::unordered_set<std::string> read;
+        Remember(Current, Known.Step(Runner->Host(), touched,
+                                     moves == 1 ? moved : std::optional<std::string>(), &read));
+        // Reading a container whose docking is stale refreshes it, and what the refresh
+        // published is read back, with a fresh reading, as a step of its own.
+        for (int round = 0; Tracker && round < MaxRefreshRounds; ++round) {
+            const TouchedObjects refreshed = Tracker->Take();
+            if (refreshed.Names.empty() && refreshed.Containers.empty())
+                break;
+            Remember(Current, Known.Step(Runner->Host(), refreshed, std::nullopt, &read));
+        }
+        for (const auto& recorded : Recorded)
+            recorded->Names.insert(read.begin(), read.end());
+        SnapshotCurrent = false;
+    }
+    const std::vector<std::string>& all = Runner->Events();
     json events = json::array();
-    const std::vector<std::string>& all = Last.front().Events;
-    for (std::size_t i = std::min(eventsBefore, all.size()); i < all.size(); ++i)
+    for (std::size_t i = std::min(EventsSeen, all.size()); i < all.size(); ++i)
         events.push_back(all[i]);
-    answer.Json = "{\"diagram\":" + Diagram + ",\"events\":" + Dump(events) +
-                  ",\"results\":" + Dump(results) + ",\"failures\":" + Dump(failures) +
-                  ",\"errors\":" + Dump(errors) + "}";
+    EventsSeen = all.size();
+
+    answer.Revision = Current;
+    std::string head = "{\"revision\":" + std::to_string(Current);
+    const std::optional<std::string> steps =
+        reply == Reply::Changes ? StepsSince(since) : std::nullopt;
+    if (steps)
+        head += ",\"since\":" + std::to_string(since) + ",\"changes\":" + *steps;
+    else if (reply != Reply::Outcome)
+        head += ",\"diagram\":" + DiagramJson();
+    answer.Json = head + ",\"events\":" + Dump(events) + ",\"results\":" + Dump(results) +
+                  ",\"failures\":" + Dump(failures) + ",\"errors\":" + Dump(errors) + "}";
     return answer;
+}
+
+void StudioDocument::Remember(std::uint64_t revision, std::string json) {
+    HistoryBytes += json.size();
+    History.push_back({revision, std::move(json)});
+    while (History.size() > MaxSteps || (HistoryBytes > MaxHistoryBytes && History.size() > 1)) {
+        HistoryBytes -= History.front().Json.size();
+        History.pop_front();
+    }
+}
+
+std::optional<std::string> StudioDocument::StepsSince(std::uint64_t since) const {
+    if (since > Current)
+        return std::nullopt;
+    if (since == Current)
+        return "[]";
+    if (History.empty() || History.front().Revision > since + 1)
+        return std::nullopt;
+    std::string out = "[";
+    for (const Step& step : History) {
+        if (step.Revision <= since)
+            continue;
+        if (step.Json.empty())
+            return std::nullopt;
+        out += (out.size() > 1 ? "," : "") + step.Json;
+    }
+    return out + "]";
+}
+
+const std::string& StudioDocument::DiagramJson() {
+    if (!SnapshotCurrent)
+        TakeSnapshot();
+    return Diagram;
 }
 
 void StudioDocument::TakeSnapshot() {
     Last = {Runner->Snapshot()};
     AddFileAttributes(Last.front(), AcceptedScript);
+    Known.Reset(Last.front());
     // The diagram is written without the event log, which each post answers in part.
-    std::vector<std::string> events = std::move(Last.front().Events);
     Last.front().Events.clear();
     std::ostringstream out;
     WriteJson(Last, out);
-    Diagram = out.str();
-    Last.front().Events = std::move(events);
-    EventsSeen = Last.front().Events.size();
+    // The revision goes first, in the object the writer opens.
+    Diagram = "{\"revision\":" + std::to_string(Current) + "," + out.str().substr(1);
+    SnapshotCurrent = true;
 }
 
-std::string StudioDocument::ExplainJson(const std::string& name) const {
+std::string StudioDocument::ExplainJson(const std::string& name) {
+    if (!SnapshotCurrent)
+        TakeSnapshot();
     const FoundSymbol found = FindSymbol(Last.front(), name);
     if (!found.View)
         return {};
@@ -143,6 +303,7 @@ std::string StudioDocument::ExplainJson(const std::string& name) const {
                          {"endsAt", why.EndsAt == -2 ? json(nullptr) : json(why.EndsAtName)},
                          {"father", why.Father == -2 ? json(nullptr) : json(why.FatherName)},
                          {"agrees", why.EndsAt == why.Father},
+                         {"docks", why.Docks},
                          {"text", text.str()}};
     return Dump(answer);
 }

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <httplib.h>
 #include <netdb.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "script/StatementJson.h"
 #include "serve/EditingStatements.h"
 #include "serve/Reception.h"
+#include "serve/StudioFiles.h"
 
 namespace veldock {
-
-extern const char* const StudioPage;
 
 // The HTTP library's parsing, routing and writing, on connections that the reception gathers
 // and bounds instead of the library's own thread pool.
@@ -74,6 +76,35 @@ std::string Excerpt(const std::string& message) {
 void ReplyError(httplib::Response& response, int status, const std::string& message) {
     response.status = status;
     response.set_content(nlohmann::json({{"error", Excerpt(message)}}).dump(), JsonType);
+}
+
+// A revision as the client sends it: decimal digits only.
+std::optional<std::uint64_t> RevisionOf(const std::string& text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// The scenario lines of a post: the body as text, or a JSON body {"statements": "LINES"} or
+// {"statements": [STATEMENT...]} (script/StatementJson.h), written by the one writer.
+bool StatementsOf(const std::string& type, std::string body, std::string& text,
+                  std::string& error) {
+    if (type.rfind(JsonPrefix, 0) != 0) {
+        text = std::move(body);
+        return true;
+    }
+    const auto parsed = nlohmann::json::parse(body, nullptr, false);
+    error = "a JSON body is {\"statements\": \"LINES\"} or {\"statements\": [STATEMENT...]}";
+    if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("statements"))
+        return false;
+    const auto& statements = parsed["statements"];
+    if (statements.is_string()) {
+        text = statements.get<std::string>();
+        return true;
+    }
+    return statements.is_array() && StatementsText(statements.dump(), text, error);
 }
 
 std::string UrlHost(const std::string& host) {
@@ -184,9 +215,12 @@ void StudioServer::Route() {
         }
         return Outcome::Unhandled;
     });
-    Http->Get("/", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(StudioPage, "text/html; charset=utf-8");
-    });
+    for (std::size_t i = 0; i < StudioFileCount; ++i) {
+        const StudioFile& file = StudioFiles[i];
+        Http->Get(file.Path, [&file](const httplib::Request&, httplib::Response& response) {
+            response.set_content(file.Text, file.Type);
+        });
+    }
     Http->Get("/api/diagram", [this](const httplib::Request&, httplib::Response& response) {
         std::lock_guard<std::mutex> guard(Lock);
         response.set_content(Document.DiagramJson(), JsonType);
@@ -227,18 +261,20 @@ void StudioServer::RouteStatements() {
             return ReplyError(response, 413, "the body is larger than the limit");
         if (!whole)
             return ReplyError(response, 400, "the body did not arrive whole within the limits");
-        std::string text = std::move(body);
-        if (request.get_header_value("Content-Type").rfind(JsonPrefix, 0) == 0) {
-            const auto parsed = nlohmann::json::parse(text, nullptr, false);
-            if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("statements") ||
-                !parsed["statements"].is_string())
-                return ReplyError(response, 400, "a JSON body is {\"statements\": \"LINES\"}");
-            text = parsed["statements"].get<std::string>();
+        std::string text;
+        std::string error;
+        if (!StatementsOf(request.get_header_value("Content-Type"), std::move(body), text, error))
+            return ReplyError(response, 400, error);
+        std::optional<std::uint64_t> since;
+        if (request.has_param("since")) {
+            since = RevisionOf(request.get_param_value("since"));
+            if (!since)
+                return ReplyError(response, 400, "since is a revision number");
         }
         const ScriptParser::StatementFilter refuse =
             Options.AllowTestStatements ? ScriptParser::StatementFilter() : RefuseTestStatement;
         std::lock_guard<std::mutex> guard(Lock);
-        PostAnswer answer = Document.Post(text, refuse);
+        PostAnswer answer = Document.Post(text, since, refuse);
         if (!answer.Error.empty())
             return ReplyError(response, 400, answer.Error);
         response.set_content(std::move(answer.Json), JsonType);

@@ -1,10 +1,14 @@
 // The studio's HTTP side: the embedded page and the JSON API over one StudioDocument.
 //
 //   GET  /                  the single-page editor
-//   POST /api/statements    scenario lines (text, or JSON {"statements": "..."}); 400 with
-//                           {"error": "LINE:COL: error: ..."} and nothing changed on a
-//                           syntax error or on a statement the studio does not take
-//   GET  /api/diagram       the diagram now, in the schema of `veldock run --json`
+//   GET  /page/NAME.js      the page's script modules
+//   POST /api/statements    scenario lines (text, JSON {"statements": "..."} or JSON
+//                           {"statements": [STATEMENT...]}); 400 with {"error": "..."} and
+//                           nothing changed on a syntax error or on a statement the studio
+//                           does not take. ?since=N answers the changes after revision N
+//                           instead of the whole diagram (docs/scenarios.md)
+//   GET  /api/diagram       the diagram now, in the schema of `veldock run --json`, with its
+//                           revision
 //   GET  /api/scenario      every accepted line, as a .dock file
 //   GET  /api/explain?name= why NAME is docked where it is; 404 for an unknown name
 //

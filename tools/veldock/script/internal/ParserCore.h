@@ -71,6 +71,9 @@ public:
 
     std::string CurrentView;
     std::unordered_map<std::string, Declaration> Names;
+    // The names NewName declared since the last call of Forget, which takes them back out.
+    std::vector<std::string> Added;
+    void Forget();
 
 private:
     std::vector<Token> Tokens;

@@ -1,0 +1,20 @@
+# Writes a C++ file that defines the table of the studio page's files (serve/StudioFiles.h):
+# studio.html served at "/", every other file at "/page/NAME". Called as a script:
+# -DFOLDER=... -DFILES=a;b;... -DOUTPUT=...
+set(delimiter "veldock_embed")
+set(body "// Generated from ${FOLDER}; do not edit.\n#include \"serve/StudioFiles.h\"\n\nnamespace veldock {\n\nconst StudioFile StudioFiles[] = {\n")
+set(count 0)
+foreach(name IN LISTS FILES)
+  file(READ "${FOLDER}/${name}" text)
+  if(name STREQUAL "studio.html")
+    set(path "/")
+    set(type "text/html; charset=utf-8")
+  else()
+    set(path "/page/${name}")
+    set(type "text/javascript; charset=utf-8")
+  endif()
+  string(APPEND body "    {\"${path}\", \"${type}\", R\"${delimiter}(${text})${delimiter}\"},\n")
+  math(EXPR count "${count} + 1")
+endforeach()
+string(APPEND body "};\n\nconst std::size_t StudioFileCount = ${count};\n\n}  // namespace veldock\n")
+file(WRITE "${OUTPUT}" "${body}")

@@ -1,0 +1,179 @@
+// Draws a view on the canvas: only what the camera shows, symbols below a pixel as dots, labels
+// where they fit. While a gesture runs, the picture is drawn once into layers that each frame
+// only places: the still part and, for a move, the moving part offset by the drag.
+
+import { toScreen, cameraTransform } from "./geometry.js";
+import { drawOrder } from "./model.js";
+
+const DEPTH_COLOURS = ["#fff0f0", "#cfe3ff", "#d7f5d0", "#ffe7c2", "#f3d3f5", "#d2f2f2",
+                       "#f9d6d6", "#e6e6c8"];
+const BACKGROUND = "#fbfbfd";
+
+const DOT = [0x88, 0x88, 0x99];
+const FILLS = ["#eeeeee", ...DEPTH_COLOURS];
+const FILL_INDEX = new Map(FILLS.map((colour, i) => [colour, i]));
+const FILL_RGB = FILLS.map((c) => [1, 3, 5].map((i) => parseInt(c.slice(i, i + 2), 16)));
+
+// The small boxes (x, y, w, h, fill index, five numbers each) and the dots, written into the
+// picture's pixels at once: one call instead of one a box.
+function setPixels(context, dots, small) {
+  const { width, height } = context.canvas;
+  if (!small.length && !dots.some(Boolean)) return;
+  const image = context.getImageData(0, 0, width, height);
+  const data = image.data;
+  const put = (x, y, [r, g, b]) => {
+    const at = (y * width + x) * 4;
+    data[at] = r; data[at + 1] = g; data[at + 2] = b; data[at + 3] = 255;
+  };
+  for (let i = 0; i < small.length; i += 5) {
+    const rgb = FILL_RGB[small[i + 4]];
+    const x0 = Math.max(0, Math.floor(small[i])), y0 = Math.max(0, Math.floor(small[i + 1]));
+    const x1 = Math.min(width, Math.ceil(small[i] + small[i + 2])), y1 = Math.min(height, Math.ceil(small[i + 1] + small[i + 3]));
+    for (let y = y0; y < y1; y++) for (let x = x0; x < x1; x++) put(x, y, rgb);
+  }
+  for (let i = 0; i < dots.length; i++) if (dots[i]) put(i % width, (i / width) | 0, DOT);
+  context.putImageData(image, 0, 0);
+}
+
+function fillOf(symbol) {
+  if (symbol.father === null) return symbol.docks === false ? "#eeeeee" : DEPTH_COLOURS[0];
+  return DEPTH_COLOURS[1 + ((symbol.depth - 1) % (DEPTH_COLOURS.length - 1))];
+}
+
+// Draws the symbols (those skip leaves out, or only those keep holds) and the routes.
+// Returns the number of symbols drawn as boxes.
+export function drawScene(context, view, camera, options = {}) {
+  const { width, height } = context.canvas;
+  context.setTransform(1, 0, 0, 1, 0, 0);
+  if (options.transparent) context.clearRect(0, 0, width, height);
+  else { context.fillStyle = BACKGROUND; context.fillRect(0, 0, width, height); }
+  if (options.grid) drawGrid(context, camera, options.grid);
+  if (!view) return 0;
+  context.lineWidth = 1;
+  context.font = "11px system-ui, sans-serif";
+  context.textBaseline = "top";
+  const { skip, keep } = options;
+  const dots = new Uint8Array(width * height);
+  const small = [];
+  const { scale, x: cx, y: cy, height: bottom } = camera;
+  // The canvas's state is set only when it changes: setting it costs as much as a box.
+  let fillStyle = null;
+  let dashed = false;
+  context.strokeStyle = "#778";
+  context.setLineDash([]);
+  let drawn = 0;
+  for (const symbol of drawOrder(view)) {
+    if (skip && skip.has(symbol.name)) continue;
+    if (keep && !keep.has(symbol.name)) continue;
+    // toScreen written out: this loop runs once per symbol of the view.
+    const box = symbol.box;
+    const x0 = (box[0] - cx) * scale, x1 = (box[1] - cx) * scale;
+    const y1 = bottom - (box[2] - cy) * scale, y0 = bottom - (box[3] - cy) * scale;
+    if (!(x1 >= 0 && y1 >= 0 && x0 <= width && y0 <= height)) continue;
+    const w = x1 - x0, h = y1 - y0;
+    if (w < 1.5 && h < 1.5) {
+      const px = Math.floor(x0), py = Math.floor(y0);
+      if (px >= 0 && py >= 0 && px < width && py < height) dots[py * width + px] = 1;
+      continue;
+    }
+    drawn++;
+    const fill = fillOf(symbol);
+    // A box of a few pixels is set in the picture's pixels with the dots, over the rest.
+    if (w < 4 && h < 4) {
+      small.push(x0, y0, w, h, FILL_INDEX.get(fill));
+      continue;
+    }
+    if (fill !== fillStyle) context.fillStyle = fillStyle = fill;
+    context.fillRect(x0, y0, w, h);
+    // Below a few pixels a border would cover the box: the fill alone shows it.
+    if (w < 4 || h < 4) continue;
+    const loose = symbol.father === null;
+    if (loose !== dashed) {
+      dashed = loose;
+      context.strokeStyle = loose ? "#c44" : "#778";
+      context.setLineDash(loose ? [4, 3] : []);
+    }
+    context.strokeRect(x0 + 0.5, y0 + 0.5, w, h);
+    if (w > 34 && h > 12) {
+      context.fillStyle = fillStyle = "#223";
+      context.fillText(symbol.label || symbol.name, x0 + 3, y0 + 2, w - 6);
+    }
+  }
+  context.setLineDash([]);
+  setPixels(context, dots, small);
+  if (options.routes !== false && !keep) drawRoutes(context, view, camera);
+  return drawn;
+}
+
+function drawRoutes(context, view, camera) {
+  context.strokeStyle = "#357";
+  context.lineWidth = 1;
+  context.globalAlpha = Math.max(0.08, Math.min(0.8, camera.scale * 0.6));
+  context.beginPath();
+  for (const route of view.routes.values()) {
+    route.points.forEach(([x, y], i) => {
+      const [sx, sy] = toScreen(camera, Number(x), Number(y));
+      if (i === 0) context.moveTo(sx, sy); else context.lineTo(sx, sy);
+    });
+  }
+  context.stroke();
+  context.globalAlpha = 1;
+}
+
+// A picture drawn once, placed again for another camera or offset.
+export function makeLayer(width, height) {
+  const canvas = document.createElement("canvas");
+  canvas.width = width;
+  canvas.height = height;
+  return canvas;
+}
+
+// Places a layer drawn with camera `from` as camera `to` shows it, moved by (dx, dy) pixels.
+export function placeLayer(context, layer, from, to, dx = 0, dy = 0) {
+  const t = cameraTransform(from, to);
+  context.drawImage(layer, t.dx + dx, t.dy + dy, layer.width * t.k, layer.height * t.k);
+}
+
+export function clearTo(context, colour = BACKGROUND) {
+  context.setTransform(1, 0, 0, 1, 0, 0);
+  context.fillStyle = colour;
+  context.fillRect(0, 0, context.canvas.width, context.canvas.height);
+}
+
+// The outline of a box, in screen pixels.
+export function outline(context, camera, box, colour, width = 2, dash = []) {
+  const [x0, y1] = toScreen(camera, box[0], box[2]);
+  const [x1, y0] = toScreen(camera, box[1], box[3]);
+  context.strokeStyle = colour;
+  context.lineWidth = width;
+  context.setLineDash(dash);
+  context.strokeRect(x0, y0, x1 - x0, y1 - y0);
+  context.setLineDash([]);
+}
+
+export function handles(context, camera, box) {
+  context.fillStyle = "#000";
+  for (const [wx, wy] of [[box[0], box[2]], [box[1], box[2]], [box[0], box[3]], [box[1], box[3]]]) {
+    const [sx, sy] = toScreen(camera, wx, wy);
+    context.fillRect(sx - 4, sy - 4, 8, 8);
+  }
+}
+
+export function drawGrid(context, camera, grid) {
+  const { width, height } = context.canvas;
+  if (grid * camera.scale < 6) return;
+  context.strokeStyle = "#e4e4ee";
+  context.lineWidth = 1;
+  context.beginPath();
+  const startX = Math.floor(camera.x / grid) * grid;
+  for (let x = startX; (x - camera.x) * camera.scale <= width; x += grid) {
+    const sx = Math.round((x - camera.x) * camera.scale) + 0.5;
+    context.moveTo(sx, 0); context.lineTo(sx, height);
+  }
+  const top = camera.y + height / camera.scale;
+  for (let y = Math.floor(camera.y / grid) * grid; y <= top; y += grid) {
+    const sy = Math.round(height - (y - camera.y) * camera.scale) + 0.5;
+    context.moveTo(0, sy); context.lineTo(width, sy);
+  }
+  context.stroke();
+}
