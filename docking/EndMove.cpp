@@ -49,10 +49,11 @@ HRESULT VELISchSymbolDockingContainerAdapter::EndMove(VELBoolean updateChildren)
 }
 
 HRESULT VELISchSymbolDockingContainerAdapter::EndMove(float dx, float dy) {
-    // The host's mover and the moves made here without a publisher reposition each symbol
-    // once in the whole end of move, attached symbols moved with a sibling included.
-    const VELDifRepositionRound round;
     VELSchDockingWalkStep step(VELSchDockingWalkKind::MoveEnd, GetImpl(0), OnWalk);
+    // The host's mover and the moves made here without a publisher reposition each symbol
+    // once in the whole end of move, attached symbols moved with a sibling included. A walk
+    // that starts here is an end of move of its own, even inside another's notification.
+    const VELDifRepositionRound round(step.First());
     if (HRESULT ended; !VELContainerAdapterSteps::EnterMoveStep(*this, step, ended))
         return ended;
 

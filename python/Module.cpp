@@ -9,6 +9,7 @@
 #include "Session.h"
 #include "embed/WholeRun.h"
 #include "import/Diagram.h"
+#include "output/FileCause.h"
 #include "platform/runtime/Allocator.h"
 #include "script/StatementJson.h"
 
@@ -56,6 +57,8 @@ py::dict SnapshotDict(const FileSnapshot& snapshot) {
             entry["label"] = symbol.Label.empty() ? py::object(py::none()) : py::str(symbol.Label);
             entry["file_parent"] =
                 symbol.FileParent.empty() ? py::object(py::none()) : py::str(symbol.FileParent);
+            const auto difference = FileDifferenceOf(view, symbol);
+            entry["cause"] = difference ? py::object(py::str(difference->Cause)) : py::none();
             symbols.append(entry);
         }
         py::list topLevel;

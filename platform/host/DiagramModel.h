@@ -159,16 +159,22 @@ public:
 // one around the end of a container's move, where a symbol may be asked for both on its own and
 // as the attached symbol of a sibling; whoever repositions a symbol for a move request (the
 // host's move listener, the module's own moves without a publisher) claims it first and skips
-// it when the claim fails. Rounds nest: the outermost one spans the whole. Outside a round, and
-// when the round cannot remember one more symbol, every claim succeeds: a symbol moved twice is
-// a lesser fault than one left behind.
+// it when the claim fails. A round opened inside another joins it, unless it is opened with its
+// own claims: the end of a move that a listener makes inside another's is a move of its own,
+// and the two do not skip each other's symbols. Outside a round, and when the round cannot
+// remember one more symbol, every claim succeeds: a symbol moved twice is a lesser fault than
+// one left behind.
 class VELDifRepositionRound {
 public:
-    VELDifRepositionRound() noexcept;
+    explicit VELDifRepositionRound(bool ownClaims = false) noexcept;
     VELDifRepositionRound(const VELDifRepositionRound&) = delete;
     VELDifRepositionRound& operator=(const VELDifRepositionRound&) = delete;
     ~VELDifRepositionRound();
 
     // False when the open round repositioned the symbol (by its host object) already.
     static bool Claim(const VELBaseUnknown* symbol) noexcept;
+
+private:
+    enum class Opened { Joined, Kept, Unkept };
+    Opened Kind = Opened::Joined;
 };

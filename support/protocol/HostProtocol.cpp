@@ -109,12 +109,16 @@ HRESULT VELHostProtocol::ChangeGeometry(VELDifSymbol* symbol, Change change) con
     const VELDifDocument_var held(symbol->GetDocument());
     VELOmbUndoSession& session = held->GetUndoSession();
     session.BeginEdit();
+    const std::uint64_t before = session.RecordCount();
     // The mark comes first, so that an edit that cannot name its object changes nothing.
     HRESULT rc = MarkForRedocking(session, symbol);
-    if (VEL_SUCCEEDED(rc)) {
+    if (VEL_SUCCEEDED(rc))
         rc = change();
+    // A change the host could not make leaves no step that the next undo would take for it.
+    if (VEL_FAILED(rc))
+        session.TakeBack(before);
+    else
         Record(symbol, VELSchDockingServices::ModificationMemento);
-    }
     session.EndEdit();
     return rc;
 }

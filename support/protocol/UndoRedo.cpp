@@ -7,19 +7,31 @@
 
 namespace {
 
-// By place, not by a copy of the step: a listener inside the docking may record a step of its
-// own, which drops the replayed one.
+const VELHostRedockMark* MarkAt(const VELOmbUndoSession& session, int step, int place) {
+    return dynamic_cast<const VELHostRedockMark*>(session.MementoAt(step, place));
+}
+
+void RedockInView(const VELHandle<VELDifSymbol>& symbol) {
+    if (symbol && symbol->GetView())
+        VELHostProtocolDocking::Redock(symbol.GetPointer());
+}
+
+// The marked objects are gathered before any is docked: a listener inside the docking may
+// record a step of its own, which drops the replayed one and its marks with it. Past a list
+// that cannot grow, the rest are docked as the step still names them.
 void RedockMarked(const VELOmbUndoSession& session, int step) {
-    for (int place = 0;; ++place) {
-        const VELOmbUndoRedoMemento* memento = session.MementoAt(step, place);
-        if (!memento)
-            return;
-        const auto* mark = dynamic_cast<const VELHostRedockMark*>(memento);
-        if (!mark)
-            continue;
-        const VELHandle<VELDifSymbol> symbol(mark->Object());
-        if (symbol->GetView())
-            VELHostProtocolDocking::Redock(symbol.GetPointer());
+    VELListValVELBaseUnknown_var marked;
+    int place = 0;
+    for (; session.MementoAt(step, place); ++place) {
+        const VELHostRedockMark* mark = MarkAt(session, step, place);
+        if (mark && VEL_FAILED(marked.Append(VELBaseUnknown_var(mark->Object()->GetImpl(0)))))
+            break;
+    }
+    for (int i = 1; i <= marked.Size(); ++i)
+        RedockInView(VELHandle<VELDifSymbol>(marked[i]));
+    for (; session.MementoAt(step, place); ++place) {
+        const VELHostRedockMark* mark = MarkAt(session, step, place);
+        RedockInView(VELHandle<VELDifSymbol>(mark ? mark->Object() : nullptr));
     }
 }
 

@@ -295,8 +295,9 @@ try {
       { op: "create", name: "lonely", type: "VELUseCaseSystem", box: [0, 100, 0, 50], view: "second" }], "add a view")));
     assert.equal(await page.$eval("#views", (e) => e.hidden), false);
     await page.select("#views", "second");
-    await page.waitForFunction(() => window.studio.viewName === "second" && window.studio.view().symbols.has("lonely"));
-    assert.equal(await page.$eval("#count", (e) => e.textContent), "1 symbols in second");
+    // The status bar is written once the view is drawn, a frame after the switch.
+    await page.waitForFunction(() => window.studio.viewName === "second" && window.studio.view().symbols.has("lonely") &&
+      document.querySelector("#count").textContent === "1 symbols in second");
     await shot(page, "second-view");
     await page.select("#views", "main");
     await page.waitForFunction(() => window.studio.viewName === "main");
@@ -355,6 +356,29 @@ try {
     await bigPage.close();
     await stop(big);
   });
+  await step("the file's nesting beside the docking: each differing symbol marked, its cause on hover and in Why here?", async () => {
+    const diagram = await serve(join(here, "..", "import", "groups.drawio"));
+    const filePage = await open(browser, diagram.url);
+    assert.deepEqual(await filePage.evaluate(() => window.studio.fileMarked || []), [], "nothing marked before the toggle");
+    await filePage.click("#filenesting");
+    await filePage.waitForFunction(() => (window.studio.fileMarked || []).length > 0);
+    assert.deepEqual((await filePage.evaluate(() => window.studio.fileMarked)).sort(), ["c", "d"]);
+    const c = await symbol(filePage, "c");
+    const [x, y] = await screenPoint(filePage, [(c.box[0] + c.box[1]) / 2, (c.box[2] + c.box[3]) / 2]);
+    await filePage.mouse.move(x, y);
+    const cause = "the file nests it in the view Groups: drawn over zone, which the file does not nest it in (in group over)";
+    await filePage.waitForFunction((text) => document.getElementById("overlay").title.includes(text), {}, cause);
+    await filePage.evaluate(() => window.studio.select("c"));
+    await filePage.click("#whyhere");
+    await filePage.waitForFunction(() => window.studio.explained && window.studio.explained.symbol === "c");
+    assert.ok((await filePage.$eval("#why", (e) => e.textContent)).includes(cause));
+    await shot(filePage, "file-nesting");
+    await filePage.click("#filenesting");
+    assert.deepEqual(await filePage.evaluate(() => window.studio.fileMarked), [], "the toggle takes the marks away");
+    await filePage.close();
+    await stop(diagram);
+  });
+
   console.log("studio browser tests passed");
 } finally {
   await cleanUp(browser);

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include "import/Diagram.h"
+#include "import/FileCells.h"
 #include "import/Scenario.h"
 #include "import/WriteBack.h"
 #include "script/Parser.h"
@@ -178,26 +179,37 @@ TEST(DrawioReader, CompressedPageInflatesAndBrokenOnesAreErrors) {
     }
 }
 
-TEST(GraphmlReader, ClosedGroupTakesItsOpenBox) {
+TEST(GraphmlReader, ClosedFolderTakesItsClosedBoxAndItsContentsBecomeAPage) {
     const std::string group =
         "<node id=\"g\" yfiles.foldertype=\"folder\"><data><y:ProxyAutoBoundsNode><y:Realizers "
         "active=\"1\"><y:GroupNode><y:Geometry x=\"0\" y=\"0\" width=\"300\" height=\"200\"/>"
-        "<y:State closed=\"false\"/></y:GroupNode><y:GroupNode><y:Geometry x=\"0\" y=\"0\" "
-        "width=\"50\" height=\"20\"/><y:State closed=\"true\"/></y:GroupNode></y:Realizers>"
-        "</y:ProxyAutoBoundsNode></data><graph id=\"g:\"><node id=\"g::a\"/></graph></node>";
+        "<y:State closed=\"false\"/></y:GroupNode><y:GroupNode><y:Geometry x=\"10\" y=\"400\" "
+        "width=\"50\" height=\"20\"/><y:NodeLabel>Idle\nentry / x</y:NodeLabel><y:State "
+        "closed=\"true\"/></y:GroupNode></y:Realizers></y:ProxyAutoBoundsNode></data><graph "
+        "id=\"g:\"><node id=\"g::a\"/><edge id=\"inside\" source=\"g::a\" "
+        "target=\"g::a\"/></graph></node>";
     const ImportResult result = ReadGraphml("<graphml xmlns:y=\"y\"><graph id=\"G\">" + group +
                                             "<edge id=\"e\" source=\"g::a\" target=\"none\"/>"
                                             "</graph></graphml>");
     ASSERT_EQ(result.Error, "");
+    ASSERT_EQ(result.Read.Pages.size(), 2u);
     const auto& page = result.Read.Pages[0];
-    ASSERT_EQ(page.Shapes.size(), 2u);
+    ASSERT_EQ(page.Shapes.size(), 1u);
     EXPECT_TRUE(page.Shapes[0].Collapsed);
     EXPECT_EQ(page.Shapes[0].Kind, ShapeKind::Container);
-    EXPECT_EQ(page.Shapes[0].Bounds.Max1, 300);
-    EXPECT_EQ(page.Shapes[1].Parent, 0);
+    EXPECT_EQ(page.Shapes[0].Bounds.Min1, 10);
+    EXPECT_EQ(page.Shapes[0].Bounds.Max1, 60);
+    EXPECT_EQ(page.Shapes[0].Bounds.Min2, -420);
     ASSERT_EQ(page.Edges.size(), 1u);
-    EXPECT_EQ(page.Edges[0].Source, 1);
-    EXPECT_EQ(page.Edges[0].Target, -1);
+    EXPECT_EQ(page.Edges[0].Source, -1);  // its source lies in the folder's page
+    const auto& folder = result.Read.Pages[1];
+    EXPECT_EQ(folder.Name, "Idle");
+    EXPECT_EQ(folder.FolderPage, 0);
+    EXPECT_EQ(folder.FolderShape, 0);
+    ASSERT_EQ(folder.Shapes.size(), 1u);
+    EXPECT_EQ(folder.Shapes[0].Parent, -1);
+    ASSERT_EQ(folder.Edges.size(), 1u);
+    EXPECT_EQ(folder.Edges[0].Source, 0);
     EXPECT_NE(ReadGraphml("<graphml/>").Error, "");
     EXPECT_NE(ReadGraphml("<mxfile/>").Error, "");
 }
@@ -309,6 +321,128 @@ TEST(WriteBack, GraphmlNodesWithoutOrWithRepeatedIdsStayWhereTheyAre) {
         for (std::size_t s = 0; s < read.Read.Pages[0].Shapes.size(); ++s)
             EXPECT_EQ(again.Read.Pages[0].Shapes[s].Parent, read.Read.Pages[0].Shapes[s].Parent)
                 << id << " shape " << s;
+    }
+}
+
+// A cell whose father is its file parent is written as read: relative geometry, numbers that
+// do not survive a round trip and non-finite coordinates included. A moved relative child stays
+// a fraction of its new parent's size.
+TEST(WriteBack, DrawioCellsKeepingTheirParentAreWrittenAsRead) {
+    const std::string file = DrawioFile(
+        Vertex("frame", "1", "x=\"100\" y=\"100\" width=\"100\" height=\"100\"",
+               "style=\"container=1;\"") +
+        Vertex("big", "1", "x=\"0\" y=\"0\" width=\"400\" height=\"400\"",
+               "style=\"container=1;\"") +
+        Vertex("fraction", "frame",
+               "x=\"0.5\" y=\"0.25\" width=\"10\" height=\"10\" relative=\"1\"") +
+        Vertex("noisy", "frame",
+               "x=\"12.76\" y=\"13.430000000000007\" width=\"5\" "
+               "height=\"5\"") +
+        Vertex("lost", "1", "x=\"NaN\" y=\"inf\" width=\"5\" height=\"5\"") +
+        Vertex("moved", "frame", "x=\"0.1\" y=\"0.1\" width=\"10\" height=\"10\" relative=\"1\""));
+    const ImportResult read = ReadDrawio(file);
+    ASSERT_EQ(read.Error, "");
+    // Shapes come parents first: frame, fraction, noisy, moved, big, lost. All keep their
+    // parents (lost is docked nowhere and keeps its parent) but moved, which goes into big.
+    const auto& shapes = read.Read.Pages[0].Shapes;
+    std::vector<std::vector<int>> fathers{{}};
+    for (const auto& shape : shapes)
+        fathers[0].push_back(shape.Parent);
+    const auto index = [&](const char* id) {
+        return static_cast<int>(&ShapeWithId(read, id) - shapes.data());
+    };
+    fathers[0][index("moved")] = index("big");
+    std::string out, error;
+    ASSERT_TRUE(WriteBack(file, read.Read, fathers, out, error)) << error;
+    for (const char* kept : {"x=\"0.5\" y=\"0.25\" width=\"10\" height=\"10\" relative=\"1\"",
+                             "x=\"12.76\" y=\"13.430000000000007\"", "x=\"NaN\" y=\"inf\""})
+        EXPECT_NE(out.find(kept), std::string::npos) << kept << " lost in\n" << out;
+    // moved: at (110, 110), now a fraction of big's 400 x 400.
+    EXPECT_NE(out.find("x=\"0.275\" y=\"0.275\" width=\"10\" height=\"10\" relative=\"1\""),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(WriteBackFault(file, out, "a.drawio"), "");
+    // Fathers that would move the non-finite shape leave it where it is, too.
+    fathers[0][index("lost")] = index("big");
+    ASSERT_TRUE(WriteBack(file, read.Read, fathers, out, error)) << error;
+    EXPECT_NE(out.find("x=\"NaN\" y=\"inf\" width=\"5\" height=\"5\" as=\"geometry\""),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("id=\"lost\" vertex=\"1\" parent=\"1\""), std::string::npos) << out;
+}
+
+// A yEd label mixes text with elements: written back, a node keeps its text and layout as read,
+// whether it moves or holds the node that moves.
+TEST(WriteBack, GraphmlKeepsLabelsAndLayoutAsRead) {
+    const std::string label = "<y:NodeLabel xml:space=\"preserve\">two  spaces\n"
+                              "<y:LabelModel/>\n  <y:ModelParameter/></y:NodeLabel>";
+    const std::string file =
+        "<?xml version=\"1.0\"?>\n<graphml xmlns:y=\"y\">\n  <graph id=\"G\">\n"
+        "    <node id=\"big\"><data><y:ShapeNode><y:Geometry x=\"0\" y=\"0\" width=\"200\" "
+        "height=\"200\"/>" +
+        label +
+        "</y:ShapeNode></data></node>\n"
+        "    <node id=\"small\"><data><y:ShapeNode><y:Geometry x=\"50\" y=\"50\" width=\"20\" "
+        "height=\"20\"/>" +
+        label + "</y:ShapeNode></data></node>\n  </graph>\n</graphml>\n";
+    const ImportResult read = ReadGraphml(file);
+    ASSERT_EQ(read.Error, "");
+    std::string out, error;
+    ASSERT_TRUE(WriteBack(file, read.Read, {{-1, 0}}, out, error)) << error;
+    EXPECT_EQ(
+        out.rfind("<?xml version=\"1.0\"?>\n<graphml xmlns:y=\"y\">\n  <graph id=\"G\">\n", 0), 0u)
+        << out;
+    EXPECT_EQ(out.back(), '\n');
+    const std::size_t first = out.find(label);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find(label, first + 1), std::string::npos) << out;
+    EXPECT_EQ(WriteBackFault(file, out, "a.graphml"), "");
+    EXPECT_EQ(ReadGraphml(out).Read.Pages[0].Shapes[1].Parent, 0);
+}
+
+// The comparison of a file with its write-back finds each way of changing more than docking.
+TEST(WriteBackFault, FindsWhatDockingDoesNotChange) {
+    const std::string original = DrawioFile(
+        Vertex("frame", "1", "x=\"10\" y=\"10\" width=\"100\" height=\"100\"",
+               "style=\"container=1;\"") +
+        Vertex("a", "frame", "x=\"1.5\" y=\"2\" width=\"5\" height=\"5\"", "style=\"rounded=1;\""));
+    const auto with = [&](const std::string& from, const std::string& to) {
+        std::string written = original;
+        written.replace(written.find(from), from.size(), to);
+        return written;
+    };
+    struct Case {
+        const char* Name;
+        std::string Written;
+        const char* Fault;  // empty: none
+    };
+    const Case cases[] = {
+        {"same", original, ""},
+        {"moved with new x and y",
+         with("parent=\"frame\" style=\"rounded=1;\"><mxGeometry x=\"1.5\" y=\"2\"",
+              "parent=\"1\" style=\"rounded=1;\"><mxGeometry x=\"11.5\" y=\"12\""),
+         ""},
+        {"kept parent, noise in x", with("x=\"1.5\"", "x=\"1.5000000000000002\""),
+         "kept its parent but was changed"},
+        {"moved, style changed",
+         with("parent=\"frame\" style=\"rounded=1;\"", "parent=\"1\" style=\"\""),
+         "changed its attribute style"},
+        {"moved, width lost",
+         with("parent=\"frame\" style=\"rounded=1;\"><mxGeometry x=\"1.5\" y=\"2\" width=\"5\"",
+              "parent=\"1\" style=\"rounded=1;\"><mxGeometry x=\"1.5\" y=\"2\""),
+         "lost its attribute width"},
+        {"cell lost",
+         with(Vertex("a", "frame", "x=\"1.5\" y=\"2\" width=\"5\" height=\"5\"",
+                     "style=\"rounded=1;\""),
+              ""),
+         "'a' is lost"},
+    };
+    for (const Case& c : cases) {
+        const std::string fault = WriteBackFault(original, c.Written, "a.drawio");
+        if (std::string_view(c.Fault).empty())
+            EXPECT_EQ(fault, "") << c.Name;
+        else
+            EXPECT_NE(fault.find(c.Fault), std::string::npos) << c.Name << ": " << fault;
     }
 }
 

@@ -4,6 +4,7 @@ import pathlib
 import subprocess
 import sys
 import threading
+import time
 
 import pytest
 
@@ -80,11 +81,16 @@ def test_a_fifo_with_a_writer_is_read_to_its_end(tmp_path):
                 continue
     writer = threading.Thread(target=write)
     writer.start()
+    deadline = time.monotonic() + 60
     while True:
         try:
             result = veldock.run_file(path)
             break
         except veldock.Error as error:
             assert "no writer" in str(error)
+            assert time.monotonic() < deadline, "the reader and the writer never met"
+            # Let the writer reach its open, which then waits for the next reader: retrying
+            # at once can keep catching it between two opens.
+            time.sleep(0.01)
     writer.join()
     assert result.ok and result.expectations == 1, result.diagnostics

@@ -191,6 +191,8 @@ def test_a_diagram_file_imports_and_runs_as_the_console_does(console, tmp_path):
     symbols = {s["name"]: s for v in result.snapshot["views"] for s in v["symbols"]}
     assert any(s["label"] for s in symbols.values())
     assert all(s["file_parent"] for s in symbols.values())
+    assert symbols["t"]["cause"] == "touches the left border of m"
+    assert symbols["s1"]["cause"] is None
     assert veldock.import_diagram(diagram, containers="state") != text
     with pytest.raises(veldock.Error, match="nested, state or system"):
         veldock.import_diagram(diagram, containers="boxes")

@@ -2,6 +2,7 @@
 // document's undo session, made with the calling protocol of docs/host-integration.md, and
 // undone and redone through the protocol.
 #include <algorithm>
+#include <utility>
 
 #include "platform/runtime/Allocator.h"
 #include "tests/undo/UndoTestFixture.h"
@@ -272,6 +273,125 @@ TEST_F(HostProtocol, MovingAChildOutOfAStaleSystemKeepsOneLink) {
     ASSERT_EQ(VELTestHost().Translate(a, 300, 0), S_OK);
     EXPECT_EQ(Probe.FatherName(a), "small");
     EXPECT_EQ(Probe.LinkErrors(*B.Doc()), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A change of geometry that the host cannot make (its record finds no memory) leaves no step:
+// the next undo takes back the edit before it, not a step that changes nothing.
+TEST_F(HostProtocol, AChangeThatFailsLeavesNoStep) {
+    Add("system", "VELUseCaseSystem", {0, 100, 0, 100});
+    VELDifSymbol* a = Add("a", "VELUseCase", {10, 20, 10, 20});
+    DockView();
+    ASSERT_EQ(VELTestHost().Translate(a, 200, 0), S_OK);
+    int failed = 0;
+    for (std::uint64_t point = 0; point < 40; ++point) {
+        SCOPED_TRACE(point);
+        VELAllocator::FailAfter(point, VELAllocator::FailFromThenOn);
+        const HRESULT rc = VELTestHost().Translate(a, 1, 0);
+        VELAllocator::ClearFailure();
+        if (rc == S_OK) {
+            ASSERT_EQ(Undo(), S_OK);
+            continue;
+        }
+        ++failed;
+        EXPECT_EQ(a->Box().Min1, 210);
+        EXPECT_EQ(Session().UndoStepCount(), 1);
+        EXPECT_EQ(Session().RedoStepCount(), 0);
+    }
+    EXPECT_GT(failed, 0);
+    ASSERT_EQ(Undo(), S_OK);
+    EXPECT_EQ(a->Box().Min1, 10);
+    EXPECT_EQ(Probe.FatherName(a), "system");
+}
+
+// A listener that makes a user move of its own while the end of another move is carrying
+// symbols: each end of move repositions its own symbols once, neither skips the other's.
+class MovesAnotherContainer final : public VELSchSymbolEventListener {
+public:
+    explicit MovesAnotherContainer(VELDifSymbol* other) : Other(other) {}
+    void OnSchSymbolEvent(VELSchSymbolNotif& notification) override {
+        if (notification.GetKind() != NotifKind::DockingMove || Done)
+            return;
+        Done = true;
+        VELTestHost().UserMove(Other, 0, 20);
+    }
+
+private:
+    VELDifSymbol* Other;
+    bool Done = false;
+};
+
+TEST_F(HostProtocol, AMoveMadeInsideAnotherEndOfMoveCarriesItsSymbolsToo) {
+    View = B.View("ZULMemStateMachineDiagram");
+    VELDifSymbol* s = Add("s", "VELSMState", {0, 300, 0, 300});
+    Add("a", "VELSMState", {10, 100, 10, 100});
+    VELDifSymbol* b = Add("b", "VELSMState", {150, 250, 150, 250});
+    VELDifSymbol* w = Add("w", "VELSMInitialState", {160, 170, 160, 170});
+    DockView();
+    ASSERT_EQ(Probe.FatherName(w), "b");
+    auto* listener = new MovesAnotherContainer(b);
+    ASSERT_NE(listener, nullptr);
+    Publisher().Subscribe(listener);
+    const HRESULT rc = VELTestHost().UserMove(s, 10, 0);
+    Publisher().Unsubscribe(listener);
+    listener->Release();
+    ASSERT_EQ(rc, S_OK);
+    EXPECT_EQ(b->Box().Min1, 160);
+    EXPECT_EQ(b->Box().Min2, 170);
+    EXPECT_EQ(w->Box().Min1, 170) << "w stayed behind b";
+    EXPECT_EQ(w->Box().Min2, 180);
+    EXPECT_EQ(Probe.FatherName(w), "b");
+}
+
+}  // namespace
+
+namespace {
+
+// A listener that makes an edit of its own once, at the first notification it hears.
+class EditsOnce final : public VELSchSymbolEventListener {
+public:
+    explicit EditsOnce(VELDifSymbol* symbol) : Symbol(symbol) {}
+    void OnSchSymbolEvent(VELSchSymbolNotif&) override {
+        if (std::exchange(Done, true))
+            return;
+        VELTestHost().Translate(Symbol, 0, 0);
+    }
+
+private:
+    VELDifSymbol* Symbol;
+    bool Done = false;
+};
+
+// An edit that a listener records while the undo docks the step's objects again drops the
+// undone step from the session; every object the step named is docked again all the same.
+TEST_F(HostProtocol, AnEditInsideTheRedockingOfAnUndoLeavesNoObjectBehind) {
+    Add("left", "VELUseCaseSystem", {0, 100, 0, 100});
+    VELDifSymbol* right = Add("right", "VELUseCaseSystem", {200, 300, 0, 100});
+    VELDifSymbol* u = Add("u", "VELUseCase", {10, 20, 10, 20});
+    VELDifSymbol* v = Add("v", "VELUseCase", {210, 220, 10, 20});
+    VELDifSymbol* x = Add("x", "VELUseCase", {500, 510, 500, 510});
+    DockView();
+    Session().BeginEdit();
+    ASSERT_EQ(VELTestHost().Translate(u, 400, 0), S_OK);
+    ASSERT_EQ(VELTestHost().Translate(v, 400, 0), S_OK);
+    ASSERT_EQ(Session().EndEdit(), S_OK);
+
+    auto* listener = new EditsOnce(x);
+    ASSERT_NE(listener, nullptr);
+    Publisher().Subscribe(listener);
+    const HRESULT rc = Undo();
+    Publisher().Unsubscribe(listener);
+    listener->Release();
+    ASSERT_EQ(rc, S_OK);
+    ASSERT_EQ(Session().RedoStepCount(), 0) << "the listener's edit dropped the undone step";
+
+    ASSERT_EQ(VELTestHost().UserMove(right, 0, 5), S_OK);
+    EXPECT_EQ(v->Box().Min2, 15) << "v was left behind by its container";
+    EXPECT_EQ(Probe.FatherName(u), "left");
+    EXPECT_EQ(Probe.FatherName(v), "right");
 }
 
 }  // namespace

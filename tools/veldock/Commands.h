@@ -25,6 +25,10 @@ void AddExplainCommand(CLI::App& app, int& exitCode);
 // stopped on a signal, 2 on a usage, file or syntax error or an address it cannot bind.
 void AddServeCommand(CLI::App& app, int& exitCode);
 
+// `check FILE|DIR... [--format F] [--fix] [-j N]`: the shapes whose docking father is not
+// their file parent. 0 when none, 1 when some, 2 when a file cannot be read or written.
+void AddCheckCommand(CLI::App& app, int& exitCode);
+
 // The bundled tour scenario, built into the console.
 extern const char* const TourScenario;
 

@@ -1,12 +1,12 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 
+#include "CommandSupport.h"
 #include "Commands.h"
 #include "Input.h"
 #include "RunFile.h"
-#include "import/WriteBack.h"
 
 namespace veldock {
 namespace {
@@ -16,38 +16,6 @@ struct DockArguments {
     std::string Output;
     import::ContainerRule Rule = import::ContainerRule::Nested;
 };
-
-// Each shape's docking father as a shape index of its page (-1: the page). A symbol docked
-// nowhere keeps its parent in the file.
-std::vector<std::vector<int>> Fathers(const LoadedInput& input, const FileSnapshot& snapshot) {
-    const import::Diagram& diagram = *input.Diagram;
-    std::vector<std::vector<int>> fathers;
-    for (std::size_t p = 0; p < diagram.Pages.size(); ++p) {
-        auto& page = fathers.emplace_back();
-        const SnapshotView* view = nullptr;
-        for (const auto& candidate : snapshot.Views)
-            if (candidate.Name == input.Imported.ViewNames[p])
-                view = &candidate;
-        const auto& names = input.Imported.ShapeNames[p];
-        std::unordered_map<std::string, int> shapeOf;
-        for (std::size_t s = 0; s < names.size(); ++s)
-            shapeOf.emplace(names[s], static_cast<int>(s));
-        std::unordered_map<std::string, const SnapshotSymbol*> symbolOf;
-        if (view)
-            for (const auto& symbol : view->Symbols)
-                symbolOf.emplace(symbol.Name, &symbol);
-        for (std::size_t s = 0; s < names.size(); ++s) {
-            const auto found = symbolOf.find(names[s]);
-            int father = diagram.Pages[p].Shapes[s].Parent;
-            if (found != symbolOf.end() && found->second->Father != -2)
-                father = found->second->Father == -1
-                             ? -1
-                             : shapeOf.at(view->Symbols[found->second->Father].Name);
-            page.push_back(father);
-        }
-    }
-    return fathers;
-}
 
 int Dock(const DockArguments& arguments) {
     if (const std::string problem = DiagramInputProblem(arguments.File); !problem.empty()) {
@@ -72,12 +40,12 @@ int Dock(const DockArguments& arguments) {
     }
     FileRunSettings settings;
     settings.Snapshot = true;
-    const FileRun run = RunScenarioText(*module, arguments.File, input.Scenario, settings);
+    const FileRun run =
+        RunScenarioText(*module, arguments.File, std::move(input.Scenario), settings);
     if (run.ExitCode != 0 || !run.Snapshot)
         return run.ExitCode ? run.ExitCode : 2;
     std::string text;
-    if (!import::WriteBack(input.Bytes, *input.Diagram, Fathers(input, *run.Snapshot), text,
-                           error)) {
+    if (!WriteDockingBack(input, *run.Snapshot, text, error)) {
         std::cerr << "veldock dock: " << error << '\n';
         return 2;
     }

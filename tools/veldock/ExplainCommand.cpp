@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "Input.h"
 #include "explain/Explain.h"
+#include "output/FileCause.h"
 #include "run/Executor.h"
 #include "script/Parser.h"
 
@@ -37,7 +38,8 @@ int Explain(const ExplainArguments& arguments) {
     settings.Diagnostics = &std::cerr;
     Executor executor(*module, arguments.File, settings);
     executor.Run(parsed.Program);
-    const FileSnapshot snapshot = executor.Snapshot();
+    FileSnapshot snapshot = executor.Snapshot();
+    AddFileAttributes(snapshot, parsed.Program);
     const FoundSymbol found = FindSymbol(snapshot, arguments.Name);
     if (!found.View) {
         std::cerr << "veldock explain: no symbol named '" << arguments.Name << "' in "
@@ -46,6 +48,10 @@ int Explain(const ExplainArguments& arguments) {
     }
     WriteExplanation(Explain(*found.View, found.Symbol, RefusingContainers(parsed.Program)),
                      std::cout);
+    const SnapshotSymbol& symbol = found.View->Symbols[found.Symbol];
+    if (const auto difference = FileDifferenceOf(*found.View, symbol))
+        std::cout << "file parent " << symbol.FileParent
+                  << ", not its father: " << difference->Cause << '\n';
     return std::cout ? 0 : 2;
 }
 

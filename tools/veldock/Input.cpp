@@ -108,7 +108,7 @@ bool LoadInput(const std::string& path, import::ContainerRule rule, LoadedInput&
     if (!ReadInput(path, input.Bytes, error))
         return false;
     if (!import::IsDiagramFileName(path)) {
-        input.Scenario = input.Bytes;
+        input.Scenario = std::move(input.Bytes);
         return true;
     }
     import::ImportResult result = import::ReadDiagram(input.Bytes, path);
@@ -117,7 +117,7 @@ bool LoadInput(const std::string& path, import::ContainerRule rule, LoadedInput&
         return false;
     }
     input.Imported = import::WriteScenario(result.Read, rule, path);
-    input.Scenario = input.Imported.Text;
+    input.Scenario = std::move(input.Imported.Text);
     input.Diagram = std::move(result.Read);
     return true;
 }
@@ -153,6 +153,11 @@ std::string OutputPathProblem(const std::string& option, const std::string& path
             return option + " " + path + " names an input file; it would be overwritten";
     }
     return {};
+}
+
+void AddImportedParts(FileSnapshot& snapshot, const LoadedInput& input) {
+    for (const auto& part : input.Imported.Parts)
+        snapshot.Parts.push_back({part.Id, part.Label, part.Owner});
 }
 
 }  // namespace veldock

@@ -10,6 +10,7 @@
 
 #include "import/Diagram.h"
 #include "import/Scenario.h"
+#include "output/Snapshot.h"
 
 namespace veldock {
 
@@ -24,15 +25,20 @@ constexpr const char* MaxInputText = "256 MiB";
 // byte-order mark at the start is dropped.
 bool ReadInput(const std::string& path, std::string& text, std::string& error);
 
-// A scenario from a file: a diagram file is imported first, anything else is the text.
+// A scenario from a file: a diagram file is imported first, anything else is the text. The
+// text is held once: a scenario file's bytes are its Scenario, and an import's text moves to
+// Scenario (Imported keeps the names it gave).
 struct LoadedInput {
     std::string Scenario;
     std::optional<import::Diagram> Diagram;  // set for a diagram file
     import::ImportedScenario Imported;
-    std::string Bytes;  // the file as read
+    std::string Bytes;  // a diagram file as read; empty for a scenario file
 };
 bool LoadInput(const std::string& path, import::ContainerRule rule, LoadedInput& input,
                std::string& error);
+
+// Adds the shapes the import took as parts of others to the snapshot of the file's run.
+void AddImportedParts(FileSnapshot& snapshot, const LoadedInput& input);
 
 // Empty when the file name says a diagram file; otherwise the message that it does not.
 std::string DiagramInputProblem(const std::string& path);

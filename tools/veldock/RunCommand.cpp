@@ -80,7 +80,11 @@ int Run(RunOptions options) {
             exitCode = 2;
             continue;
         }
-        account(RunScenarioText(*module, file == "-" ? "stdin" : file, input.Scenario, settings));
+        FileRun outcome = RunScenarioText(*module, file == "-" ? "stdin" : file,
+                                          std::move(input.Scenario), settings);
+        if (outcome.Snapshot)
+            AddImportedParts(*outcome.Snapshot, input);
+        account(std::move(outcome));
     }
     if (options.Tree)
         WriteTree(snapshots, std::cout);

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <set>
+#include <utility>
 
 #include "platform/runtime/Allocator.h"
 #include "run/Executor.h"
@@ -42,10 +43,10 @@ int Warn(const Script& script, const std::string& name) {
 
 }  // namespace
 
-FileRun RunScenarioText(const ModuleServices& module, const std::string& name,
-                        const std::string& text, const FileRunSettings& settings) {
+FileRun RunScenarioText(const ModuleServices& module, const std::string& name, std::string text,
+                        const FileRunSettings& settings) {
     FileRun outcome;
-    const ParseResult parsed = ParseScript(text);
+    const ParseResult parsed = ParseScript(std::exchange(text, {}));
     if (parsed.Error) {
         std::cerr << FormatSyntaxError(name, *parsed.Error) << '\n';
         outcome.ExitCode = 2;

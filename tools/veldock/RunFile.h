@@ -26,8 +26,9 @@ struct FileRun {
     std::optional<FileSnapshot> Snapshot;
 };
 
-// Diagnostics go to the error stream, events to the output stream.
-FileRun RunScenarioText(const ModuleServices& module, const std::string& name,
-                        const std::string& text, const FileRunSettings& settings);
+// Diagnostics go to the error stream, events to the output stream. The text is let go once
+// parsed, before anything runs.
+FileRun RunScenarioText(const ModuleServices& module, const std::string& name, std::string text,
+                        const FileRunSettings& settings);
 
 }  // namespace veldock

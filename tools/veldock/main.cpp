@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     veldock::AddDockCommand(app, exitCode);
     veldock::AddExplainCommand(app, exitCode);
     veldock::AddServeCommand(app, exitCode);
+    veldock::AddCheckCommand(app, exitCode);
     const auto known = [&](const std::string& name) {
         for (const CLI::App* command : app.get_subcommands({}))
             if (command->check_name(name))

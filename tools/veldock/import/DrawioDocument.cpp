@@ -1,12 +1,14 @@
 #include "import/internal/DrawioDocument.h"
 
+#include <sstream>
+
 #include "import/internal/Inflate.h"
 #include "import/internal/Xml.h"
 
 namespace veldock::import::internal {
 
-bool DrawioDocument::Load(std::string_view bytes, std::string& error) {
-    const auto parsed = File.load_buffer(bytes.data(), bytes.size(), XmlParseOptions);
+bool DrawioDocument::Load(std::string_view bytes, std::string& error, unsigned options) {
+    const auto parsed = File.load_buffer(bytes.data(), bytes.size(), options);
     if (!parsed) {
         error = XmlError(parsed);
         return false;
@@ -18,7 +20,7 @@ bool DrawioDocument::Load(std::string_view bytes, std::string& error) {
             error = "an SVG file without an embedded draw.io diagram (no content attribute)";
             return false;
         }
-        const auto embedded = Content.load_string(content.value(), XmlParseOptions);
+        const auto embedded = Content.load_string(content.value(), options);
         if (!embedded) {
             error = "the embedded draw.io diagram is " + XmlError(embedded);
             return false;
@@ -49,7 +51,7 @@ bool DrawioDocument::Load(std::string_view bytes, std::string& error) {
                 return false;
             }
             auto document = std::make_unique<pugi::xml_document>();
-            const auto inflated = document->load_buffer(xml->data(), xml->size(), XmlParseOptions);
+            const auto inflated = document->load_buffer(xml->data(), xml->size(), options);
             if (!inflated) {
                 error = "page '" + page.Name + "': its inflated content is " + XmlError(inflated);
                 return false;
@@ -69,6 +71,20 @@ bool DrawioDocument::Load(std::string_view bytes, std::string& error) {
         return false;
     }
     return true;
+}
+
+std::string DrawioDocument::Text() {
+    std::ostringstream text;
+    const pugi::xml_node top = File.document_element();
+    if (LocalName(top) != "svg") {
+        File.save(text, "", XmlWriteFormat);
+        return text.str();
+    }
+    Top.print(text, "", pugi::format_raw);
+    top.attribute("content").set_value(text.str().c_str());
+    std::ostringstream svg;
+    File.save(svg, "", XmlWriteFormat);
+    return svg.str();
 }
 
 std::vector<DrawioCell> CellsOf(const pugi::xml_node& model) {

@@ -1,13 +1,16 @@
 // draw.io pages: vertices become shapes, edges edges, every other cell (the root and the
 // layers) only says where a shape lies. A vertex whose parent is an edge is the edge's label
-// and no shape. Child geometry is relative to the parent's top-left corner; a collapsed
-// container keeps its expanded size in `alternateBounds`.
+// and no shape. Each vertex's style says its kind and whether it is a symbol, a part of its
+// parent's shape or a group (DrawioStyles). Child geometry is relative to the parent's
+// top-left corner; a collapsed container keeps its expanded size in `alternateBounds`.
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <unordered_map>
 
 #include "import/Diagram.h"
 #include "import/internal/DrawioDocument.h"
+#include "import/internal/DrawioStyles.h"
 #include "import/internal/Geometry.h"
 #include "import/internal/Xml.h"
 
@@ -16,29 +19,9 @@ namespace {
 
 using namespace internal;
 
-bool HasContainerStyle(const std::map<std::string, std::string, std::less<>>& style) {
-    for (const char* word : {"swimlane", "group", "table"})
-        if (style.count(word))
-            return true;
-    const auto shape = style.find("shape");
-    if (shape != style.end() &&
-        (shape->second == "swimlane" || shape->second == "table" || shape->second == "umlFrame"))
-        return true;
-    const auto container = style.find("container");
-    return container != style.end() && container->second == "1";
-}
-
-ShapeKind KindOf(const std::map<std::string, std::string, std::less<>>& style) {
-    const auto shape = style.find("shape");
-    if (shape != style.end() && shape->second == "startState")
-        return ShapeKind::Initial;
-    if (shape != style.end() && shape->second == "endState")
-        return ShapeKind::Final;
-    return HasContainerStyle(style) ? ShapeKind::Container : ShapeKind::Plain;
-}
-
 struct VertexInfo {
     const DrawioCell* Cell = nullptr;
+    Style Look;
     int Parent = -1;  // index into the vertex list
     std::vector<int> Children;
 };
@@ -50,10 +33,11 @@ public:
     Page Read(const std::string& name) {
         Page page;
         page.Name = name;
-        std::unordered_map<std::string, const DrawioCell*> byId;
+        // Keyed by the cells' own ids: the cells stay where they are while the page is read.
+        std::unordered_map<std::string_view, const DrawioCell*> byId(Cells.size());
         for (const auto& cell : Cells)
             byId.emplace(cell.Id, &cell);
-        std::unordered_map<std::string, int> vertexIndex;
+        std::unordered_map<std::string_view, int> vertexIndex(Cells.size());
         for (const auto& cell : Cells) {
             if (!cell.Vertex)
                 continue;
@@ -61,7 +45,7 @@ public:
             if (parent != byId.end() && parent->second->Edge)
                 continue;  // an edge's label
             vertexIndex.emplace(cell.Id, static_cast<int>(Vertices.size()));
-            Vertices.push_back({&cell, -1, {}});
+            Vertices.push_back({&cell, ParseStyle(cell.Cell.attribute("style").value()), -1, {}});
         }
         for (auto& vertex : Vertices) {
             const auto parent = vertexIndex.find(vertex.Cell->Parent);
@@ -80,7 +64,8 @@ public:
             if (!cell.Edge)
                 continue;
             const auto end = [&](const char* attribute) {
-                const auto found = vertexIndex.find(cell.Cell.attribute(attribute).value());
+                const auto found =
+                    vertexIndex.find(std::string_view(cell.Cell.attribute(attribute).value()));
                 return found == vertexIndex.end() ? -1 : shapeOf[found->second];
             };
             Edge edge;
@@ -99,7 +84,7 @@ public:
 private:
     // Parents before children. A cycle of parent references (a broken file) is cut at the
     // first vertex of it met: that one lies in its layer.
-    void Order(const std::unordered_map<std::string, const DrawioCell*>& byId) {
+    void Order(const std::unordered_map<std::string_view, const DrawioCell*>& byId) {
         std::vector<char> state(Vertices.size(), 0);  // 1: on the current path, 2: placed
         for (std::size_t start = 0; start < Vertices.size(); ++start) {
             std::vector<int> path;
@@ -134,7 +119,7 @@ private:
     }
 
     // The layer of each vertex: the non-vertex cell its top-most ancestor names as parent.
-    void LayerOf(const std::unordered_map<std::string, const DrawioCell*>& byId) {
+    void LayerOf(const std::unordered_map<std::string_view, const DrawioCell*>& byId) {
         Layers.assign(Vertices.size(), {});
         for (const int v : Ordered) {
             const VertexInfo& vertex = Vertices[v];
@@ -151,28 +136,28 @@ private:
     Shape MakeShape(const VertexInfo& vertex, const std::vector<Shape>& shapes,
                     const std::vector<int>& shapeOf) {
         const DrawioCell& cell = *vertex.Cell;
-        const auto style = ParseStyle(cell.Cell.attribute("style").value());
+        const Style& style = vertex.Look;
         const pugi::xml_node geometry = ChildNamed(cell.Cell, "mxGeometry");
         Shape shape;
         shape.Id = cell.Id;
         shape.Label = cell.Label;
         shape.Layer = Layers[&vertex - Vertices.data()];
-        shape.Kind = KindOf(style);
-        if (!vertex.Children.empty() && shape.Kind == ShapeKind::Plain)
-            shape.Kind = ShapeKind::Container;
         shape.Collapsed = std::string_view(cell.Cell.attribute("collapsed").value()) == "1";
+        shape.FiniteGeometry = HasFiniteGeometry(geometry);
         double width = NumberAttribute(geometry, "width");
         double height = NumberAttribute(geometry, "height");
         double x = NumberAttribute(geometry, "x");
         double y = NumberAttribute(geometry, "y");
         const Shape* parent = vertex.Parent >= 0 ? &shapes[shapeOf[vertex.Parent]] : nullptr;
+        VertexLook look{&style, x, y, width, height, !cell.Label.empty(), !vertex.Children.empty()};
         if (parent) {
             shape.Parent = shapeOf[vertex.Parent];
+            look.Parent = &Vertices[vertex.Parent].Look;
+            look.ParentWidth = parent->Width;
             const bool relative = std::string_view(geometry.attribute("relative").value()) == "1";
             if (relative) {
-                const Box& box = ParentGeometry[shapeOf[vertex.Parent]];
-                x = x * (box.Max1 - box.Min1);
-                y = y * (box.Max2 - box.Min2);
+                x = x * parent->Width;
+                y = y * parent->Height;
                 for (const pugi::xml_node point : geometry.children("mxPoint"))
                     if (std::string_view(point.attribute("as").value()) == "offset") {
                         x += NumberAttribute(point, "x");
@@ -182,6 +167,8 @@ private:
             x += parent->OriginX;
             y += parent->OriginY;
         }
+        shape.Kind = KindOf(look);
+        shape.Role = RoleOf(look);
         if (shape.Collapsed)
             for (const pugi::xml_node bounds : geometry.children("mxRectangle"))
                 if (std::string_view(bounds.attribute("as").value()) == "alternateBounds") {
@@ -190,12 +177,24 @@ private:
                 }
         shape.OriginX = x;
         shape.OriginY = y;
-        ParentGeometry.push_back({0, width, 0, height});
+        shape.Width = width;
+        shape.Height = height;
         const auto rotation = style.find("rotation");
-        const double degrees =
+        double degrees =
             rotation == style.end() ? 0.0 : std::strtod(rotation->second.c_str(), nullptr);
-        shape.Bounds = ShapeBox(x, y, width, height, std::isfinite(degrees) ? degrees : 0.0);
+        if (!std::isfinite(degrees))
+            degrees = 0.0;
+        shape.Rotated = std::fmod(degrees, 360.0) != 0.0;
+        shape.Bounds = ShapeBox(x, y, width, height, degrees);
         return shape;
+    }
+
+    // Every coordinate the geometry gives is a finite number.
+    static bool HasFiniteGeometry(const pugi::xml_node& geometry) {
+        for (const char* name : {"x", "y", "width", "height"})
+            if (geometry.attribute(name) && !std::isfinite(NumberAttribute(geometry, name, NAN)))
+                return false;
+        return true;
     }
 
     static Point Centre(const Shape& shape) {
@@ -242,7 +241,6 @@ private:
     std::vector<VertexInfo> Vertices;
     std::vector<int> Ordered;
     std::vector<std::string> Layers;
-    std::vector<Box> ParentGeometry;  // per shape: its unrotated size, from 0
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <unordered_set>
+#include <utility>
 
 #include "script/Lexer.h"
 #include "script/Numbers.h"
@@ -18,6 +19,8 @@ bool IsNameChar(char c) {
 // that would start with a digit, `.` or `-` gets a leading `_`; a taken one a suffix.
 class NameMaker {
 public:
+    explicit NameMaker(std::size_t expected) { Taken.reserve(expected); }
+
     std::string Make(std::string_view wanted, std::string_view fallback) {
         std::string name;
         for (const char c : wanted)
@@ -29,11 +32,13 @@ public:
             name = "_" + name;
         if (name == "none")
             name = "_none";
-        std::string unique = name;
-        for (int suffix = 2; Taken.count(unique); ++suffix)
-            unique = name + "_" + std::to_string(suffix);
-        Taken.insert(unique);
-        return unique;
+        if (Taken.insert(name).second)
+            return name;
+        for (int suffix = 2;; ++suffix) {
+            std::string unique = name + "_" + std::to_string(suffix);
+            if (Taken.insert(unique).second)
+                return unique;
+        }
     }
 
 private:
@@ -69,15 +74,47 @@ std::string LateTypeOf(const Page& page, int shape, ContainerRule rule) {
     case ShapeKind::Container:
         break;
     }
-    if (rule == ContainerRule::State || (rule == ContainerRule::Nested && entry.Parent >= 0))
+    if (rule == ContainerRule::State ||
+        (rule == ContainerRule::Nested && FileParentOf(page, shape) >= 0))
         return "VELSMState";
     return "VELUseCaseSystem";
 }
 
+namespace {
+
+std::string NameOfShape(const Shape& shape) {
+    return shape.Label.empty() ? shape.Id : shape.Label;
+}
+
+// How the file holds a symbol beyond its file parent, as the report and the studio show it.
+std::string FileNoteOf(const Page& page, int shape, const std::vector<std::string>& names) {
+    std::vector<std::string> notes;
+    const int group = GroupOf(page, shape);
+    if (group >= 0)
+        notes.push_back("in " + std::string(page.Shapes[group].Rotated ? "rotated " : "") +
+                        "group " + NameOfShape(page.Shapes[group]));
+    const int parent = FileParentOf(page, shape);
+    if (parent >= 0 && page.Shapes[parent].Collapsed)
+        notes.push_back("in collapsed " + names[parent]);
+    if (parent >= 0 && page.Shapes[parent].Rotated)
+        notes.push_back("in rotated " + names[parent]);
+    if (page.FolderPage >= 0)
+        notes.push_back("in closed folder " + page.Name);
+    std::string text;
+    for (const auto& note : notes)
+        text += (text.empty() ? "" : "; ") + note;
+    return text;
+}
+
+}  // namespace
+
 ImportedScenario WriteScenario(const Diagram& diagram, ContainerRule rule,
                                std::string_view source) {
     ImportedScenario scenario;
-    NameMaker names;
+    std::size_t expected = diagram.Pages.size();
+    for (const Page& page : diagram.Pages)
+        expected += page.Shapes.size() + 3 * page.Edges.size();  // a route and its two ports
+    NameMaker names(expected);
     std::ostringstream out;
     out << "# imported from " << source << ": " << diagram.Pages.size() << " page(s)\n";
     for (std::size_t p = 0; p < diagram.Pages.size(); ++p) {
@@ -85,21 +122,39 @@ ImportedScenario WriteScenario(const Diagram& diagram, ContainerRule rule,
         const std::string view = names.Make(page.Name, "page");
         scenario.ViewNames.push_back(view);
         auto& shapeNames = scenario.ShapeNames.emplace_back();
-        out << "\nview " << view << "   # " << page.Shapes.size() << " shape(s), "
-            << page.Edges.size() << " edge(s)\n";
+        std::size_t parts = 0;
+        for (const Shape& shape : page.Shapes)
+            parts += shape.Role != ShapeRole::Symbol;
+        out << "\nview " << view << "   # " << page.Shapes.size() - parts << " symbol(s), " << parts
+            << " part(s) and group(s), " << page.Edges.size() << " edge(s)\n";
         for (std::size_t s = 0; s < page.Shapes.size(); ++s) {
             const Shape& shape = page.Shapes[s];
+            const int parent = FileParentOf(page, static_cast<int>(s));
+            const std::string parentName = parent >= 0 ? shapeNames[parent] : view;
+            if (shape.Role != ShapeRole::Symbol) {
+                shapeNames.emplace_back();
+                if (shape.Role == ShapeRole::Part)
+                    scenario.Parts.push_back({shape.Id, shape.Label, parentName});
+                continue;
+            }
             shapeNames.push_back(names.Make(shape.Id, "shape"));
             out << "symbol " << shapeNames.back()
                 << " type=" << LateTypeOf(page, static_cast<int>(s), rule)
                 << " box=" << BoxText(shape.Bounds);
             if (!shape.Label.empty())
                 out << " label=" << QuoteString(shape.Label);
-            out << " file-parent=" << (shape.Parent >= 0 ? shapeNames[shape.Parent] : view) << '\n';
+            out << " file-parent=" << parentName;
+            const std::string note = FileNoteOf(page, static_cast<int>(s), shapeNames);
+            if (!note.empty())
+                out << " file-note=" << QuoteString(note);
+            out << '\n';
         }
         for (const Edge& edge : page.Edges) {
             const std::string route = names.Make(edge.Id, "edge");
+            // An edge that ends on a part ends on the symbol it is part of.
             const auto port = [&](int end, const char* suffix) {
+                if (end >= 0 && page.Shapes[end].Role != ShapeRole::Symbol)
+                    end = FileParentOf(page, end);
                 if (end < 0)
                     return std::string("-");
                 const std::string name = names.Make(route + suffix, "port");
@@ -118,7 +173,7 @@ ImportedScenario WriteScenario(const Diagram& diagram, ContainerRule rule,
     out << '\n';
     for (const auto& view : scenario.ViewNames)
         out << "dock " << view << '\n';
-    scenario.Text = out.str();
+    scenario.Text = std::move(out).str();
     return scenario;
 }
 

@@ -1,5 +1,6 @@
 #include "import/WriteBack.h"
 
+#include <cmath>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,7 +21,8 @@ void SetNumber(pugi::xml_node& node, const char* name, double value) {
     attribute.set_value(FormatNumber(value).c_str());
 }
 
-// Puts the entries of a model's <root> parents first, otherwise in the file's order.
+// Puts the entries of a model's <root> parents first, otherwise in the file's order; leaves
+// them as they are when they already are.
 void OrderParentsFirst(pugi::xml_node root, const std::vector<DrawioCell>& cells) {
     std::unordered_set<std::string> ids;
     for (const auto& cell : cells)
@@ -46,15 +48,94 @@ void OrderParentsFirst(pugi::xml_node root, const std::vector<DrawioCell>& cells
             waiting.erase(found);
         }
     }
-    for (const auto& entry : order)
+    std::vector<pugi::xml_node> current;
+    for (const auto& cell : cells)
+        current.push_back(cell.Entry);
+    if (order == current)
+        return;
+    // Each entry moves with the line break and indentation before it.
+    const pugi::xml_node last = root.last_child();
+    const pugi::xml_node closing = last.type() == pugi::node_pcdata ? last : pugi::xml_node();
+    for (const auto& entry : order) {
+        const pugi::xml_node space = entry.previous_sibling();
+        if (space.type() == pugi::node_pcdata)
+            root.append_move(space);
         root.append_move(entry);
+    }
+    if (closing)
+        root.append_move(closing);
+}
+
+// The shapes to give a new parent in the file, with that parent (a shape index, -1 for the
+// page). A symbol whose father is its file parent is left as it was read, and so is every
+// part, and a shape whose geometry is not finite. A group moves as a whole where all its
+// symbol members have one new father, so that they stay its members.
+std::vector<std::pair<int, int>> Moves(const Page& page, const std::vector<int>& fathers) {
+    const int count = static_cast<int>(page.Shapes.size());
+    std::vector<int> groupFather(count, -2);  // -2: no member seen, -3: members disagree
+    std::vector<char> differs(count, 0);
+    for (int s = 0; s < count; ++s) {
+        const Shape& shape = page.Shapes[s];
+        if (shape.Role != ShapeRole::Symbol)
+            continue;
+        differs[s] = fathers[s] != FileParentOf(page, s) && shape.FiniteGeometry;
+        if (shape.Parent < 0 || page.Shapes[shape.Parent].Role != ShapeRole::Group)
+            continue;
+        int& group = groupFather[shape.Parent];
+        const int wanted = differs[s] ? fathers[s] : -3;
+        group = group == -2 || group == wanted ? wanted : -3;
+    }
+    std::vector<std::pair<int, int>> moves;
+    for (int s = 0; s < count; ++s) {
+        const Shape& shape = page.Shapes[s];
+        if (shape.Role == ShapeRole::Group && groupFather[s] >= -1 && shape.FiniteGeometry)
+            moves.emplace_back(s, groupFather[s]);
+        const bool movedWithGroup = shape.Parent >= 0 && groupFather[shape.Parent] >= -1 &&
+                                    page.Shapes[shape.Parent].FiniteGeometry;
+        if (differs[s] && !movedWithGroup)
+            moves.emplace_back(s, fathers[s]);
+    }
+    return moves;
+}
+
+pugi::xml_node OffsetPoint(const pugi::xml_node& geometry) {
+    for (pugi::xml_node point : geometry.children("mxPoint"))
+        if (std::string_view(point.attribute("as").value()) == "offset")
+            return point;
+    return {};
+}
+
+// The geometry of a cell put under a new parent: the same absolute place, relative to the
+// parent's top-left corner; a relative="1" geometry stays a fraction of the parent's size
+// where the new parent has one.
+void PlaceGeometry(pugi::xml_node geometry, const Shape& shape, const Shape* parent) {
+    const double originX = parent ? parent->OriginX : 0.0;
+    const double originY = parent ? parent->OriginY : 0.0;
+    const bool relative = std::string_view(geometry.attribute("relative").value()) == "1";
+    const bool sized = parent && parent->Width > 0 && parent->Height > 0 &&
+                       std::isfinite(parent->Width) && std::isfinite(parent->Height);
+    pugi::xml_node offset = OffsetPoint(geometry);
+    if (relative && sized) {
+        const double offsetX = NumberAttribute(offset, "x");
+        const double offsetY = NumberAttribute(offset, "y");
+        SetNumber(geometry, "x", (shape.OriginX - offsetX - originX) / parent->Width);
+        SetNumber(geometry, "y", (shape.OriginY - offsetY - originY) / parent->Height);
+        return;
+    }
+    if (relative) {
+        geometry.remove_attribute("relative");
+        if (offset)
+            geometry.remove_child(offset);
+    }
+    SetNumber(geometry, "x", shape.OriginX - originX);
+    SetNumber(geometry, "y", shape.OriginY - originY);
 }
 
 bool WriteDrawio(std::string_view bytes, const Diagram& diagram,
                  const std::vector<std::vector<int>>& fathers, std::string& out,
                  std::string& error) {
     DrawioDocument document;
-    if (!document.Load(bytes, error))
+    if (!document.Load(bytes, error, XmlKeepOptions))
         return false;
     if (document.Pages.size() != diagram.Pages.size()) {
         error = "the file's pages are not the imported ones";
@@ -71,13 +152,13 @@ bool WriteDrawio(std::string_view bytes, const Diagram& diagram,
             if (firstLayer.empty() && !cell.Vertex && !cell.Edge && !cell.Parent.empty())
                 firstLayer = cell.Id;
         }
-        for (std::size_t s = 0; s < imported.Shapes.size(); ++s) {
+        const auto moves = Moves(imported, fathers[p]);
+        for (const auto& [s, father] : moves) {
             const Shape& shape = imported.Shapes[s];
             const auto found = byId.find(shape.Id);
             if (found == byId.end())
                 continue;
             pugi::xml_node cell = found->second->Cell;
-            const int father = fathers[p][s];
             const Shape* parent = father >= 0 ? &imported.Shapes[father] : nullptr;
             const std::string parentId = parent                 ? parent->Id
                                          : !shape.Layer.empty() ? shape.Layer
@@ -89,28 +170,65 @@ bool WriteDrawio(std::string_view bytes, const Diagram& diagram,
                 geometry = cell.append_child("mxGeometry");
                 geometry.append_attribute("as").set_value("geometry");
             }
-            geometry.remove_attribute("relative");
-            SetNumber(geometry, "x", shape.OriginX - (parent ? parent->OriginX : 0.0));
-            SetNumber(geometry, "y", shape.OriginY - (parent ? parent->OriginY : 0.0));
+            PlaceGeometry(geometry, shape, parent);
         }
-        OrderParentsFirst(ChildNamed(page.Model, "root"), cells);
+        if (!moves.empty())
+            OrderParentsFirst(ChildNamed(page.Model, "root"), CellsOf(page.Model));
         if (page.Compressed) {
             while (page.Diagram.first_child())
                 page.Diagram.remove_child(page.Diagram.first_child());
             page.Diagram.append_copy(page.Model);
         }
     }
-    std::ostringstream text;
-    document.Top.print(text, "  ");
-    out = text.str();
+    out = WithOutsideLineBreaks(bytes, document.Text());
     return true;
+}
+
+// GraphML nodes by id, over the whole document (closed folders' inner graphs included). A
+// node whose id is missing or repeated, in the file or among the imported shapes, cannot be
+// told from another: it is left out, and stays where it is, with what it holds.
+std::unordered_map<std::string, pugi::xml_node> NodesById(const pugi::xml_node& top,
+                                                          const Diagram& diagram) {
+    std::unordered_map<std::string, pugi::xml_node> nodes;
+    std::unordered_map<std::string, int> uses;
+    std::vector<pugi::xml_node> pending{top};
+    while (!pending.empty()) {
+        const pugi::xml_node at = pending.back();
+        pending.pop_back();
+        for (const pugi::xml_node child : at.children()) {
+            if (LocalName(child) == "node") {
+                nodes.emplace(child.attribute("id").value(), child);
+                ++uses[child.attribute("id").value()];
+            }
+            if (LocalName(child) == "node" || LocalName(child) == "graph")
+                pending.push_back(child);
+        }
+    }
+    for (const Page& page : diagram.Pages)
+        for (const Shape& shape : page.Shapes)
+            ++uses[shape.Id];
+    for (const auto& [id, count] : uses)
+        if (id.empty() || count != 2)
+            nodes.erase(id);
+    return nodes;
+}
+
+// The nested graph of a node, made when it has none.
+pugi::xml_node InnerGraph(pugi::xml_node node, const std::string& id) {
+    pugi::xml_node graph = node.child("graph");
+    if (graph)
+        return graph;
+    graph = node.append_child("graph");
+    graph.append_attribute("edgedefault").set_value("directed");
+    graph.append_attribute("id").set_value((id + ":").c_str());
+    return graph;
 }
 
 bool WriteGraphml(std::string_view bytes, const Diagram& diagram,
                   const std::vector<std::vector<int>>& fathers, std::string& out,
                   std::string& error) {
     pugi::xml_document document;
-    const auto parsed = document.load_buffer(bytes.data(), bytes.size(), XmlParseOptions);
+    const auto parsed = document.load_buffer(bytes.data(), bytes.size(), XmlKeepOptions);
     if (!parsed) {
         error = XmlError(parsed);
         return false;
@@ -119,75 +237,63 @@ bool WriteGraphml(std::string_view bytes, const Diagram& diagram,
     for (const pugi::xml_node graph : document.document_element().children())
         if (LocalName(graph) == "graph")
             graphs.push_back(graph);
-    if (graphs.size() != diagram.Pages.size()) {
+    std::size_t filePages = 0;
+    for (const Page& page : diagram.Pages)
+        filePages += page.FolderPage < 0;
+    if (graphs.size() != filePages) {
         error = "the file's graphs are not the imported ones";
         return false;
     }
-    for (std::size_t p = 0; p < graphs.size(); ++p) {
-        const Page& imported = diagram.Pages[p];
-        // A node is found by its id; a node whose id is missing or repeated, in the file or
-        // among the imported shapes, cannot be told from another and stays where it is, with
-        // what it holds.
-        std::unordered_map<std::string, pugi::xml_node> nodes;
-        std::unordered_map<std::string, int> uses;
-        std::vector<pugi::xml_node> pending{graphs[p]};
-        while (!pending.empty()) {
-            const pugi::xml_node at = pending.back();
-            pending.pop_back();
-            for (const pugi::xml_node child : at.children()) {
-                if (LocalName(child) == "node") {
-                    nodes.emplace(child.attribute("id").value(), child);
-                    ++uses[child.attribute("id").value()];
-                }
-                if (LocalName(child) == "node" || LocalName(child) == "graph")
-                    pending.push_back(child);
-            }
+    const auto nodes = NodesById(document.document_element(), diagram);
+    const auto nodeOf = [&](const Page& page, int s) {
+        const auto found = nodes.find(page.Shapes[s].Id);
+        return found == nodes.end() ? pugi::xml_node() : found->second;
+    };
+    // The graph a page's top-level shapes lie in; empty when it cannot be told.
+    std::vector<pugi::xml_node> pageGraphs;
+    std::size_t nextGraph = 0;
+    for (const Page& page : diagram.Pages) {
+        if (page.FolderPage < 0) {
+            pageGraphs.push_back(graphs[nextGraph++]);
+            continue;
         }
-        for (const Shape& shape : imported.Shapes)
-            ++uses[shape.Id];
-        // Every node that moves is taken out first, so that no move puts a node inside itself.
-        pugi::xml_node holder = graphs[p].append_child("holder");
-        std::vector<pugi::xml_node> shapeNodes(imported.Shapes.size());
-        auto nodeOf = [&](std::size_t s) {
-            const std::string& id = imported.Shapes[s].Id;
-            const auto found = nodes.find(id);
-            return id.empty() || found == nodes.end() || uses[id] != 2 ? pugi::xml_node()
-                                                                       : found->second;
-        };
-        for (std::size_t s = 0; s < imported.Shapes.size(); ++s) {
-            const int father = fathers[p][s];
-            // A shape whose father cannot be told apart stays where it is, too.
-            if (father >= 0 && !nodeOf(static_cast<std::size_t>(father)))
-                continue;
-            shapeNodes[s] = nodeOf(s);
-            if (shapeNodes[s])
-                holder.append_move(shapeNodes[s]);
-        }
-        for (std::size_t s = 0; s < imported.Shapes.size(); ++s) {
-            if (!shapeNodes[s])
-                continue;
-            const int father = fathers[p][s];
-            pugi::xml_node target = graphs[p];
-            if (father >= 0) {
-                pugi::xml_node fatherNode = nodeOf(static_cast<std::size_t>(father));
-                target = fatherNode.child("graph");
-                if (!target) {
-                    target = fatherNode.append_child("graph");
-                    target.append_attribute("edgedefault").set_value("directed");
-                    target.append_attribute("id").set_value(
-                        (imported.Shapes[father].Id + ":").c_str());
-                }
-            }
-            if (!target.append_move(shapeNodes[s])) {
-                error = "the docking fathers of page " + std::to_string(p + 1) + " are no tree";
-                return false;
-            }
-        }
-        graphs[p].remove_child(holder);
+        const pugi::xml_node folder = nodeOf(diagram.Pages[page.FolderPage], page.FolderShape);
+        pageGraphs.push_back(folder ? folder.child("graph") : pugi::xml_node());
     }
+    // Every node that moves is taken out first, so that no move puts a node inside itself.
+    pugi::xml_node holder = graphs.front().append_child("holder");
+    std::vector<std::pair<pugi::xml_node, pugi::xml_node>> placed;  // node, its new graph
+    for (std::size_t p = 0; p < diagram.Pages.size(); ++p) {
+        const Page& page = diagram.Pages[p];
+        for (int s = 0; s < static_cast<int>(page.Shapes.size()); ++s) {
+            const int father = fathers[p][s];
+            const pugi::xml_node node = nodeOf(page, s);
+            if (father == FileParentOf(page, s) || !node)
+                continue;
+            const pugi::xml_node fatherNode = father >= 0 ? nodeOf(page, father) : pugi::xml_node();
+            if (father >= 0 && !fatherNode)
+                continue;  // a father that cannot be told apart: the shape stays
+            if (father < 0 && !pageGraphs[p])
+                continue;
+            holder.append_move(node);
+            placed.emplace_back(node, fatherNode);
+            if (father < 0)
+                placed.back().second = pageGraphs[p];
+        }
+    }
+    for (auto& [node, target] : placed) {
+        pugi::xml_node graph = LocalName(target) == "node"
+                                   ? InnerGraph(target, target.attribute("id").value())
+                                   : target;
+        if (!graph.append_move(node)) {
+            error = "the docking fathers are no tree";
+            return false;
+        }
+    }
+    holder.parent().remove_child(holder);
     std::ostringstream text;
-    document.save(text, "  ");
-    out = text.str();
+    document.save(text, "", XmlWriteFormat);
+    out = WithOutsideLineBreaks(bytes, text.str());
     return true;
 }
 

@@ -55,6 +55,28 @@ std::size_t DecodeEntity(std::string_view text, std::size_t at, std::string& out
 
 }  // namespace
 
+std::string WithOutsideLineBreaks(std::string_view original, std::string written) {
+    const auto breakAfterDeclaration = [](std::string_view text) {
+        if (text.substr(0, 5) != "<?xml")
+            return std::string_view::npos;
+        const std::size_t end = text.find("?>");
+        return end == std::string_view::npos ? end : end + 2;
+    };
+    const std::size_t in = breakAfterDeclaration(original);
+    const std::size_t out = breakAfterDeclaration(written);
+    if (in != std::string_view::npos && out != std::string_view::npos && in < original.size() &&
+        (original[in] == '\n' || original[in] == '\r') &&
+        (out == written.size() || written[out] != original[in])) {
+        const std::size_t length = original.substr(in, 2) == "\r\n" ? 2 : 1;
+        written.insert(out, original.substr(in, length));
+    }
+    if (!original.empty() && original.back() == '\n' && (written.empty() || written.back() != '\n'))
+        written += original.substr(original.size() >= 2 && original[original.size() - 2] == '\r'
+                                       ? original.size() - 2
+                                       : original.size() - 1);
+    return written;
+}
+
 std::string_view LocalName(const pugi::xml_node& node) {
     const std::string_view name = node.name();
     const std::size_t colon = name.rfind(':');

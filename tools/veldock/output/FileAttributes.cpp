@@ -1,3 +1,4 @@
+#include <string_view>
 #include <unordered_map>
 
 #include "output/Snapshot.h"
@@ -5,10 +6,16 @@
 namespace veldock {
 
 void AddFileAttributes(FileSnapshot& snapshot, const Script& script) {
-    std::unordered_map<std::string, const SymbolSpec*> specs;
-    for (const auto& statement : script.Statements)
-        if (statement.Kind == Op::DeclareSymbol || statement.Kind == Op::Create)
+    // Only the symbols with a label or a file parent have anything to copy; a scenario that
+    // was not imported from a diagram file has none.
+    std::unordered_map<std::string_view, const SymbolSpec*> specs;
+    for (const auto& statement : script.Statements) {
+        const bool declares = statement.Kind == Op::DeclareSymbol || statement.Kind == Op::Create;
+        if (declares && !(statement.Symbol.Label.empty() && statement.Symbol.FileParent.empty()))
             specs[statement.Name] = &statement.Symbol;
+    }
+    if (specs.empty())
+        return;
     for (auto& view : snapshot.Views)
         for (auto& symbol : view.Symbols) {
             const auto found = specs.find(symbol.Name);
@@ -16,6 +23,7 @@ void AddFileAttributes(FileSnapshot& snapshot, const Script& script) {
                 continue;
             symbol.Label = found->second->Label;
             symbol.FileParent = found->second->FileParent;
+            symbol.FileNote = found->second->FileNote;
         }
 }
 

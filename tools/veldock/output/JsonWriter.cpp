@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "output/FileCause.h"
 #include "output/Writers.h"
 #include "script/Numbers.h"
 
@@ -122,8 +123,9 @@ void WriteView(const SnapshotView& view, std::ostream& out) {
         const std::string* father = symbol.Father >= 0    ? &view.Symbols[symbol.Father].Name
                                     : symbol.Father == -1 ? &view.Name
                                                           : nullptr;
+        const auto difference = FileDifferenceOf(view, symbol);
         out << (i ? "," : "") << "\n    ";
-        WriteSymbolJson(symbol, father, out);
+        WriteSymbolJson(symbol, father, difference ? &difference->Cause : nullptr, out);
     }
     out << "],\"routes\":[";
     for (std::size_t i = 0; i < view.Routes.size(); ++i) {
@@ -139,7 +141,8 @@ std::string JsonString(const std::string& text) {
     return Quoted(text);
 }
 
-void WriteSymbolJson(const SnapshotSymbol& symbol, const std::string* father, std::ostream& out) {
+void WriteSymbolJson(const SnapshotSymbol& symbol, const std::string* father,
+                     const std::string* cause, std::ostream& out) {
     out << "{\"name\":" << Quoted(symbol.Name) << ",\"type\":" << Quoted(symbol.LateType)
         << ",\"box\":" << BoxArray(symbol.Bounds) << ",\"position\":[" << Number(symbol.Position.X)
         << "," << Number(symbol.Position.Y)
@@ -148,7 +151,7 @@ void WriteSymbolJson(const SnapshotSymbol& symbol, const std::string* father, st
         << ",\"depth\":" << symbol.Depth
         << ",\"label\":" << (symbol.Label.empty() ? "null" : Quoted(symbol.Label))
         << ",\"fileParent\":" << (symbol.FileParent.empty() ? "null" : Quoted(symbol.FileParent))
-        << "}";
+        << ",\"cause\":" << (cause ? Quoted(*cause) : "null") << "}";
 }
 
 void WriteRouteJson(const SnapshotRoute& route, std::ostream& out) {

@@ -25,6 +25,7 @@ struct SnapshotSymbol {
     // (a symbol or view name; empty when the scenario gives none).
     std::string Label;
     std::string FileParent;
+    std::string FileNote;  // how the file holds it beyond its file parent
     // The docked children that answer the container interface, in the order the module
     // offers them a symbol to dock (smallest area first).
     std::vector<int> ChildContainers;
@@ -48,14 +49,22 @@ struct SnapshotView {
     std::vector<SnapshotRoute> Routes;
 };
 
+// A shape of a diagram file that is drawn as part of another and is no symbol.
+struct SnapshotPart {
+    std::string Id;     // the file's id
+    std::string Label;  // its text
+    std::string Owner;  // the symbol (or view) whose shape it is part of
+};
+
 struct FileSnapshot {
     std::string File;
+    std::vector<SnapshotPart> Parts;  // from the diagram file, when the run imported one
     std::vector<SnapshotView> Views;
     std::vector<std::string> Events;
 };
 
-// Copies the label and file parent of every symbol the script declares or creates into the
-// snapshot of its run.
+// Copies the label, file parent and file note of every symbol the script declares or creates into
+// the snapshot of its run.
 void AddFileAttributes(FileSnapshot& snapshot, const Script& script);
 
 }  // namespace veldock

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "output/Writers.h"
+#include "output/XmlText.h"
 
 namespace veldock {
 namespace {
@@ -27,30 +28,6 @@ std::string Fixed(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.2f", value);
     return buffer;
-}
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) >= 0x20)
-                out += c;
-        }
-    }
-    return out;
 }
 
 bool Finite(const Box& box) {
@@ -190,7 +167,7 @@ void WriteView(const std::string& file, const SnapshotView& view, const Selectio
         title += ": " + std::to_string(view.Symbols.size()) +
                  " symbols, drawn as containers with the number docked in each";
     out << "<text x=\"" << Margin << "\" y=\"" << Fixed(top + 18) << "\" class=\"title\">"
-        << Escaped(title) << "</text>\n";
+        << XmlEscaped(title) << "</text>\n";
     std::vector<int> order;
     for (std::size_t i = 0; i < view.Symbols.size(); ++i)
         if (selection.Drawn[i])
@@ -222,13 +199,13 @@ void WriteView(const std::string& file, const SnapshotView& view, const Selectio
         std::string label = symbol.Label.empty() ? symbol.Name : symbol.Label;
         if (selection.Summary)
             label += ": " + std::to_string(selection.Docked[index]);
-        out << "><title>" << Escaped(symbol.Name + " (" + symbol.LateType + ")")
-            << (symbol.Label.empty() ? "" : Escaped(": " + symbol.Label)) << "</title></rect>\n";
+        out << "><title>" << XmlEscaped(symbol.Name + " (" + symbol.LateType + ")")
+            << (symbol.Label.empty() ? "" : XmlEscaped(": " + symbol.Label)) << "</title></rect>\n";
         // A label is drawn only where it fits: about 0.6 em a character.
         const double size = std::clamp(std::min(w / 8, h / 2), 7.0, 14.0);
         if (h >= 10 && 0.6 * size * static_cast<double>(label.size()) + 6 <= w)
             out << "<text x=\"" << Fixed(x + 3) << "\" y=\"" << Fixed(y + size + 1)
-                << "\" font-size=\"" << Fixed(size) << "\">" << Escaped(label) << "</text>\n";
+                << "\" font-size=\"" << Fixed(size) << "\">" << XmlEscaped(label) << "</text>\n";
     }
     for (std::size_t i = 0; i < view.Symbols.size(); ++i) {
         const SnapshotSymbol& symbol = view.Symbols[i];
@@ -251,7 +228,7 @@ void WriteView(const std::string& file, const SnapshotView& view, const Selectio
         for (const auto& point : route.Points)
             if (std::isfinite(point.X) && std::isfinite(point.Y))
                 out << Fixed(frame.X(point.X)) << "," << Fixed(frame.Y(point.Y)) << " ";
-        out << "\"><title>" << Escaped(route.Name) << "</title></polyline>\n";
+        out << "\"><title>" << XmlEscaped(route.Name) << "</title></polyline>\n";
     }
 }
 

@@ -37,9 +37,11 @@ void WriteSvg(const std::vector<FileSnapshot>& files, std::ostream& out,
 
 // {"files": [{"file", "views": [{"name", "type", "tree", "symbols", "routes"}], "events"}]}
 void WriteJson(const std::vector<FileSnapshot>& files, std::ostream& out);
-// One symbol or route object of that schema; father null for a symbol docked nowhere. The
-// symbol's Father index is not read. JsonString quotes a text the same way.
-void WriteSymbolJson(const SnapshotSymbol& symbol, const std::string* father, std::ostream& out);
+// One symbol or route object of that schema; father null for a symbol docked nowhere, cause
+// null where the father is the file parent or it is not known. The symbol's Father index is
+// not read. JsonString quotes a text the same way.
+void WriteSymbolJson(const SnapshotSymbol& symbol, const std::string* father,
+                     const std::string* cause, std::ostream& out);
 void WriteRouteJson(const SnapshotRoute& route, std::ostream& out);
 std::string JsonString(const std::string& text);
 

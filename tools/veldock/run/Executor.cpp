@@ -1,8 +1,8 @@
 #include "run/Executor.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
-#include <vector>
 
 #include "platform/host/SymbolEventPublisher.h"
 #include "platform/runtime/Allocator.h"
@@ -10,6 +10,15 @@
 #include "run/RunSnapshot.h"
 
 namespace veldock {
+namespace {
+
+// The statements that give a new name to an object of the host.
+bool Declares(Op kind) {
+    return kind == Op::DeclareView || kind == Op::DeclareSymbol || kind == Op::DeclarePort ||
+           kind == Op::DeclareRoute || kind == Op::Create;
+}
+
+}  // namespace
 
 Executor::Executor(const ModuleServices& module, std::string file, const RunSettings& settings)
     : File(std::move(file)), Settings(settings), Log(StartEventLog()),
@@ -49,6 +58,9 @@ int Executor::Run(const Script& script) {
         *Settings.Diagnostics << File << ": error: the host could not make its document\n";
         return 1;
     }
+    World.Reserve(static_cast<std::size_t>(
+        std::count_if(statements.begin(), statements.end(),
+                      [](const Statement& statement) { return Declares(statement.Kind); })));
     for (std::size_t i = 0; i < statements.size(); ++i) {
         if (Settings.Reporter)
             Settings.Reporter->Update(File + ": statements", i, statements.size());
@@ -82,18 +94,17 @@ Executor::Outcome Executor::RunStatement(const Statement& statement) {
 }
 
 const std::string* Executor::UnmadeName(const Statement& statement) const {
-    const bool declares = statement.Kind == Op::DeclareView ||
-                          statement.Kind == Op::DeclareSymbol ||
-                          statement.Kind == Op::DeclarePort || statement.Kind == Op::DeclareRoute ||
-                          statement.Kind == Op::Create;
-    std::vector<const std::string*> used{&statement.Other, &statement.Third};
-    if (!declares)
-        used.push_back(&statement.Name);
-    for (const auto& name : statement.Names)
-        used.push_back(&name);
-    for (const std::string* name : used)
-        if (!name->empty() && !World.Find(*name))
+    const auto unmade = [this](const std::string& name) {
+        return !name.empty() && !World.Find(name);
+    };
+    for (const std::string* name : {&statement.Other, &statement.Third})
+        if (unmade(*name))
             return name;
+    if (!Declares(statement.Kind) && unmade(statement.Name))
+        return &statement.Name;
+    for (const auto& name : statement.Names)
+        if (unmade(name))
+            return &name;
     return nullptr;
 }
 

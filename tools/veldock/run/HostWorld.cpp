@@ -33,11 +33,17 @@ HostWorld::~HostWorld() {
         Document->Release();
 }
 
+void HostWorld::Reserve(std::size_t objects) {
+    ByName.reserve(ByName.size() + objects);
+    ByHost.reserve(ByHost.size() + objects);
+    Ordered.reserve(Ordered.size() + objects);
+}
+
 const NamedObject* HostWorld::Remember(NamedObject object) {
     const VELBaseUnknown* host = object.Host()->GetImpl(0);
-    const std::string name = object.Name;
-    auto [entry, inserted] = ByName.emplace(name, std::move(object));
-    ByHost[host] = name;
+    std::string name = object.Name;
+    auto [entry, inserted] = ByName.try_emplace(std::move(name), std::move(object));
+    ByHost[host] = &entry->second;
     if (inserted)
         Ordered.push_back(&entry->second);
     return &entry->second;
@@ -83,26 +89,26 @@ const NamedObject* HostWorld::AddSymbol(const std::string& name, const SymbolSpe
 const NamedObject* HostWorld::AdoptSymbol(const std::string& name, VELDifSymbol* symbol) {
     if (!symbol)
         return nullptr;
-    if (VELSchPLMComponent* plm = symbol->GetPLMComponent())
-        ByPLM[static_cast<VELBaseUnknown*>(static_cast<VELISchPLMComponent*>(plm))->GetImpl(0)] =
-            name;
     NamedObject object;
     object.Name = name;
     object.Kind = ObjectKind::Symbol;
     object.Symbol = symbol;
-    return Remember(std::move(object));
+    const NamedObject* remembered = Remember(std::move(object));
+    if (VELSchPLMComponent* plm = symbol->GetPLMComponent())
+        ByPLM[static_cast<VELBaseUnknown*>(static_cast<VELISchPLMComponent*>(plm))->GetImpl(0)] =
+            remembered;
+    return remembered;
 }
 
 void HostWorld::ForgetSymbol(const std::string& name) {
     const auto found = ByName.find(name);
     if (found == ByName.end() || !found->second.Symbol)
         return;
-    VELDifSymbol* symbol = found->second.Symbol;
-    if (VELSchPLMComponent* plm = symbol->GetPLMComponent())
-        ByPLM.erase(
-            static_cast<VELBaseUnknown*>(static_cast<VELISchPLMComponent*>(plm))->GetImpl(0));
-    ByHost.erase(found->second.Host()->GetImpl(0));
-    std::erase(Ordered, &found->second);
+    const NamedObject* forgotten = &found->second;
+    const auto namesIt = [forgotten](const auto& entry) { return entry.second == forgotten; };
+    std::erase_if(ByPLM, namesIt);
+    std::erase_if(ByHost, namesIt);
+    std::erase(Ordered, forgotten);
     ByName.erase(found);
 }
 
@@ -148,14 +154,14 @@ std::string HostWorld::NameOf(const VELBaseUnknown* object) const {
     if (!object)
         return "none";
     const auto found = ByHost.find(object->GetImpl(0));
-    return found == ByHost.end() ? "?" : found->second;
+    return found == ByHost.end() ? "?" : found->second->Name;
 }
 
 std::string HostWorld::NameOfPLM(const VELBaseUnknown* plm) const {
     if (!plm)
         return "none";
     const auto found = ByPLM.find(plm->GetImpl(0));
-    return found == ByPLM.end() ? "?" : found->second;
+    return found == ByPLM.end() ? "?" : found->second->Name;
 }
 
 }  // namespace veldock

@@ -40,6 +40,10 @@ public:
     HostWorld& operator=(const HostWorld&) = delete;
     ~HostWorld();
 
+    // Makes room for this many more named objects at once, so that a large scenario does not
+    // grow the name tables step by step.
+    void Reserve(std::size_t objects);
+
     // False when the document could not be made.
     bool IsUsable() const noexcept { return Document != nullptr; }
     VELDifDocument& Doc() const { return *Document; }
@@ -74,8 +78,9 @@ private:
 
     VELDifDocument* Document = nullptr;
     std::unordered_map<std::string, NamedObject> ByName;
-    std::unordered_map<const VELBaseUnknown*, std::string> ByHost;
-    std::unordered_map<const VELBaseUnknown*, std::string> ByPLM;
+    // The entries of ByName, whose nodes stay where they are while the map grows.
+    std::unordered_map<const VELBaseUnknown*, const NamedObject*> ByHost;
+    std::unordered_map<const VELBaseUnknown*, const NamedObject*> ByPLM;
     std::vector<const NamedObject*> Ordered;
 };
 

@@ -18,7 +18,8 @@ namespace veldock {
 std::string NestingLimitMessage(int undocked);
 
 // The symbols of `view` with a docking interface that the tree under `root` does not hold,
-// when that tree is as deep as the limit; 0 otherwise. Walks the tree once, without recursion.
+// when that tree is as deep as the limit; 0 otherwise. Walks the tree without recursion, a second
+// time only when it is that deep.
 int UndockedBelowNestingLimit(const VELISchSymbolDockingContainer_var& root, VELDifView& view);
 
 }  // namespace veldock

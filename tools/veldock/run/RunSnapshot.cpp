@@ -28,7 +28,8 @@ SnapshotSymbol SymbolEntry(const HostWorld& world, VELDifSymbol* symbol) {
 }
 
 SymbolIndex AddSymbols(const HostWorld& world, VELDifView& source, SnapshotView& view) {
-    SymbolIndex index;
+    SymbolIndex index(static_cast<std::size_t>(source.SymbolCount()));
+    view.Symbols.reserve(static_cast<std::size_t>(source.SymbolCount()));
     for (int i = 1; i <= source.SymbolCount(); ++i) {
         VELDifSymbol* symbol = source.SymbolAt(i);
         index[static_cast<VELIDifSymbol*>(symbol)->GetImpl(0)] =

@@ -44,10 +44,12 @@ struct SymbolSpec {
     Point Position;  // (Min1, Min2) unless given
     std::string View;
     SymbolTraits Traits;
-    // What a diagram file says of the symbol: its text, and the symbol or view that holds it
-    // in the file (empty when not given). Neither changes what the module is asked.
+    // What a diagram file says of the symbol: its text, the symbol or view that holds it in
+    // the file (empty when not given), and how the file holds it beyond that parent ("in group
+    // G", "in collapsed C", ...). None changes what the module is asked.
     std::string Label;
     std::string FileParent;
+    std::string FileNote;
 };
 
 enum class PublisherMode { On, Off, Null };

@@ -1,8 +1,9 @@
 // The declarations, the host actions and the undoable host edits.
 #include <cstddef>
+#include <cstdint>
 #include <limits>
-#include <set>
 #include <string>
+#include <utility>
 
 #include "script/internal/StatementRules.h"
 
@@ -41,6 +42,15 @@ std::string LateTypeName(ParserCore& parser) {
     return std::string(token.Text);
 }
 
+// The double-quoted string of an option.
+std::string QuotedText(ParserCore& parser, const char* option) {
+    const Token text = parser.Next();
+    if (text.Kind != TokenKind::String)
+        parser.Fail(text,
+                    "expected a double-quoted " + std::string(option) + ", got " + Describe(text));
+    return StringValue(text);
+}
+
 // An option `WORD=` of `symbol` and `create`; reads the value after the `=`. self is the name
 // the statement declares.
 struct SymbolOption {
@@ -60,13 +70,10 @@ const SymbolOption SymbolOptionRules[] = {
      }},
     {"view", [](ParserCore& parser, SymbolSpec& spec,
                 const std::string&) { spec.View = parser.DeclaredName(ViewKind); }},
-    {"label",
-     [](ParserCore& parser, SymbolSpec& spec, const std::string&) {
-         const Token text = parser.Next();
-         if (text.Kind != TokenKind::String)
-             parser.Fail(text, "expected a double-quoted label, got " + Describe(text));
-         spec.Label = StringValue(text);
-     }},
+    {"label", [](ParserCore& parser, SymbolSpec& spec,
+                 const std::string&) { spec.Label = QuotedText(parser, "label"); }},
+    {"file-note", [](ParserCore& parser, SymbolSpec& spec,
+                     const std::string&) { spec.FileNote = QuotedText(parser, "file-note"); }},
     {"file-parent",
      [](ParserCore& parser, SymbolSpec& spec, const std::string& self) {
          const Token at = parser.Peek();
@@ -76,39 +83,54 @@ const SymbolOption SymbolOptionRules[] = {
      }},
 };
 
+// The bit of a table's entry in a set of the entries a statement gave.
+template <class Entry, std::size_t Size>
+std::uint32_t BitOf(const Entry (&table)[Size], const Entry* entry) {
+    static_assert(Size <= 32);
+    return std::uint32_t{1} << (entry - table);
+}
+
 // The options and flags of `symbol` and `create`, up to the end of the line.
 SymbolSpec SymbolOptions(ParserCore& parser, const Token& statement, const std::string& self) {
-    const std::string what = "'" + std::string(statement.Text) + "'";
     SymbolSpec spec;
-    std::set<std::string> seen;
+    std::uint32_t flagsGiven = 0;
+    std::uint32_t optionsGiven = 0;
+    // True when the entry's bit was not set yet; sets it.
+    const auto first = [](std::uint32_t& given, std::uint32_t bit) {
+        return !(std::exchange(given, given | bit) & bit);
+    };
+    const auto what = [&statement] { return "'" + std::string(statement.Text) + "'"; };
     while (!parser.AtEnd()) {
         const Token key = parser.Peek();
         if (key.Kind != TokenKind::Word)
             parser.Fail(key, "expected an option or a flag, got " + Describe(key));
-        const std::string word(key.Text);
+        const std::string_view word = key.Text;
         if (parser.Peek(1).Kind != TokenKind::Equals) {
             const SymbolFlag* flag = FindWord(SymbolFlags, word);
             if (!flag)
-                parser.Fail(key, "unknown flag '" + word + "' for " + what);
-            if (!seen.insert(word).second)
-                parser.Fail(key, "flag '" + word + "' given twice");
+                parser.Fail(key, "unknown flag '" + std::string(word) + "' for " + what());
+            if (!first(flagsGiven, BitOf(SymbolFlags, flag)))
+                parser.Fail(key, "flag '" + std::string(word) + "' given twice");
             flag->Set(spec.Traits);
             parser.Next();
             continue;
         }
         const SymbolOption* option = FindWord(SymbolOptionRules, word);
         if (!option)
-            parser.Fail(key, "unknown option '" + word + "=' for " + what);
-        if (!seen.insert(word).second)
-            parser.Fail(key, "option '" + word + "=' given twice");
+            parser.Fail(key, "unknown option '" + std::string(word) + "=' for " + what());
+        if (!first(optionsGiven, BitOf(SymbolOptionRules, option)))
+            parser.Fail(key, "option '" + std::string(word) + "=' given twice");
         parser.Next();
         parser.Next();
         option->Read(parser, spec, self);
     }
-    if (!seen.count("type"))
-        parser.Fail(parser.Peek(), what + " needs type=LATETYPE");
-    if (!seen.count("box"))
-        parser.Fail(parser.Peek(), what + " needs box=MIN1,MAX1,MIN2,MAX2");
+    const auto given = [&](std::string_view option) {
+        return optionsGiven & BitOf(SymbolOptionRules, FindWord(SymbolOptionRules, option));
+    };
+    if (!given("type"))
+        parser.Fail(parser.Peek(), what() + " needs type=LATETYPE");
+    if (!given("box"))
+        parser.Fail(parser.Peek(), what() + " needs box=MIN1,MAX1,MIN2,MAX2");
     if (spec.View.empty())
         spec.View = parser.CurrentView;
     if (spec.View.empty())

@@ -32,6 +32,24 @@ ParseResult ParseScript(std::string_view text) {
 
 namespace {
 
+// The lines whose first character other than a blank is neither the end of the line nor `#`.
+std::size_t LinesWithText(std::string_view text) {
+    std::size_t lines = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t first = text.find_first_not_of(" \t\r", at);
+        if (first == std::string_view::npos)
+            break;
+        if (text[first] != '\n' && text[first] != '#')
+            ++lines;
+        const std::size_t end = text.find('\n', first);
+        if (end == std::string_view::npos)
+            break;
+        at = end + 1;
+    }
+    return lines;
+}
+
 std::optional<SyntaxError> FirstRefused(const Script& program,
                                         const ScriptParser::StatementFilter& refuse) {
     for (const Statement& statement : program.Statements)
@@ -59,10 +77,19 @@ ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& re
         parser.Forget();
         parser.CurrentView = view;
         result.Error = std::move(error);
-        return result;
+        // Moved, not copied: a large file's statements are not worth a copy on the way out.
+        return std::move(result);
     };
+    // Reserving for every line that may hold a statement spares a large file the copies of a
+    // growing list and the peak of old and new storage together.
+    const std::size_t lines = LinesWithText(text);
+    result.Program.Statements.reserve(lines);
+    parser.Names.reserve(parser.Names.size() + lines);
+    parser.Added.reserve(lines);
     int lineNumber = 0;
     std::size_t start = 0;
+    // Kept across lines, so that a line's tokens reuse the storage of the ones before.
+    std::vector<Token> tokens;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
@@ -70,12 +97,12 @@ ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& re
         const std::string_view line = text.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
-        std::vector<Token> tokens;
+        tokens.clear();
         if (auto error = LexLine(line, lineNumber, tokens))
             return fail(std::move(*error));
         if (tokens.front().Kind == TokenKind::End)
             continue;
-        parser.StartLine(std::move(tokens));
+        parser.StartLine(tokens);
         try {
             const Token word = parser.Next();
             if (word.Kind != TokenKind::Word)

@@ -69,8 +69,8 @@ unsigned MaskOf(ObjectKind kind) {
 
 }  // namespace
 
-void ParserCore::StartLine(std::vector<Token> tokens) {
-    Tokens = std::move(tokens);
+void ParserCore::StartLine(std::vector<Token>& tokens) {
+    Tokens.swap(tokens);
     At = 0;
 }
 
@@ -151,11 +151,12 @@ std::string ParserCore::NewName(ObjectKind kind) {
     std::string name(token.Text);
     if (name == "none")
         Fail(token, "'none' is reserved and cannot name an object");
-    if (const auto found = Names.find(name); found != Names.end())
+    const auto [entry, declared] =
+        Names.try_emplace(name, Declaration{kind, token.Pos.Line, false});
+    if (!declared)
         Fail(token,
-             "'" + name + "' is already declared at line " + std::to_string(found->second.Line));
+             "'" + name + "' is already declared at line " + std::to_string(entry->second.Line));
     Next();
-    Names.emplace(name, Declaration{kind, token.Pos.Line, false});
     Added.push_back(name);
     return name;
 }

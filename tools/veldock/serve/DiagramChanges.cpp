@@ -338,7 +338,9 @@ std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& t
         ViewChange& change = views[now->View];
         change.Symbols << (change.AnySymbol ? "," : "");
         change.AnySymbol = true;
-        WriteSymbolJson(symbol, now->Father.empty() ? nullptr : &now->Father, change.Symbols);
+        // The cause needs the whole view; the page reads the whole diagram when it shows them.
+        WriteSymbolJson(symbol, now->Father.empty() ? nullptr : &now->Father, nullptr,
+                        change.Symbols);
     }
     for (const std::string& name : routes) {
         const VELDifRoute* route = world.Find(name)->Route;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "import/internal/Xml.h"
+
 namespace veldock::import::internal {
 
 struct DrawioPage {
@@ -31,8 +33,13 @@ struct DrawioCell {
 
 class DrawioDocument {
 public:
-    // False with the reason when the bytes are no draw.io file.
-    bool Load(std::string_view bytes, std::string& error);
+    // False with the reason when the bytes are no draw.io file. `options`: XmlParseOptions to
+    // read, XmlKeepOptions to write the file back.
+    bool Load(std::string_view bytes, std::string& error, unsigned options = XmlParseOptions);
+
+    // The file as it now is: the draw.io file, or for a .drawio.svg the picture with the
+    // diagram in its content attribute.
+    std::string Text();
 
     std::vector<DrawioPage> Pages;
     // The element to write back: the <mxfile>, or the bare <mxGraphModel>.

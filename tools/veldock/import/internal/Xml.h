@@ -13,8 +13,17 @@ namespace veldock::import::internal {
 // comments are kept so that a file written back keeps them.
 constexpr unsigned XmlParseOptions =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_comments;
+// For writing a file back: its whitespace kept, so that what docking leaves alone is written
+// as it was read (a yEd label's text is mixed with elements and keeps its spaces).
+constexpr unsigned XmlKeepOptions = XmlParseOptions | pugi::parse_ws_pcdata;
+// Written without indentation or a declaration of our own: the kept whitespace is the layout.
+constexpr unsigned XmlWriteFormat = pugi::format_raw | pugi::format_no_declaration;
 
 // "y:Geometry" gives "Geometry".
+// `written` with the line breaks of `original` outside its root element, which the parser
+// does not keep: after the XML declaration and at the end of the file.
+std::string WithOutsideLineBreaks(std::string_view original, std::string written);
+
 std::string_view LocalName(const pugi::xml_node& node);
 // The first child element with that local name; empty when there is none.
 pugi::xml_node ChildNamed(const pugi::xml_node& node, std::string_view local);

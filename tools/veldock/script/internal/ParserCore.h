@@ -37,7 +37,8 @@ struct Declaration {
 
 class ParserCore {
 public:
-    void StartLine(std::vector<Token> tokens);
+    // Takes the line's tokens, handing back the previous line's in their place.
+    void StartLine(std::vector<Token>& tokens);
 
     const Token& Peek(std::size_t ahead = 0) const;
     const Token& Next();

@@ -3,6 +3,7 @@
 
 import { getDiagram, getExplanation, postStatements } from "./api.js";
 import { explainLines } from "./explain.js";
+import { fileDifferences, nestingSentence } from "./nesting.js";
 import { fitCamera, normalizeBox, panBy, resizeBox, snap, snapMove, toScreen, toWorld, zoomAt }
   from "./geometry.js";
 import { applyAnswer, freshName, hitTest, loadDiagram, outermost, subtreeOf, symbolsInBox }
@@ -100,6 +101,10 @@ function drawMarks(v) {
       if (father && !gesture) outline(marks, camera, father.box, "#e80", 2);
       handles(marks, camera, box);
     }
+  }
+  if (studio.fileNesting) {
+    studio.fileMarked = fileDifferences(v).map((symbol) => symbol.name);
+    for (const symbol of fileDifferences(v)) outline(marks, camera, shift(symbol.box), "#c0c", 2, [6, 3]);
   }
   if (gesture && (gesture.kind === "create" || gesture.kind === "marquee") && gesture.moved)
     outline(marks, camera, gesture.box, "#16c", 1, [5, 3]);
@@ -207,7 +212,8 @@ function send(statements, what, { edit = true } = {}) {
       studio.lastError = null;
       const answer = reply.body;
       const applied = applyAnswer(studio.diagram, answer);
-      if (applied.missing) await reload();
+      // Change answers carry no causes: while they are shown, the whole diagram is read.
+      if (applied.missing || studio.fileNesting) await reload();
       if (edit && answer.results.some((r) => r.code !== null)) {
         edits.done.push(statements.length);
         edits.undone = [];
@@ -266,6 +272,13 @@ async function explain() {
     div.className = line.className;
     div.style.marginLeft = line.level * 12 + "px";
     div.textContent = line.text;
+    panel.appendChild(div);
+  }
+  const nesting = nestingSentence(view(), name);
+  if (nesting) {
+    const div = document.createElement("div");
+    div.className = "file";
+    div.textContent = nesting;
     panel.appendChild(div);
   }
   studio.explained = reply.body;
@@ -446,7 +459,8 @@ window.addEventListener("mousemove", (event) => {
   const name = under ? under.name : null;
   if (name === hovered) return;
   hovered = name;
-  overlay.title = under ? displayName(under, under.name) + " \u2014 " + under.type : "";
+  const nesting = studio.fileNesting && under ? nestingSentence(v, under.name) : null;
+  overlay.title = under ? displayName(under, under.name) + " \u2014 " + under.type + (nesting ? "\n" + nesting : "") : "";
   requestFrame();
 });
 
@@ -567,6 +581,14 @@ click("fit", fit);
 click("zoomin", () => zoomBy(1.25));
 click("zoomout", () => zoomBy(0.8));
 addToggle("routes", "Routes", "Show the routes", true, (on) => { studio.showRoutes = on; redraw(); });
+addToggle("filenesting", "File nesting",
+          "Mark each symbol the diagram file nests elsewhere than the docking, with why on hover and in Why here?",
+          false, async (on) => {
+            studio.fileNesting = on;
+            studio.fileMarked = [];
+            if (on) await reload();
+            redraw();
+          });
 addToggle("grid", "Grid", "A grid of " + GRID + " that moves and new boxes snap to", false, (on) => {
   studio.grid = on ? GRID : 0;
   redraw();
