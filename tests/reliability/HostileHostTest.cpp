@@ -158,6 +158,16 @@ protected:
         root->UpdateChildren();
     }
 
+    // The listener fired, and the document (when the listener left it alive) passes the checker.
+    void ExpectFiredAndTheCheckerHolds() {
+        EXPECT_GT(fired, 0) << "the notification was never published";
+        if (!b.Doc())
+            return;
+        VELInvariantChecker checker(
+            {nullptr, [](const VELBaseUnknown*) { return true; }, nullptr, nullptr});
+        EXPECT_EQ(VELInvariantChecker::Format(checker.Check(*b.Doc())), "");
+    }
+
     VELDiagramBuilder b;
     VELDifView* view = nullptr;
     VELDifSymbol *system = nullptr, *state = nullptr, *a = nullptr, *c = nullptr;
@@ -169,12 +179,7 @@ protected:
 
 TEST_P(HostileListener, CheckerHoldsOnceTheOutermostCallReturns) {
     Trigger();
-    EXPECT_GT(fired, 0) << "the notification was never published";
-    if (!b.Doc())
-        return;
-    VELInvariantChecker checker(
-        {nullptr, [](const VELBaseUnknown*) { return true; }, nullptr, nullptr});
-    EXPECT_EQ(VELInvariantChecker::Format(checker.Check(*b.Doc())), "");
+    ExpectFiredAndTheCheckerHolds();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryNotification, HostileListener, testing::ValuesIn(AllCases()),
@@ -197,12 +202,7 @@ TEST_P(HostileListenerInProtocol, CheckerHoldsOnceTheOutermostCallReturns) {
     EXPECT_EQ(VELTestHost().Undo(*b.Doc()), S_OK);
     if (b.Doc())
         VELTestHost().Redo(*b.Doc());
-    EXPECT_GT(fired, 0) << "the notification was never published";
-    if (!b.Doc())
-        return;
-    VELInvariantChecker checker(
-        {nullptr, [](const VELBaseUnknown*) { return true; }, nullptr, nullptr});
-    EXPECT_EQ(VELInvariantChecker::Format(checker.Check(*b.Doc())), "");
+    ExpectFiredAndTheCheckerHolds();
 }
 
 // The same listeners inside the protocol's own edits: each holds the document for the call.
@@ -212,12 +212,7 @@ TEST_P(HostileListenerInProtocol, ProtocolEditsOutliveTheDocumentsRelease) {
         VELTestHost().Create(*b.Doc(), view, "VELUseCaseSystem", {250, 400, 250, 400});
     if (b.Doc())
         VELTestHost().Delete(system);
-    EXPECT_GT(fired, 0) << "the notification was never published";
-    if (!b.Doc())
-        return;
-    VELInvariantChecker checker(
-        {nullptr, [](const VELBaseUnknown*) { return true; }, nullptr, nullptr});
-    EXPECT_EQ(VELInvariantChecker::Format(checker.Check(*b.Doc())), "");
+    ExpectFiredAndTheCheckerHolds();
 }
 
 std::vector<HostileCase> CasesWithoutMoves() {
