@@ -446,8 +446,8 @@ TEST(RandomHostRunReplay, ContainersOfNaNAreaListedOnceHold) {
 // A run found by a fresh seed, shortened. s2, docked in s1, gets a NaN box behind the module's
 // back, so that deleting s1 cannot dock it anywhere else and leaves it there; s1 leaves the
 // view, held by the deletion's undo step. The host then cuts s2's father link, and re-docking
-// s2 puts it into the view: the module takes a child out of the containers of its view that
-// still list it and out of the removed ones, so s1 lets it go.
+// s2 puts it into the view: the module takes a child out of the lists of every father its link
+// was cut from, removed containers included, so s1 lets it go.
 TEST(RandomHostRunReplay, CutChildListedByADeletedContainerHolds) {
     RunInBothWalks("view v1 type=ZULMemDIFView\n"
                    "symbol s1 type=VELSchSymbolInstance box=270,864.5,198.5,420.5 view=v1 kindB\n"
