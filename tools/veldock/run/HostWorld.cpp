@@ -150,11 +150,19 @@ const NamedObject* HostWorld::Find(const std::string& name) const {
     return found == ByName.end() ? nullptr : &found->second;
 }
 
+const NamedObject* HostWorld::ObjectOf(const VELBaseUnknown* object) const {
+    if (!object)
+        return nullptr;
+    const auto found = ByHost.find(object->GetImpl(0));
+    return found == ByHost.end() ? nullptr : found->second;
+}
+
 std::string HostWorld::NameOf(const VELBaseUnknown* object) const {
     if (!object)
         return "none";
-    const auto found = ByHost.find(object->GetImpl(0));
-    return found == ByHost.end() ? "?" : found->second->Name;
+    if (const NamedObject* named = ObjectOf(object))
+        return named->Name;
+    return "?";
 }
 
 std::string HostWorld::NameOfPLM(const VELBaseUnknown* plm) const {

@@ -62,6 +62,8 @@ public:
 
     // Null for a name the scenario did not declare (or whose object could not be made).
     const NamedObject* Find(const std::string& name) const;
+    // The named object behind any of the object's interfaces; null when unnamed or null.
+    const NamedObject* ObjectOf(const VELBaseUnknown* object) const;
     // The name of the object behind any of its interfaces; "?" when unnamed, "none" for null.
     std::string NameOf(const VELBaseUnknown* object) const;
     // The symbol whose PLM component this is; "?" when none is known.

@@ -5,17 +5,18 @@
 namespace veldock {
 
 void TouchedObjects::Merge(const TouchedObjects& other) {
-    Names.insert(other.Names.begin(), other.Names.end());
+    Objects.insert(other.Objects.begin(), other.Objects.end());
     Containers.insert(other.Containers.begin(), other.Containers.end());
-    for (const auto& [name, by] : other.Moves)
-        Moves[name] = by;
+    for (const auto& [object, by] : other.Moves)
+        Moves[object] = by;
     Everything = Everything || other.Everything;
 }
 
-void ChangeTracker::Note(const VELBaseUnknown* object) {
-    const std::string name = World.NameOf(object);
-    if (name != "?" && name != "none")
-        Pending.Names.insert(name);
+const NamedObject* ChangeTracker::Note(const VELBaseUnknown* object) {
+    const NamedObject* named = World.ObjectOf(object);
+    if (named)
+        Pending.Objects.insert(named);
+    return named;
 }
 
 void ChangeTracker::OnSchSymbolEvent(VELSchSymbolNotif& notification) {
@@ -24,19 +25,18 @@ void ChangeTracker::OnSchSymbolEvent(VELSchSymbolNotif& notification) {
     case Kind::DockingMove:
     case Kind::EndDockingMove: {
         const auto& move = static_cast<VELSchSymbolMoveNotif&>(notification);
-        Note(move.GetSymbol());
-        if (notification.GetKind() == Kind::DockingMove) {
+        const NamedObject* symbol = Note(move.GetSymbol());
+        if (symbol && notification.GetKind() == Kind::DockingMove) {
             const auto& by = move.GetTranslation().GetTranslation();
-            Pending.Moves[World.NameOf(move.GetSymbol())] = {by.X, by.Y};
+            Pending.Moves[symbol] = {by.X, by.Y};
         }
         return;
     }
     case Kind::BeginDockingUpdateChildren:
     case Kind::EndDockingUpdateChildren: {
         const auto& update = static_cast<VELSchDockingUpdateChildrenNotif&>(notification);
-        const std::string name = World.NameOf(update.GetContainer());
-        if (name != "?" && name != "none")
-            Pending.Containers.insert(name);
+        if (const NamedObject* container = World.ObjectOf(update.GetContainer()))
+            Pending.Containers.insert(container);
         return;
     }
     case Kind::ResetColoring: {
@@ -59,7 +59,7 @@ TouchedObjects ChangeTracker::Take(bool withRoutes) {
             Routes.push_back({objects[ObjectsSeen], 0});
     for (auto& [object, seen] : Routes) {
         if (seen != object->Route->SetPointCount())
-            Pending.Names.insert(object->Name);
+            Pending.Objects.insert(object);
         seen = object->Route->SetPointCount();
     }
     return std::exchange(Pending, {});

@@ -1,7 +1,7 @@
-// The studio's listener on the host's symbol event publisher: it writes down the names of the
-// objects that the notifications of one statement name (moved and recoloured symbols,
-// containers that updated their children), so that an answer reads back only those objects
-// instead of the whole diagram.
+// The studio's listener on the host's symbol event publisher: it writes down the objects that
+// the notifications of one statement name (moved and recoloured symbols, containers that
+// updated their children), so that an answer reads back only those objects instead of the
+// whole diagram.
 //
 // A runtime object, made with new (null on allocation failure), subscribed while its
 // document lives:
@@ -12,7 +12,6 @@
 //   TouchedObjects touched = tracker->Take();
 #pragma once
 
-#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -23,13 +22,15 @@
 
 namespace veldock {
 
+// The objects of the host world, which keeps each named object where it is for as long as the
+// document lives (a name is only ever dropped when its creation failed, before any answer).
 struct TouchedObjects {
-    std::unordered_set<std::string> Names;
+    std::unordered_set<const NamedObject*> Objects;
     // Containers whose children may have changed: their children are read again.
-    std::unordered_set<std::string> Containers;
+    std::unordered_set<const NamedObject*> Containers;
     // The translation the module last asked the host to move each symbol by.
-    std::unordered_map<std::string, Point> Moves;
-    // Set: more changed than the names say (a view docked anew, a view declared).
+    std::unordered_map<const NamedObject*, Point> Moves;
+    // Set: more changed than the objects say (a view docked anew, a view declared).
     bool Everything = false;
 
     void Merge(const TouchedObjects& other);
@@ -47,7 +48,7 @@ public:
 
 private:
     ~ChangeTracker() override = default;
-    void Note(const VELBaseUnknown* object);
+    const NamedObject* Note(const VELBaseUnknown* object);
 
     const HostWorld& World;
     TouchedObjects Pending;

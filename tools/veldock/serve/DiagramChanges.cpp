@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <sstream>
-#include <vector>
+#include <utility>
 
 #include "docking/SymbolDocking.h"
 #include "output/Writers.h"
@@ -12,75 +11,101 @@
 
 namespace veldock {
 
+using Object = DiagramChanges::Object;
+
 // The objects of one step as the host and the module answer them now.
 struct DiagramChanges::Reading {
+    struct Entry {
+        std::optional<Known> Now;  // nullopt for a symbol that no view holds
+        bool Translated = false;   // travels with the step's translation
+    };
+
     explicit Reading(const HostWorld& world) : World(world) {}
 
     // The first-level children the container lists now; empty for no container.
-    const std::unordered_set<std::string>& ChildrenOf(const std::string& name) {
-        const auto [at, added] = Listings.try_emplace(name);
+    const std::unordered_set<Object>& ChildrenOf(Object container) {
+        static const std::unordered_set<Object> none;
+        if (!container)
+            return none;
+        const auto [at, added] = Listings.try_emplace(container);
         if (!added)
             return at->second;
-        const NamedObject* object = World.Find(name);
-        VELISchSymbolDockingContainer_var container(object ? object->Host() : nullptr);
-        if (!container)
+        VELISchSymbolDockingContainer_var docking(container->Host());
+        if (!docking)
             return at->second;
         VELListValVELBaseUnknown_var children;
-        container->RetrieveAllChildren(children, VELFalse);
+        docking->RetrieveAllChildren(children, VELFalse);
+        at->second.reserve(static_cast<std::size_t>(children.Size()));
         for (int i = 1; i <= children.Size(); ++i)
-            if (children[i])
-                at->second.insert(World.NameOf(children[i].GetPointer()));
+            if (const Object child = World.ObjectOf(children[i].GetPointer()))
+                at->second.insert(child);
         return at->second;
     }
 
     // The symbol now; nullopt when no view holds it. Its father is the container that lists
     // it: the one known before, else the one the module names. What was known of it gives its
     // view and the interfaces it answers, which never change.
-    std::optional<Known> Read(const std::string& name, const Known* before) {
-        const NamedObject* object = World.Find(name);
-        VELDifView* view = object && object->Symbol ? object->Symbol->GetView() : nullptr;
+    std::optional<Known> Read(Object symbol, const Known* before) {
+        VELDifView* view = symbol->Symbol ? symbol->Symbol->GetView() : nullptr;
         if (!view)
             return std::nullopt;
         Known now;
         // A symbol lies in one view all its life: a delete takes it out, an undo puts it back.
-        now.View = before ? before->View : World.NameOf(static_cast<VELIDifView*>(view));
-        const VELDifBox& box = object->Symbol->Box();
+        now.View = before ? before->View : World.ObjectOf(static_cast<VELIDifView*>(view));
+        if (!now.View)
+            return std::nullopt;
+        const VELDifBox& box = symbol->Symbol->Box();
         now.Bounds = {box.Min1, box.Max1, box.Min2, box.Max2};
-        now.Position = {object->Symbol->Position().X, object->Symbol->Position().Y};
+        now.Position = {symbol->Symbol->Position().X, symbol->Symbol->Position().Y};
         if (before) {
             now.Container = before->Container;
             now.Containee = before->Containee;
         } else {
-            now.Container = static_cast<bool>(VELISchSymbolDockingContainer_var(object->Host()));
-            now.Containee = static_cast<bool>(VELISchSymbolDockingContainee_var(object->Host()));
+            now.Container = static_cast<bool>(VELISchSymbolDockingContainer_var(symbol->Host()));
+            now.Containee = static_cast<bool>(VELISchSymbolDockingContainee_var(symbol->Host()));
         }
         // The father known before still listing it is the usual answer, and the cheapest.
-        if (before && !before->Father.empty() && ChildrenOf(before->Father).count(name)) {
+        if (before && before->Father && ChildrenOf(before->Father).count(symbol)) {
             now.Father = before->Father;
             return now;
         }
         // A symbol that is only a container has no father of its own: the view lists it.
-        std::string father;
+        Object father = nullptr;
         if (now.Containee)
-            father = World.NameOf(
-                VELISchSymbolDockingContainee_var(object->Host())->GetFather().GetPointer());
+            father = World.ObjectOf(
+                VELISchSymbolDockingContainee_var(symbol->Host())->GetFather().GetPointer());
         else if (now.Container)
             father = now.View;
-        if (!father.empty() && ChildrenOf(father).count(name))
-            now.Father = std::move(father);
+        if (ChildrenOf(father).count(symbol))
+            now.Father = father;
         return now;
     }
 
+    // A father whose children changed; null, for docked nowhere, is left out.
+    void ChildrenChanged(Object father) {
+        if (father)
+            Fathers.insert(father);
+    }
+
     const HostWorld& World;
-    std::unordered_map<std::string, std::unordered_set<std::string>> Listings;
-    // Every symbol read, by name; nullopt for one that no view holds.
-    std::unordered_map<std::string, std::optional<Known>> Now;
-    std::unordered_set<std::string> Routes;
+    std::unordered_map<Object, std::unordered_set<Object>> Listings;
+    // Every symbol read.
+    std::unordered_map<Object, Entry> Now;
+    std::vector<Object> Routes;
+    std::unordered_set<Object> RoutesSeen;
+    std::unordered_set<Object> Fathers;
+};
+
+// What one view's answer lists; the objects are written in the order of their names.
+struct DiagramChanges::ViewChange {
+    std::vector<Object> Symbols;
+    std::vector<Object> Removed;
+    std::optional<std::pair<Object, Point>> Translation;
+    std::vector<Object> TranslatedRoutes;  // moved whole by the translation
+    std::vector<Object> Routes;
 };
 
 namespace {
-
-const std::string None;
 
 bool Near(double a, double b) {
     return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
@@ -95,15 +120,20 @@ Box Moved(const Box& box, const Point& by) {
     return {box.Min1 + by.X, box.Max1 + by.X, box.Min2 + by.Y, box.Max2 + by.Y};
 }
 
-struct ViewChange {
-    std::ostringstream Symbols;
-    std::vector<std::string> Removed;
-    std::vector<std::pair<std::string, Point>> Translations;
-    std::vector<std::string> TranslatedRoutes;  // moved whole by the view's translation
-    std::ostringstream Routes;
-    bool AnySymbol = false;
-    bool AnyRoute = false;
-};
+const std::string& NameOf(Object object) {
+    static const std::string none = "none";
+    return object ? object->Name : none;
+}
+
+void SortByName(std::vector<Object>& objects) {
+    std::sort(objects.begin(), objects.end(), [](Object a, Object b) { return a->Name < b->Name; });
+}
+
+void WriteNames(std::vector<Object>& objects, std::ostream& out) {
+    SortByName(objects);
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        out << (i ? "," : "") << JsonString(objects[i]->Name);
+}
 
 }  // namespace
 
@@ -115,26 +145,36 @@ bool DiagramChanges::Same(const Known& a, const Known& b) {
            a.Position.Y == b.Position.Y;
 }
 
-void DiagramChanges::Reset(const FileSnapshot& snapshot) {
+void DiagramChanges::Reset(const FileSnapshot& snapshot, const HostWorld& world) {
     Symbols.clear();
     Children.clear();
     RoutePoints.clear();
-    for (const SnapshotView& view : snapshot.Views)
+    for (const SnapshotView& view : snapshot.Views) {
         for (const SnapshotRoute& route : view.Routes)
-            RoutePoints[route.Name] = route.Points;
-    for (const SnapshotView& view : snapshot.Views)
-        for (const SnapshotSymbol& symbol : view.Symbols) {
+            if (const Object object = world.Find(route.Name))
+                RoutePoints[object] = route.Points;
+        const Object viewObject = world.Find(view.Name);
+        std::vector<Object> objects;
+        objects.reserve(view.Symbols.size());
+        for (const SnapshotSymbol& symbol : view.Symbols)
+            objects.push_back(world.Find(symbol.Name));
+        Symbols.reserve(Symbols.size() + objects.size());
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const SnapshotSymbol& symbol = view.Symbols[i];
+            if (!objects[i])
+                continue;
             Known known;
-            known.View = view.Name;
-            known.Father = symbol.Father >= 0    ? view.Symbols[symbol.Father].Name
-                           : symbol.Father == -1 ? view.Name
-                                                 : std::string();
+            known.View = viewObject;
+            known.Father = symbol.Father >= 0    ? objects[symbol.Father]
+                           : symbol.Father == -1 ? viewObject
+                                                 : nullptr;
             known.Bounds = symbol.Bounds;
             known.Position = symbol.Position;
             known.Container = symbol.Container;
             known.Containee = symbol.Containee;
-            Learn(symbol.Name, known);
+            Learn(objects[i], known);
         }
+    }
 }
 
 void DiagramChanges::NoteSpec(const std::string& name, const SymbolSpec& spec) {
@@ -144,70 +184,147 @@ void DiagramChanges::NoteSpec(const std::string& name, const SymbolSpec& spec) {
         Specs[name] = {spec.Label, spec.FileParent};
 }
 
-void DiagramChanges::Forget(const std::string& name) {
-    const auto found = Symbols.find(name);
+const DiagramChanges::Known* DiagramChanges::Before(Object symbol) const {
+    const auto found = Symbols.find(symbol);
+    return found == Symbols.end() ? nullptr : &found->second;
+}
+
+void DiagramChanges::Forget(Object symbol) {
+    const auto found = Symbols.find(symbol);
     if (found == Symbols.end())
         return;
-    if (!found->second.Father.empty())
-        Children[found->second.Father].erase(name);
+    if (found->second.Father)
+        Children[found->second.Father].erase(symbol);
     Symbols.erase(found);
 }
 
-void DiagramChanges::Learn(const std::string& name, const Known& now) {
-    const auto known = Symbols.find(name);
+void DiagramChanges::Learn(Object symbol, const Known& now) {
+    const auto known = Symbols.find(symbol);
     if (known != Symbols.end() && known->second.Father == now.Father) {
         known->second = now;
         return;
     }
-    Forget(name);
-    Symbols.emplace(name, now);
-    if (!now.Father.empty())
-        Children[now.Father].insert(name);
+    Forget(symbol);
+    Symbols.emplace(symbol, now);
+    if (now.Father)
+        Children[now.Father].insert(symbol);
 }
 
-int DiagramChanges::DepthOf(const std::string& name) const {
+int DiagramChanges::DepthOf(Object symbol) const {
     int depth = 0;
     // Bounded by the number of symbols, so that a cycle in the fathers cannot hold it.
-    for (auto at = Symbols.find(name); at != Symbols.end() && depth <= int(Symbols.size());
-         at = Symbols.find(at->second.Father)) {
-        if (at->second.Father.empty())
+    for (const Known* at = Before(symbol); at && depth <= int(Symbols.size());
+         at = Before(at->Father)) {
+        if (!at->Father)
             return 0;
         ++depth;
-        if (at->second.Father == at->second.View)
+        if (at->Father == at->View)
             return depth;
     }
     return 0;
 }
 
+// expand: a symbol the statements or their notifications named, whose children are read too;
+// one reached that way is read alone.
+void DiagramChanges::ReadBack(Reading& reading, Object object, bool expand,
+                              std::vector<Object>& pending) const {
+    if (reading.Now.count(object))
+        return;
+    if (object->Route && reading.RoutesSeen.insert(object).second)
+        reading.Routes.push_back(object);
+    if (!object->Symbol)
+        return;
+    const Known* before = Before(object);
+    const Object was = before ? before->Father : nullptr;
+    std::optional<Known> now = reading.Read(object, before);
+    if (!now || now->Father != was) {
+        reading.ChildrenChanged(was);
+        reading.ChildrenChanged(now ? now->Father : nullptr);
+    }
+    // What a removed symbol held is docked elsewhere now, and a named container may have
+    // handed its children to a child container or taken in what its move came over: what
+    // either held and holds is read too.
+    const bool container = expand && now && now->Container;
+    if (!now || container)
+        if (const auto kids = Children.find(object); kids != Children.end())
+            pending.insert(pending.end(), kids->second.begin(), kids->second.end());
+    if (container) {
+        const auto& kids = reading.ChildrenOf(object);
+        pending.insert(pending.end(), kids.begin(), kids.end());
+    }
+    reading.Now.emplace(object, Reading::Entry{std::move(now)});
+}
+
+void DiagramChanges::ReadTouched(Reading& reading, const TouchedObjects& touched) const {
+    reading.Now.reserve(touched.Objects.size() + touched.Containers.size());
+    std::vector<Object> pending;
+    for (const Object object : touched.Objects)
+        ReadBack(reading, object, true, pending);
+    for (const Object container : touched.Containers)
+        ReadBack(reading, container, true, pending);
+    while (!pending.empty()) {
+        const Object object = pending.back();
+        pending.pop_back();
+        ReadBack(reading, object, false, pending);
+    }
+}
+
+// A container's list of children is what the module docks: a symbol it lists is docked
+// there, whatever the symbol's own link to its father says.
+void DiagramChanges::TakeListings(Reading& reading) const {
+    for (const auto& [container, kids] : reading.Listings) {
+        const auto holder = reading.Now.find(container);
+        if (holder != reading.Now.end() && !holder->second.Now)
+            continue;
+        for (const Object kid : kids) {
+            const auto now = reading.Now.find(kid);
+            if (now == reading.Now.end() || !now->second.Now ||
+                now->second.Now->Father == container)
+                continue;
+            const Known* before = Before(kid);
+            reading.ChildrenChanged(container);
+            reading.ChildrenChanged(now->second.Now->Father);
+            reading.ChildrenChanged(before ? before->Father : nullptr);
+            now->second.Now->Father = container;
+        }
+    }
+    // The fathers whose children changed are listed too.
+    for (const Object father : reading.Fathers)
+        if (!reading.Now.count(father))
+            if (const Known* before = Before(father))
+                reading.Now.emplace(father, Reading::Entry{reading.Read(father, before)});
+}
+
 // Whether every symbol docked below root, as known before the step, was moved by the module
 // by one translation and stayed docked where it was. The host may keep a box as a corner and
 // a size, so a moved box is compared to the translated one within rounding.
-bool DiagramChanges::SubtreeMovedBy(const std::string& root, const Reading& reading,
+bool DiagramChanges::SubtreeMovedBy(Object root, const Reading& reading,
                                     const TouchedObjects& touched, Point& by) const {
     bool first = true;
-    std::vector<std::string> pending{root};
-    std::unordered_set<std::string> seen{root};
+    std::vector<Object> pending{root};
+    std::unordered_set<Object> seen{root};
     while (!pending.empty()) {
         const auto kids = Children.find(pending.back());
         pending.pop_back();
         if (kids == Children.end())
             continue;
-        for (const std::string& kid : kids->second) {
+        for (const Object kid : kids->second) {
             if (!seen.insert(kid).second)
                 continue;
             const auto now = reading.Now.find(kid);
             const auto move = touched.Moves.find(kid);
             const Known& before = Symbols.at(kid);
-            if (now == reading.Now.end() || !now->second || move == touched.Moves.end() ||
-                now->second->Father != before.Father)
+            if (now == reading.Now.end() || !now->second.Now || move == touched.Moves.end() ||
+                now->second.Now->Father != before.Father)
                 return false;
             if (first)
                 by = move->second;
             first = false;
+            const Known& moved = *now->second.Now;
             if (move->second.X != by.X || move->second.Y != by.Y ||
-                !NearBox(now->second->Bounds, Moved(before.Bounds, by)) ||
-                !Near(now->second->Position.X, before.Position.X + by.X) ||
-                !Near(now->second->Position.Y, before.Position.Y + by.Y))
+                !NearBox(moved.Bounds, Moved(before.Bounds, by)) ||
+                !Near(moved.Position.X, before.Position.X + by.X) ||
+                !Near(moved.Position.Y, before.Position.Y + by.Y))
                 return false;
             pending.push_back(kid);
         }
@@ -215,176 +332,140 @@ bool DiagramChanges::SubtreeMovedBy(const std::string& root, const Reading& read
     return !first;
 }
 
-std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& touched,
-                                 const std::optional<std::string>& moved,
-                                 std::unordered_set<std::string>* read) {
-    Reading reading(world);
-    reading.Now.reserve(touched.Names.size());
-    std::vector<std::string> routes;
-    std::unordered_set<std::string> fathers;
-    std::vector<std::string> pending;
-    // expand: a symbol the statements or their notifications named, whose children are read
-    // too; one reached that way is read alone.
-    const auto readBack = [&](const std::string& name, bool expand) {
-        if (reading.Now.count(name))
-            return;
-        const NamedObject* object = world.Find(name);
-        if (object && object->Route && !reading.Routes.count(name)) {
-            reading.Routes.insert(name);
-            routes.push_back(name);
-        }
-        if (!object || !object->Symbol)
-            return;
-        const auto before = Symbols.find(name);
-        const std::string& was = before == Symbols.end() ? None : before->second.Father;
-        auto now = reading.Read(name, before == Symbols.end() ? nullptr : &before->second);
-        if (!now || now->Father != was)
-            fathers.insert({was, now ? now->Father : None});
-        // What a removed symbol held is docked elsewhere now, and a named container may have
-        // handed its children to a child container or taken in what its move came over: what
-        // either held and holds is read too.
-        const bool container = expand && now && now->Container;
-        if (!now || container)
-            if (const auto kids = Children.find(name); kids != Children.end())
-                pending.insert(pending.end(), kids->second.begin(), kids->second.end());
-        if (container) {
-            const auto& kids = reading.ChildrenOf(name);
-            pending.insert(pending.end(), kids.begin(), kids.end());
-        }
-        reading.Now.emplace(name, std::move(now));
-    };
-    for (const std::string& name : touched.Names)
-        readBack(name, true);
-    for (const std::string& name : touched.Containers)
-        readBack(name, true);
+// Marks what is docked below root as travelling with the translation; each was read back.
+void DiagramChanges::MarkTranslated(Object root, Reading& reading) const {
+    std::vector<Object> pending{root};
     while (!pending.empty()) {
-        const std::string name = std::move(pending.back());
+        const auto kids = Children.find(pending.back());
         pending.pop_back();
-        readBack(name, false);
-    }
-    // A container's list of children is what the module docks: a symbol it lists is docked
-    // there, whatever the symbol's own link to its father says.
-    for (const auto& [container, kids] : reading.Listings) {
-        const auto holder = reading.Now.find(container);
-        if (holder != reading.Now.end() && !holder->second)
+        if (kids == Children.end())
             continue;
-        for (const std::string& kid : kids) {
-            const auto now = reading.Now.find(kid);
-            if (now == reading.Now.end() || !now->second || now->second->Father == container)
-                continue;
-            const auto before = Symbols.find(kid);
-            fathers.insert({container, now->second->Father,
-                            before == Symbols.end() ? None : before->second.Father});
-            now->second->Father = container;
+        for (const Object kid : kids->second) {
+            Reading::Entry& entry = reading.Now.at(kid);
+            if (!entry.Translated)
+                pending.push_back(kid);
+            entry.Translated = true;
         }
     }
-    // The fathers whose children changed are listed too.
-    for (const std::string& father : fathers)
-        if (!father.empty() && !reading.Now.count(father) && Symbols.count(father))
-            reading.Now.emplace(father, reading.Read(father, &Symbols.at(father)));
+}
 
-    if (read)
-        for (const auto& [name, now] : reading.Now)
-            read->insert(name);
-    std::map<std::string, ViewChange> views;
-    std::unordered_set<std::string> translated;
-    Point by;
-    if (moved && Symbols.count(*moved) && SubtreeMovedBy(*moved, reading, touched, by)) {
-        views[Symbols.at(*moved).View].Translations.emplace_back(*moved, by);
-        std::vector<std::string> pending{*moved};
-        while (!pending.empty()) {
-            const auto kids = Children.find(pending.back());
-            pending.pop_back();
-            if (kids == Children.end())
-                continue;
-            for (const std::string& kid : kids->second)
-                if (translated.insert(kid).second)
-                    pending.push_back(kid);
+// Learns what was read and lists what changed: a symbol read back as it was known is left
+// out, unless its children changed, and so is one that travels with the translation.
+void DiagramChanges::WriteSymbols(const Reading& reading,
+                                  std::unordered_map<Object, ViewChange>& views) {
+    std::vector<Object> changed;
+    for (const auto& [symbol, entry] : reading.Now) {
+        const Known* before = Before(symbol);
+        if (entry.Now && !entry.Translated &&
+            (!before || reading.Fathers.count(symbol) || !Same(*before, *entry.Now)))
+            changed.push_back(symbol);
+    }
+    for (const auto& [symbol, entry] : reading.Now) {
+        if (entry.Now) {
+            Learn(symbol, *entry.Now);
+        } else if (const Known* before = Before(symbol)) {
+            views[before->View].Removed.push_back(symbol);
+            Forget(symbol);
         }
     }
-    // A symbol read back as it was known is left out, unless its children changed.
-    std::unordered_set<std::string> unchanged;
-    for (const auto& [name, now] : reading.Now) {
-        const auto before = Symbols.find(name);
-        if (now && before != Symbols.end() && !fathers.count(name) && Same(before->second, *now))
-            unchanged.insert(name);
+    for (const Object symbol : changed)
+        views[Symbols.at(symbol).View].Symbols.push_back(symbol);
+}
+
+void DiagramChanges::WriteSymbol(Object symbol, const Known& now, std::string& out) const {
+    SnapshotSymbol written;
+    written.Name = symbol->Name;
+    written.LateType = symbol->Symbol->GetLateType();
+    written.Bounds = now.Bounds;
+    written.Position = now.Position;
+    written.Depth = DepthOf(symbol);
+    written.Container = now.Container;
+    written.Containee = now.Containee;
+    if (const auto spec = Specs.find(symbol->Name); spec != Specs.end()) {
+        written.Label = spec->second.Label;
+        written.FileParent = spec->second.FileParent;
     }
-    for (const auto& [name, now] : reading.Now) {
-        if (!now) {
-            if (const auto before = Symbols.find(name); before != Symbols.end()) {
-                views[before->second.View].Removed.push_back(name);
-                Forget(name);
-            }
-            continue;
-        }
-        Learn(name, *now);
-    }
-    for (const auto& [name, now] : reading.Now) {
-        if (!now || translated.count(name) || unchanged.count(name))
-            continue;
-        const NamedObject* object = world.Find(name);
-        SnapshotSymbol symbol;
-        symbol.Name = name;
-        symbol.LateType = object->Symbol->GetLateType();
-        symbol.Bounds = now->Bounds;
-        symbol.Position = now->Position;
-        symbol.Depth = DepthOf(name);
-        symbol.Container = now->Container;
-        symbol.Containee = now->Containee;
-        if (const auto spec = Specs.find(name); spec != Specs.end()) {
-            symbol.Label = spec->second.Label;
-            symbol.FileParent = spec->second.FileParent;
-        }
-        ViewChange& change = views[now->View];
-        change.Symbols << (change.AnySymbol ? "," : "");
-        change.AnySymbol = true;
-        // The cause needs the whole view; the page reads the whole diagram when it shows them.
-        WriteSymbolJson(symbol, now->Father.empty() ? nullptr : &now->Father, nullptr,
-                        change.Symbols);
-    }
-    for (const std::string& name : routes) {
-        const VELDifRoute* route = world.Find(name)->Route;
-        SnapshotRoute entry;
-        entry.Name = name;
-        for (const auto& point : route->Points())
-            entry.Points.push_back({point.X, point.Y});
-        ViewChange& change = views[world.NameOf(static_cast<VELIDifView*>(route->GetView()))];
-        std::vector<Point>& known = RoutePoints[name];
+    std::ostringstream text;
+    // The cause needs the whole view; the page reads the whole diagram when it shows them.
+    WriteSymbolJson(written, now.Father ? &now.Father->Name : nullptr, nullptr, text);
+    out += text.str();
+}
+
+// Each route read back is listed with its points, or, when every point moved by the view's
+// translation, named in the translation.
+void DiagramChanges::WriteRoutes(const HostWorld& world, const Reading& reading, const Point& by,
+                                 std::unordered_map<Object, ViewChange>& views) {
+    for (const Object route : reading.Routes) {
+        std::vector<Point> points;
+        points.reserve(route->Route->Points().size());
+        for (const auto& point : route->Route->Points())
+            points.push_back({point.X, point.Y});
+        ViewChange& change =
+            views[world.ObjectOf(static_cast<VELIDifView*>(route->Route->GetView()))];
+        std::vector<Point>& known = RoutePoints[route];
         const bool translatedWhole =
-            !change.Translations.empty() && known.size() == entry.Points.size() &&
-            std::equal(known.begin(), known.end(), entry.Points.begin(),
+            change.Translation && known.size() == points.size() &&
+            std::equal(known.begin(), known.end(), points.begin(),
                        [&](const Point& before, const Point& now) {
                            return Near(now.X, before.X + by.X) && Near(now.Y, before.Y + by.Y);
                        });
-        known = entry.Points;
-        if (translatedWhole) {
-            change.TranslatedRoutes.push_back(name);
-            continue;
-        }
-        change.Routes << (change.AnyRoute ? "," : "");
-        change.AnyRoute = true;
-        WriteRouteJson(entry, change.Routes);
+        known = std::move(points);
+        (translatedWhole ? change.TranslatedRoutes : change.Routes).push_back(route);
     }
+}
 
+std::string DiagramChanges::Step(const HostWorld& world, const TouchedObjects& touched,
+                                 Object moved, std::unordered_set<Object>* read) {
+    Reading reading(world);
+    ReadTouched(reading, touched);
+    TakeListings(reading);
+    if (read)
+        for (const auto& entry : reading.Now)
+            read->insert(entry.first);
+
+    std::unordered_map<Object, ViewChange> views;
+    Point by;
+    const Known* root = moved ? Before(moved) : nullptr;
+    if (root && SubtreeMovedBy(moved, reading, touched, by)) {
+        MarkTranslated(moved, reading);
+        views[root->View].Translation.emplace(moved, by);
+    }
+    WriteSymbols(reading, views);
+    WriteRoutes(world, reading, by, views);
+
+    std::vector<std::pair<const std::string*, ViewChange*>> ordered;
+    for (auto& [view, change] : views)
+        ordered.emplace_back(&NameOf(view), &change);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return *a.first < *b.first; });
     std::ostringstream out;
     out << "{\"views\":[";
-    bool firstView = true;
-    for (const auto& [view, change] : views) {
-        out << (firstView ? "" : ",") << "{\"name\":" << JsonString(view) << ",\"symbols\":["
-            << change.Symbols.str() << "],\"removed\":[";
-        firstView = false;
-        for (std::size_t i = 0; i < change.Removed.size(); ++i)
-            out << (i ? "," : "") << JsonString(change.Removed[i]);
+    for (std::size_t v = 0; v < ordered.size(); ++v) {
+        ViewChange& change = *ordered[v].second;
+        out << (v ? "," : "") << "{\"name\":" << JsonString(*ordered[v].first) << ",\"symbols\":[";
+        SortByName(change.Symbols);
+        std::string symbols;
+        for (std::size_t i = 0; i < change.Symbols.size(); ++i) {
+            symbols += i ? "," : "";
+            WriteSymbol(change.Symbols[i], Symbols.at(change.Symbols[i]), symbols);
+        }
+        out << symbols << "],\"removed\":[";
+        WriteNames(change.Removed, out);
         out << "],\"translations\":[";
-        for (std::size_t i = 0; i < change.Translations.size(); ++i) {
-            const auto& [root, vector] = change.Translations[i];
-            out << (i ? "," : "") << "{\"subtree\":" << JsonString(root) << ",\"by\":["
+        if (change.Translation) {
+            const auto& [subtree, vector] = *change.Translation;
+            out << "{\"subtree\":" << JsonString(subtree->Name) << ",\"by\":["
                 << FormatNumber(vector.X) << "," << FormatNumber(vector.Y) << "],\"routes\":[";
-            for (std::size_t r = 0; r < change.TranslatedRoutes.size(); ++r)
-                out << (r ? "," : "") << JsonString(change.TranslatedRoutes[r]);
+            WriteNames(change.TranslatedRoutes, out);
             out << "]}";
         }
-        out << "],\"routes\":[" << change.Routes.str() << "]}";
+        out << "],\"routes\":[";
+        SortByName(change.Routes);
+        for (std::size_t i = 0; i < change.Routes.size(); ++i) {
+            out << (i ? "," : "");
+            WriteRouteJson({change.Routes[i]->Name, RoutePoints.at(change.Routes[i])}, out);
+        }
+        out << "]}";
     }
     out << "]}";
     return out.str();

@@ -96,10 +96,14 @@ std::shared_ptr<TouchedObjects> StudioDocument::Run(const Statement& statement) 
         std::make_shared<TouchedObjects>(Tracker ? Tracker->Take(!declares) : TouchedObjects{});
     TouchedObjects& touched = *shared;
     touched.Everything = touched.Everything || !Tracker || ChangesEverything(statement.Kind);
-    for (const std::string* name : {&statement.Name, &statement.Other})
-        if (!name->empty())
-            touched.Names.insert(*name);
-    touched.Names.insert(statement.Names.begin(), statement.Names.end());
+    const HostWorld& world = Runner->Host();
+    const auto named = [&](const std::string& name) {
+        if (const NamedObject* object = world.Find(name))
+            touched.Objects.insert(object);
+    };
+    named(statement.Name);
+    named(statement.Other);
+    std::for_each(statement.Names.begin(), statement.Names.end(), named);
     if (statement.Kind == Op::DeclareSymbol || statement.Kind == Op::Create)
         Known.NoteSpec(statement.Name, statement.Symbol);
 
@@ -154,13 +158,13 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
     json results = json::array();
     std::vector<std::shared_ptr<TouchedObjects>> parts;
     Recorded.clear();
-    std::optional<std::string> moved;
+    const NamedObject* moved = nullptr;
     int moves = 0;
     for (const Statement& statement : parsed.Program.Statements) {
         const int errorsBefore = Runner->ErrorCount();
         parts.push_back(Run(statement));
         if (statement.Kind == Op::ModifyBy || statement.Kind == Op::Drag) {
-            moved = statement.Name;
+            moved = Runner->Host().Find(statement.Name);
             ++moves;
         }
         if (!RecordsResult(statement.Kind))
@@ -200,19 +204,18 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
         Remember(Current, {});
     } else {
         // Undoing the step changes back what the step read back, not only what it named.
-        std::unordered_set<std::string> read;
-        Remember(Current, Known.Step(Runner->Host(), touched,
-                                     moves == 1 ? moved : std::optional<std::string>(), &read));
+        std::unordered_set<const NamedObject*> read;
+        Remember(Current, Known.Step(Runner->Host(), touched, moves == 1 ? moved : nullptr, &read));
         // Reading a container whose docking is stale refreshes it, and what the refresh
         // published is read back, with a fresh reading, as a step of its own.
         for (int round = 0; Tracker && round < MaxRefreshRounds; ++round) {
             const TouchedObjects refreshed = Tracker->Take();
-            if (refreshed.Names.empty() && refreshed.Containers.empty())
+            if (refreshed.Objects.empty() && refreshed.Containers.empty())
                 break;
-            Remember(Current, Known.Step(Runner->Host(), refreshed, std::nullopt, &read));
+            Remember(Current, Known.Step(Runner->Host(), refreshed, nullptr, &read));
         }
         for (const auto& recorded : Recorded)
-            recorded->Names.insert(read.begin(), read.end());
+            recorded->Objects.insert(read.begin(), read.end());
         SnapshotCurrent = false;
     }
     const std::vector<std::string>& all = Runner->Events();
@@ -270,7 +273,7 @@ const std::string& StudioDocument::DiagramJson() {
 void StudioDocument::TakeSnapshot() {
     Last = {Runner->Snapshot()};
     AddFileAttributes(Last.front(), AcceptedScript);
-    Known.Reset(Last.front());
+    Known.Reset(Last.front(), Runner->Host());
     // The diagram is written without the event log, which each post answers in part.
     Last.front().Events.clear();
     std::ostringstream out;
