@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/Writers.h"
+#include "run/RunSnapshot.h"
 #include "script/Parser.h"
 
 namespace veldock {
@@ -16,6 +17,9 @@ using nlohmann::json;
 // bounded so that a long session does not grow without end.
 constexpr std::size_t MaxSteps = 256;
 constexpr std::size_t MaxHistoryBytes = 64u << 20;
+// The events an answer spells: a move of a container publishes one per symbol it holds, and
+// the answer counts them all.
+constexpr std::size_t MaxListedEvents = 1000;
 // Refreshes that reading back a step may start, each read back in turn.
 constexpr int MaxRefreshRounds = 4;
 
@@ -218,11 +222,12 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
             recorded->Objects.insert(read.begin(), read.end());
         SnapshotCurrent = false;
     }
-    const std::vector<std::string>& all = Runner->Events();
-    json events = json::array();
-    for (std::size_t i = std::min(EventsSeen, all.size()); i < all.size(); ++i)
-        events.push_back(all[i]);
-    EventsSeen = all.size();
+    const EventLog* log = Runner->Events();
+    const std::size_t published = log ? log->Count() : 0;
+    const std::size_t first = std::min(EventsSeen, published);
+    const json events = log ? log->Spelled(first, std::min(first + MaxListedEvents, published))
+                            : std::vector<std::string>{};
+    EventsSeen = published;
 
     answer.Revision = Current;
     std::string head = "{\"revision\":" + std::to_string(Current);
@@ -232,8 +237,10 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
         head += ",\"since\":" + std::to_string(since) + ",\"changes\":" + *steps;
     else if (reply != Reply::Outcome)
         head += ",\"diagram\":" + DiagramJson();
-    answer.Json = head + ",\"events\":" + Dump(events) + ",\"results\":" + Dump(results) +
-                  ",\"failures\":" + Dump(failures) + ",\"errors\":" + Dump(errors) + "}";
+    answer.Json = head + ",\"events\":" + Dump(events) +
+                  ",\"eventCount\":" + std::to_string(published - first) +
+                  ",\"results\":" + Dump(results) + ",\"failures\":" + Dump(failures) +
+                  ",\"errors\":" + Dump(errors) + "}";
     return answer;
 }
 
@@ -271,11 +278,10 @@ const std::string& StudioDocument::DiagramJson() {
 }
 
 void StudioDocument::TakeSnapshot() {
-    Last = {Runner->Snapshot()};
+    // The diagram is written without the event log, which each post answers in part.
+    Last = {SnapshotOfRun("", Runner->Host(), nullptr)};
     AddFileAttributes(Last.front(), AcceptedScript);
     Known.Reset(Last.front(), Runner->Host());
-    // The diagram is written without the event log, which each post answers in part.
-    Last.front().Events.clear();
     std::ostringstream out;
     WriteJson(Last, out);
     // The revision goes first, in the object the writer opens.

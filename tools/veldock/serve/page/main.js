@@ -226,7 +226,7 @@ function send(statements, what, { edit = true } = {}) {
       studio.redrawnAt = performance.now();
       showDiagram(applied.whole || applied.fathers.length > 0 || applied.removed.length > 0);
       // The events panel after the picture: laying it out costs as much as drawing.
-      setTimeout(() => addEvents(answer.events), 0);
+      setTimeout(() => addEvents(answer.events, answer.eventCount), 0);
       setStatus(describeAnswer(view(), answer, applied, what));
       return answer;
     } finally {
@@ -249,10 +249,13 @@ function landedAsDropped(applied) {
          applied.translated.every((t) => dropped.has(t.subtree));
 }
 
-function addEvents(events) {
+// The answer spells the first events of a post and counts them all.
+function addEvents(events, count = events.length) {
   const panel = document.getElementById("events");
   if (!events.length) return;
-  const kept = (panel.textContent + events.slice(-400).join("\n") + "\n").split("\n").slice(-400);
+  const more = count > events.length ? [`… and ${count - events.length} more`] : [];
+  const lines = [...events.slice(-400), ...more];
+  const kept = (panel.textContent + lines.join("\n") + "\n").split("\n").slice(-400);
   panel.textContent = kept.join("\n");
   panel.scrollTop = panel.scrollHeight;
 }
