@@ -91,9 +91,10 @@ StudioDocument::~StudioDocument() {
 std::shared_ptr<TouchedObjects> StudioDocument::Run(const Statement& statement) {
     VELOmbUndoSession& session = Runner->Host().Doc().GetUndoSession();
     const int undoBefore = session.UndoStepCount();
-    Script one;
-    one.Statements.push_back(statement);
-    Runner->Run(one);
+    // One statement at a time, as the random host runs do: a run of a script makes room in the
+    // name tables for its declarations, which for a script of one would grow them one entry at
+    // a time, copying them whole each time a file loads another statement.
+    Runner->RunStatement(statement);
     // A declaration or an expectation moves no route.
     const bool declares = statement.Kind <= Op::Attach || statement.Kind >= Op::ExpectResult;
     auto shared =
