@@ -19,12 +19,6 @@ std::string SpellColoring(const HostWorld& world, VELSchSymbolNotif& notificatio
     return text + ")";
 }
 
-// The host object behind the interface, which the document keeps: an interface that a
-// notification hands out may be a forwarding object that lives only as long as the notification.
-const VELBaseUnknown* HostObjectOf(const VELBaseUnknown* object) {
-    return object ? object->GetImpl(0) : nullptr;
-}
-
 }  // namespace
 
 EventLog::EventLog(const HostWorld& world, std::function<void(const std::string&)> printer)

@@ -21,6 +21,13 @@
 
 namespace veldock {
 
+// The host object behind any of an object's interfaces, which the document keeps for as long
+// as it lives (an interface handed out may be a forwarding object that lives only as long as
+// its holder); null for null.
+inline const VELBaseUnknown* HostObjectOf(const VELBaseUnknown* object) {
+    return object ? object->GetImpl(0) : nullptr;
+}
+
 struct NamedObject {
     std::string Name;
     ObjectKind Kind = ObjectKind::Symbol;

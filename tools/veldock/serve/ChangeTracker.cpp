@@ -4,46 +4,44 @@
 
 namespace veldock {
 
-void TouchedObjects::Merge(const TouchedObjects& other) {
-    Objects.insert(other.Objects.begin(), other.Objects.end());
-    Containers.insert(other.Containers.begin(), other.Containers.end());
-    for (const auto& [object, by] : other.Moves)
-        Moves[object] = by;
-    Everything = Everything || other.Everything;
+namespace {
+
+template <typename T> void Append(std::vector<T>& to, const std::vector<T>& from) {
+    to.insert(to.end(), from.begin(), from.end());
 }
 
-const NamedObject* ChangeTracker::Note(const VELBaseUnknown* object) {
-    const NamedObject* named = World.ObjectOf(object);
-    if (named)
-        Pending.Objects.insert(named);
-    return named;
+}  // namespace
+
+void TouchedObjects::Merge(const TouchedObjects& other) {
+    Append(Objects, other.Objects);
+    Append(Containers, other.Containers);
+    Append(Moves, other.Moves);
+    Everything = Everything || other.Everything;
 }
 
 void ChangeTracker::OnSchSymbolEvent(VELSchSymbolNotif& notification) {
     using Kind = VELSchSymbolNotif::Kind;
     switch (notification.GetKind()) {
-    case Kind::DockingMove:
-    case Kind::EndDockingMove: {
+    case Kind::DockingMove: {
         const auto& move = static_cast<VELSchSymbolMoveNotif&>(notification);
-        const NamedObject* symbol = Note(move.GetSymbol());
-        if (symbol && notification.GetKind() == Kind::DockingMove) {
-            const auto& by = move.GetTranslation().GetTranslation();
-            Pending.Moves[symbol] = {by.X, by.Y};
-        }
+        const auto& by = move.GetTranslation().GetTranslation();
+        Pending.Moves.push_back({HostObjectOf(move.GetSymbol()), {by.X, by.Y}});
         return;
     }
+    case Kind::EndDockingMove:
+        Pending.Objects.push_back(
+            HostObjectOf(static_cast<VELSchSymbolMoveNotif&>(notification).GetSymbol()));
+        return;
     case Kind::BeginDockingUpdateChildren:
-    case Kind::EndDockingUpdateChildren: {
-        const auto& update = static_cast<VELSchDockingUpdateChildrenNotif&>(notification);
-        if (const NamedObject* container = World.ObjectOf(update.GetContainer()))
-            Pending.Containers.insert(container);
+    case Kind::EndDockingUpdateChildren:
+        Pending.Containers.push_back(HostObjectOf(
+            static_cast<VELSchDockingUpdateChildrenNotif&>(notification).GetContainer()));
         return;
-    }
     case Kind::ResetColoring: {
         const VELListValVELBaseUnknown_var& objects =
             static_cast<VELSchSymbolResetColoringNotif&>(notification).GetObjects();
         for (int i = 1; i <= objects.Size(); ++i)
-            Note(objects[i].GetPointer());
+            Pending.Objects.push_back(HostObjectOf(objects[i].GetPointer()));
         return;
     }
     }
@@ -59,7 +57,7 @@ TouchedObjects ChangeTracker::Take(bool withRoutes) {
             Routes.push_back({objects[ObjectsSeen], 0});
     for (auto& [object, seen] : Routes) {
         if (seen != object->Route->SetPointCount())
-            Pending.Objects.insert(object);
+            Pending.Objects.push_back(object->Host()->GetImpl(0));
         seen = object->Route->SetPointCount();
     }
     return std::exchange(Pending, {});

@@ -12,8 +12,6 @@
 //   TouchedObjects touched = tracker->Take();
 #pragma once
 
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -22,18 +20,20 @@
 
 namespace veldock {
 
-// The objects of the host world, which keeps each named object where it is for as long as the
-// document lives (a name is only ever dropped when its creation failed, before any answer).
+// Objects by their host objects (GetImpl(0)), which the document keeps for as long as it
+// lives; a list may name an object more than once.
 struct TouchedObjects {
-    std::unordered_set<const NamedObject*> Objects;
+    std::vector<const VELBaseUnknown*> Objects;
     // Containers whose children may have changed: their children are read again.
-    std::unordered_set<const NamedObject*> Containers;
-    // The translation the module last asked the host to move each symbol by.
-    std::unordered_map<const NamedObject*, Point> Moves;
+    std::vector<const VELBaseUnknown*> Containers;
+    // Each symbol the module asked the host to move, by the translation it asked for, in the
+    // order asked: the last one of a symbol counts. A moved symbol is touched too.
+    std::vector<std::pair<const VELBaseUnknown*, Point>> Moves;
     // Set: more changed than the objects say (a view docked anew, a view declared).
     bool Everything = false;
 
     void Merge(const TouchedObjects& other);
+    bool Empty() const noexcept { return Objects.empty() && Containers.empty() && Moves.empty(); }
 };
 
 class ChangeTracker final : public VELSchSymbolEventListener {
@@ -48,7 +48,6 @@ public:
 
 private:
     ~ChangeTracker() override = default;
-    const NamedObject* Note(const VELBaseUnknown* object);
 
     const HostWorld& World;
     TouchedObjects Pending;

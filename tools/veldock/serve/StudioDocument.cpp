@@ -104,7 +104,7 @@ std::shared_ptr<TouchedObjects> StudioDocument::Run(const Statement& statement) 
     const HostWorld& world = Runner->Host();
     const auto named = [&](const std::string& name) {
         if (const NamedObject* object = world.Find(name))
-            touched.Objects.insert(object);
+            touched.Objects.push_back(object->Host()->GetImpl(0));
     };
     named(statement.Name);
     named(statement.Other);
@@ -209,18 +209,18 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
         Remember(Current, {});
     } else {
         // Undoing the step changes back what the step read back, not only what it named.
-        std::unordered_set<const NamedObject*> read;
+        std::vector<const VELBaseUnknown*> read;
         Remember(Current, Known.Step(Runner->Host(), touched, moves == 1 ? moved : nullptr, &read));
         // Reading a container whose docking is stale refreshes it, and what the refresh
         // published is read back, with a fresh reading, as a step of its own.
         for (int round = 0; Tracker && round < MaxRefreshRounds; ++round) {
             const TouchedObjects refreshed = Tracker->Take();
-            if (refreshed.Objects.empty() && refreshed.Containers.empty())
+            if (refreshed.Empty())
                 break;
             Remember(Current, Known.Step(Runner->Host(), refreshed, nullptr, &read));
         }
         for (const auto& recorded : Recorded)
-            recorded->Objects.insert(read.begin(), read.end());
+            recorded->Objects.insert(recorded->Objects.end(), read.begin(), read.end());
         SnapshotCurrent = false;
     }
     const EventLog* log = Runner->Events();
