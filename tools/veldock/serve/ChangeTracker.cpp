@@ -16,6 +16,16 @@ void TouchedObjects::Merge(const TouchedObjects& other) {
     Append(Objects, other.Objects);
     Append(Containers, other.Containers);
     Append(Moves, other.Moves);
+    Moved = other.Moved ? other.Moved : Moved;
+    Everything = Everything || other.Everything;
+}
+
+void TouchedObjects::MergeReplayed(const TouchedObjects& other) {
+    Append(Objects, other.Objects);
+    for (const auto& move : other.Moves)
+        Objects.push_back(move.first);
+    Append(Containers, other.Containers);
+    Moved = other.Moved ? other.Moved : Moved;
     Everything = Everything || other.Everything;
 }
 

@@ -29,10 +29,16 @@ struct TouchedObjects {
     // Each symbol the module asked the host to move, by the translation it asked for, in the
     // order asked: the last one of a symbol counts. A moved symbol is touched too.
     std::vector<std::pair<const VELBaseUnknown*, Point>> Moves;
+    // The symbol that a move or a drag moved, which an undo or a redo of it moves back or
+    // again: what is docked below it may travel as one translation.
+    const NamedObject* Moved = nullptr;
     // Set: more changed than the objects say (a view docked anew, a view declared).
     bool Everything = false;
 
     void Merge(const TouchedObjects& other);
+    // What an undo or a redo of the step other touches: the same objects, moved by vectors of
+    // their own (an undo moves them back).
+    void MergeReplayed(const TouchedObjects& other);
     bool Empty() const noexcept { return Objects.empty() && Containers.empty() && Moves.empty(); }
 };
 

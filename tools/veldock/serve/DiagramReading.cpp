@@ -241,21 +241,24 @@ void DiagramChanges::TakeListings(const HostWorld& world) {
     }
 }
 
-// Whether every symbol docked below root, as known before the step, was moved by the module
-// by one translation and stayed docked where it was; if so, each is marked as travelling with
-// it. The host may keep a box as a corner and a size, so a moved box is compared to the
-// translated one within rounding.
+// Whether every symbol docked below root, as known before the step, moved by one translation
+// and stayed docked where it was; if so, each is marked as travelling with it. The translation
+// is the one the module asked the host for, or, for an undo or a redo, which replays a move
+// without the module, the one the first symbol's position moved by. The host may keep a box
+// as a corner and a size, so a moved box is compared to the translated one within rounding.
 bool DiagramChanges::SubtreeMovedBy(Slot root, Point& by) {
     std::vector<Slot> pending{root};
     std::vector<Slot> below;
     const auto moved = [&](const Entry& entry) {
         const StepReading& seen = entry.Seen;
-        if (seen.ReadIn != StepNumber || !seen.Now || seen.MovedIn != StepNumber ||
-            seen.Now->Father != entry.Was.Father)
+        if (seen.ReadIn != StepNumber || !seen.Now || seen.Now->Father != entry.Was.Father)
             return false;
+        const bool asked = seen.MovedIn == StepNumber;
         if (below.size() == 1)
-            by = seen.Move;
-        return seen.Move.X == by.X && seen.Move.Y == by.Y &&
+            by = asked ? seen.Move
+                       : Point{seen.Now->Position.X - entry.Was.Position.X,
+                               seen.Now->Position.Y - entry.Was.Position.Y};
+        return (!asked || (seen.Move.X == by.X && seen.Move.Y == by.Y)) &&
                NearBox(seen.Now->Bounds, Moved(entry.Was.Bounds, by)) &&
                Near(seen.Now->Position.X, entry.Was.Position.X + by.X) &&
                Near(seen.Now->Position.Y, entry.Was.Position.Y + by.Y);

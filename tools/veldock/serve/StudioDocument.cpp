@@ -109,16 +109,18 @@ std::shared_ptr<TouchedObjects> StudioDocument::Run(const Statement& statement) 
     named(statement.Name);
     named(statement.Other);
     std::for_each(statement.Names.begin(), statement.Names.end(), named);
+    if (statement.Kind == Op::ModifyBy || statement.Kind == Op::Drag)
+        touched.Moved = world.Find(statement.Name);
     if (statement.Kind == Op::DeclareSymbol || statement.Kind == Op::Create)
         Known.NoteSpec(statement.Name, statement.Symbol);
 
     // Undo and redo change what the step they replay touched.
     const int undoAfter = session.UndoStepCount();
     if (statement.Kind == Op::Undo && undoAfter == undoBefore - 1 && Done > 0) {
-        touched.Merge(*Undoable[--Done]);
+        touched.MergeReplayed(*Undoable[--Done]);
     } else if (statement.Kind == Op::Redo && undoAfter == undoBefore + 1 &&
                Done < Undoable.size()) {
-        touched.Merge(*Undoable[Done++]);
+        touched.MergeReplayed(*Undoable[Done++]);
     } else if (undoAfter == undoBefore + 1 && session.RedoStepCount() == 0) {
         Undoable.resize(Done);
         Undoable.push_back(shared);
@@ -168,8 +170,8 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
     for (const Statement& statement : parsed.Program.Statements) {
         const int errorsBefore = Runner->ErrorCount();
         parts.push_back(Run(statement));
-        if (statement.Kind == Op::ModifyBy || statement.Kind == Op::Drag) {
-            moved = Runner->Host().Find(statement.Name);
+        if (parts.back()->Moved) {
+            moved = parts.back()->Moved;
             ++moves;
         }
         if (!RecordsResult(statement.Kind))
