@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,7 +57,8 @@ private:
 
     const HostWorld& World;
     std::function<void(const std::string&)> Printer;
-    std::vector<Event> All;
+    // A deque, so that a long session's log grows without being copied.
+    std::deque<Event> All;
     std::size_t Checkpoint = 0;
     std::uint64_t ResetColorings = 0;
 };
