@@ -67,7 +67,7 @@ TouchedObjects ChangeTracker::Take(bool withRoutes) {
             Routes.push_back({objects[ObjectsSeen], 0});
     for (auto& [object, seen] : Routes) {
         if (seen != object->Route->SetPointCount())
-            Pending.Objects.push_back(object->Host()->GetImpl(0));
+            Pending.Objects.push_back(HostObjectOf(object->Host()));
         seen = object->Route->SetPointCount();
     }
     return std::exchange(Pending, {});

@@ -27,7 +27,7 @@ bool DiagramChanges::Same(const Known& a, const Known& b) {
 }
 
 DiagramChanges::Slot DiagramChanges::SlotOf(Object object) {
-    const VELBaseUnknown* host = object->Host()->GetImpl(0);
+    const VELBaseUnknown* host = HostObjectOf(object->Host());
     const auto [at, added] = Slots.try_emplace(host, static_cast<Slot>(Entries.size()));
     if (added) {
         Entries.emplace_back();

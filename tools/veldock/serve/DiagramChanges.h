@@ -83,7 +83,7 @@ private:
     struct Entry {
         Object Named = nullptr;
         const VELBaseUnknown* Host = nullptr;
-        bool Live = false;  // Known holds what the client was told
+        bool Live = false;  // Was holds what the client was told
         Known Was;
         std::vector<Slot> Kids;
         std::uint32_t KidIndex = 0;  // where the slot stands in its father's Kids

@@ -104,7 +104,7 @@ std::shared_ptr<TouchedObjects> StudioDocument::Run(const Statement& statement) 
     const HostWorld& world = Runner->Host();
     const auto named = [&](const std::string& name) {
         if (const NamedObject* object = world.Find(name))
-            touched.Objects.push_back(object->Host()->GetImpl(0));
+            touched.Objects.push_back(HostObjectOf(object->Host()));
     };
     named(statement.Name);
     named(statement.Other);
