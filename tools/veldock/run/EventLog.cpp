@@ -19,6 +19,15 @@ std::string SpellColoring(const HostWorld& world, VELSchSymbolNotif& notificatio
     return text + ")";
 }
 
+// The name of a host object the log keeps, found without reading the object.
+std::string NameOfHost(const HostWorld& world, const VELBaseUnknown* host) {
+    if (!host)
+        return "none";
+    if (const NamedObject* named = world.ObjectOfHost(host))
+        return named->Name;
+    return "?";
+}
+
 }  // namespace
 
 EventLog::EventLog(const HostWorld& world, std::function<void(const std::string&)> printer)
@@ -73,13 +82,13 @@ std::string EventLog::Spell(const Event& event) const {
     case Kind::DockingMove:
     case Kind::EndDockingMove:
         return std::string(event.Kind == Kind::DockingMove ? "move(" : "end-move(") +
-               World.NameOf(event.Object) + "," + FormatNumber(event.X) + "," +
+               NameOfHost(World, event.Object) + "," + FormatNumber(event.X) + "," +
                FormatNumber(event.Y) + ")";
     case Kind::BeginDockingUpdateChildren:
     case Kind::EndDockingUpdateChildren:
         return std::string(event.Kind == Kind::BeginDockingUpdateChildren ? "begin-update("
                                                                           : "end-update(") +
-               World.NameOf(event.Object) + ")";
+               NameOfHost(World, event.Object) + ")";
     case Kind::ResetColoring:
         return event.Text;
     }

@@ -151,9 +151,11 @@ const NamedObject* HostWorld::Find(const std::string& name) const {
 }
 
 const NamedObject* HostWorld::ObjectOf(const VELBaseUnknown* object) const {
-    if (!object)
-        return nullptr;
-    const auto found = ByHost.find(object->GetImpl(0));
+    return ObjectOfHost(HostObjectOf(object));
+}
+
+const NamedObject* HostWorld::ObjectOfHost(const VELBaseUnknown* host) const {
+    const auto found = host ? ByHost.find(host) : ByHost.end();
     return found == ByHost.end() ? nullptr : found->second;
 }
 

@@ -71,6 +71,9 @@ public:
     const NamedObject* Find(const std::string& name) const;
     // The named object behind any of the object's interfaces; null when unnamed or null.
     const NamedObject* ObjectOf(const VELBaseUnknown* object) const;
+    // The named object whose host object (HostObjectOf) this is; null when none is. It reads
+    // nothing of the object, which may be gone: a creation that failed forgets its name.
+    const NamedObject* ObjectOfHost(const VELBaseUnknown* host) const;
     // The name of the object behind any of its interfaces; "?" when unnamed, "none" for null.
     std::string NameOf(const VELBaseUnknown* object) const;
     // The symbol whose PLM component this is; "?" when none is known.

@@ -42,7 +42,7 @@ DiagramChanges::Slot DiagramChanges::SlotOf(const VELBaseUnknown* host, const Ho
         return NoSlot;
     if (const auto found = Slots.find(host); found != Slots.end())
         return found->second;
-    const Object object = world.ObjectOf(host);
+    const Object object = world.ObjectOfHost(host);
     return object ? SlotOf(object) : NoSlot;
 }
 
