@@ -248,6 +248,28 @@ TEST_P(BothWalks, ContainersListedOneByOneKeepTheOrderOfTheSortAfterEachAppend) 
     }
 }
 
+// Containers listed one at a time by the view, past the size at which its index lays out a grid,
+// each landing somewhere in the list by its area: after every insertion an object inside each
+// listed container is offered again and docked there, so that the index kept by the
+// insertions never loses a box or a position.
+TEST_P(BothWalks, ObjectsFindTheirContainersWhileTheViewsListGrowsOneByOne) {
+    std::vector<VELDifSymbol*> systems;
+    std::vector<VELDifSymbol*> probes;
+    for (int i = 0; i < 40; ++i) {
+        const double left = 100.0 * i;
+        const double height = 20.0 + (i * 37) % 50;
+        systems.push_back(System({left, left + 50, 0, height}));
+        probes.push_back(UseCase({left + 20, left + 30, 5, 10}));
+        ASSERT_EQ(ViewContainer()->InsertInSmallestContainer(VELBaseUnknown_var(systems.back())),
+                  S_OK);
+        for (int j = 0; j <= i; ++j) {
+            ASSERT_EQ(ViewContainer()->InsertInSmallestContainer(VELBaseUnknown_var(probes[j])),
+                      S_OK);
+            ASSERT_EQ(FatherOf(probes[j]), Host(systems[j])) << "probe " << j << " after " << i;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Walks, BothWalks, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Indexed" : "Strict");
