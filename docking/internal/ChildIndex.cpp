@@ -1,7 +1,6 @@
 #include "docking/internal/ChildIndex.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -12,8 +11,6 @@
 
 namespace {
 
-// Past every position: ends a walk whose loop runs while the position is within the list.
-constexpr int End = std::numeric_limits<int>::max();
 // A box is filed at the finest level of the grid where it lies over at most this many cells.
 constexpr long long MaxCellsPerBox = 16;
 constexpr int MaxCellsPerAxis = 1024;
@@ -394,14 +391,6 @@ VELOffers::VELOffers(const VELBoxIndex& index, const VELDockingBox& box,
         Bits = index.MayTakeBits(box);
     else
         index.MayTake(box, Positions);
-}
-
-int VELOffers::First() const noexcept {
-    if (!Indexed)
-        return 1;
-    if (Bitwise)
-        return Bits != 0 ? std::countr_zero(Bits) + 1 : End;
-    return Positions.Count() > 0 ? Positions.At(0) : End;
 }
 
 bool VELOffers::StillHolds() {

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -165,7 +167,17 @@ public:
               VELBaseUnknown* host, std::uint64_t generation,
               const VELListValVELBaseUnknown_var* list);
 
-    int First() const noexcept;
+    // Past every position: ends a walk whose loop runs while the position is within the list.
+    static constexpr int End = std::numeric_limits<int>::max();
+
+    // Inline: asked once per offer of the walk.
+    int First() const noexcept {
+        if (!Indexed)
+            return 1;
+        if (Bitwise)
+            return Bits != 0 ? std::countr_zero(Bits) + 1 : End;
+        return Positions.Count() > 0 ? Positions.At(0) : End;
+    }
     int Next(int position);
 
 private:
