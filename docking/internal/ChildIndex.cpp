@@ -14,8 +14,6 @@ namespace {
 // A box is filed at the finest level of the grid where it lies over at most this many cells.
 constexpr long long MaxCellsPerBox = 16;
 constexpr int MaxCellsPerAxis = 1024;
-// Below this many entries a list is walked through: the few offers cost less than an index.
-constexpr int IndexedFrom = 4;
 // Up to this many entries an index tests every box instead of keeping a grid: the records lie
 // together, where a grid's query would reach its cells and filings in other blocks.
 constexpr int GriddedFrom = 32;
@@ -390,7 +388,7 @@ VELOffers::VELOffers(const VELBoxIndex& index, const VELDockingBox& box,
     if (Bitwise)
         Bits = index.MayTakeBits(box);
     else
-        index.MayTake(box, Positions);
+        index.MayTake(box, Positions.emplace());
 }
 
 bool VELOffers::StillHolds() {
@@ -412,9 +410,9 @@ int VELOffers::Next(int position) {
         Bits &= position >= 64 ? 0 : ~std::uint64_t{0} << position;
         return First();
     }
-    while (Cursor < Positions.Count() && Positions.At(Cursor) <= position)
+    while (Cursor < Positions->Count() && Positions->At(Cursor) <= position)
         ++Cursor;
-    return Cursor < Positions.Count() ? Positions.At(Cursor) : End;
+    return Cursor < Positions->Count() ? Positions->At(Cursor) : End;
 }
 
 VELOffers VELChildIndex::Offers(const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
@@ -481,11 +479,9 @@ void VELChildIndex::Listed(const VELListValVELBaseUnknown_var& children, VELBase
     BuiltRevision = revision;
 }
 
-VELOffers VELChildOffers(std::unique_ptr<VELChildIndex>& slot,
-                         const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
-                         const VELDockingBox& box) {
-    if (children.Size() < IndexedFrom)
-        return VELOffers();
+VELOffers VELIndexedChildOffers(std::unique_ptr<VELChildIndex>& slot,
+                                const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
+                                const VELDockingBox& box) {
     if (!slot)
         slot.reset(new (std::nothrow) VELChildIndex);
     if (!slot)
@@ -497,7 +493,7 @@ VELCandidateIndex::VELCandidateIndex(std::unique_ptr<VELChildIndex>& slot,
                                      const VELListValVELBaseUnknown_var& candidates,
                                      VELBaseUnknown* host)
     : Host(host) {
-    if (candidates.Size() < IndexedFrom)
+    if (candidates.Size() < VELIndexedFrom)
         return;
     if (!slot)
         slot.reset(new (std::nothrow) VELChildIndex);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "docking/internal/DockingBox.h"
@@ -176,7 +177,7 @@ public:
             return 1;
         if (Bitwise)
             return Bits != 0 ? std::countr_zero(Bits) + 1 : End;
-        return Positions.Count() > 0 ? Positions.At(0) : End;
+        return Positions->Count() > 0 ? Positions->At(0) : End;
     }
     int Next(int position);
 
@@ -184,10 +185,11 @@ private:
     bool StillHolds();
 
     bool Indexed = false;
-    // The positions as bits (position p at bit p - 1), from a packed index; else Positions.
+    // The positions as bits (position p at bit p - 1), from a packed index; else Positions,
+    // made only then.
     bool Bitwise = false;
     std::uint64_t Bits = 0;
-    VELPositions Positions;
+    std::optional<VELPositions> Positions;
     int Cursor = 0;
     VELGenerationSource* Source = nullptr;
     VELBaseUnknown* Host = nullptr;
@@ -223,14 +225,25 @@ private:
     std::uint64_t BuiltRevision = 0;
 };
 
+// Below this many entries a list is walked through: the few offers cost less than an index.
+constexpr int VELIndexedFrom = 4;
+
+VELOffers VELIndexedChildOffers(std::unique_ptr<VELChildIndex>& slot,
+                                const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
+                                const VELDockingBox& box);
+
 // The walk over a container's children from host, for an object whose box (as each child
 // reads it: an object's box is the same through both docking interfaces, since only a view's
 // container answers a box of its own and a view is no containee) is box. slot is the
 // container's, made at first use; every position is offered when it cannot be made, and on
-// lists too short to be worth an index.
-VELOffers VELChildOffers(std::unique_ptr<VELChildIndex>& slot,
-                         const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
-                         const VELDockingBox& box);
+// lists too short to be worth an index (inline: most lists are).
+inline VELOffers VELChildOffers(std::unique_ptr<VELChildIndex>& slot,
+                                const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
+                                const VELDockingBox& box) {
+    if (children.Size() < VELIndexedFrom)
+        return VELOffers();
+    return VELIndexedChildOffers(slot, children, host, box);
+}
 
 // The candidates of one children update: indexed once, when the generation can be had, and
 // used for every containee while it holds.
