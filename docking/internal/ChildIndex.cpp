@@ -17,6 +17,8 @@ constexpr int MaxCellsPerAxis = 1024;
 // Up to this many entries an index tests every box instead of keeping a grid: the records lie
 // together, where a grid's query would reach its cells and filings in other blocks.
 constexpr int GriddedFrom = 32;
+// A packed index is looked at again once it has doubled, so it holds up to twice as many less one.
+static_assert(2 * (GriddedFrom - 1) + 1 <= VELPackedBoxes::MaxEntries);
 
 struct StaleRegistry {
     std::unordered_map<const void*, const VELBaseUnknown*> ByAdapter;
@@ -179,6 +181,7 @@ void VELBoxIndex::Build(const VELListValVELBaseUnknown_var& list, bool readAreas
         previousIsContainer = isContainer;
         previousArea = area;
     }
+    LaidOutFor = size;
     if (!Packed())
         LayOut();
 }
@@ -219,6 +222,11 @@ void VELBoxIndex::InsertPacked(const VELListValVELBaseUnknown_var& list, int pos
     Child read;
     if (Read(list, position, read, nullptr))
         Keep(entry, read);
+    // As a gridded index is laid out again, a packed one is looked at again once the list has
+    // doubled (so that it never outgrows its bits): a grid from then on if it is long enough.
+    if (Short.Size() <= 2 * LaidOutFor)
+        return;
+    LaidOutFor = Short.Size();
     if (Short.Size() >= GriddedFrom)
         Unpack();
 }

@@ -127,7 +127,7 @@ private:
     // container, so it keeps little spare room.
     void MakeRoom();
     void InsertPacked(const VELListValVELBaseUnknown_var& list, int position);
-    // A packed index grown to GriddedFrom entries moves them to Entries and lays out a grid.
+    // Moves the entries of a packed index to Entries and lays out a grid.
     void Unpack();
     void LayOut();
     void File(int entry);
@@ -153,7 +153,7 @@ private:
         double Low1 = 0.0, Low2 = 0.0;
     };
     std::unique_ptr<Grid> Gridded;
-    int LaidOutFor = 0;  // entries the grid was laid out for
+    int LaidOutFor = 0;  // entries the index was built or laid out for
     int Shift = 0;       // added to every entry's Position
     bool AreaOrder = false;
 };
