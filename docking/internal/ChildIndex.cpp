@@ -515,7 +515,7 @@ VELCandidateIndex::VELCandidateIndex(std::unique_ptr<VELChildIndex>& slot,
     Indexed = Source->Read(host, after) && after == Generation;
 }
 
-VELOffers VELCandidateIndex::Offers(const VELBaseUnknown_var& containee) {
+VELOffers VELCandidateIndex::Offers(VELISchSymbolDockingContainee* containee) {
     if (!Indexed)
         return VELOffers();
     std::uint64_t now = 0;
@@ -523,10 +523,9 @@ VELOffers VELCandidateIndex::Offers(const VELBaseUnknown_var& containee) {
         Indexed = false;
         return VELOffers();
     }
-    VELISchSymbolDockingContainee_var docked(containee);
-    if (!docked)
+    if (!containee)
         return VELOffers();
     VELDockingBox box;
-    docked->GetBoundingBox(box.Min1, box.Max1, box.Min2, box.Max2);
+    containee->GetBoundingBox(box.Min1, box.Max1, box.Min2, box.Max2);
     return VELOffers(Candidates, box, *Source, Host, Generation, nullptr);
 }

@@ -27,6 +27,8 @@
 #include "platform/runtime/List.h"
 #include "platform/runtime/WeakRef.h"
 
+class VELISchSymbolDockingContainee;
+
 // A box a grid can file by its cells: finite, and not inverted on either axis. An inverted box
 // covers no cell, yet a test of enclosure can still hold for it.
 bool VELDockingBoxIsRegular(const VELDockingBox& box) noexcept;
@@ -251,8 +253,9 @@ class VELCandidateIndex {
 public:
     VELCandidateIndex(std::unique_ptr<VELChildIndex>& slot,
                       const VELListValVELBaseUnknown_var& candidates, VELBaseUnknown* host);
-    // The walk over the candidates for one containee (a handle to its containee interface).
-    VELOffers Offers(const VELBaseUnknown_var& containee);
+    // The walk over the candidates for one containee, through its containee interface (every
+    // candidate when null).
+    VELOffers Offers(VELISchSymbolDockingContainee* containee);
 
 private:
     VELGenerationSource* Source = nullptr;
