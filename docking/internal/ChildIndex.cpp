@@ -96,20 +96,23 @@ void VELPositions::push_back(int position) {
     ++Used;
 }
 
-int VELPositions::At(int i) const noexcept {
-    return More.empty() ? Inline[static_cast<std::size_t>(i)] : More[static_cast<std::size_t>(i)];
+void VELPositions::Order() {
+    if (More.empty())
+        return;
+    std::sort(More.begin(), More.end());
+    More.erase(std::unique(More.begin(), More.end()), More.end());
 }
 
-void VELPositions::SortUnique() {
-    // Most offers reach one position or none.
-    if (Used < 2)
-        return;
-    int* begin = More.empty() ? Inline.data() : More.data();
-    int* end = begin + Used;
-    std::sort(begin, end);
-    Used = static_cast<std::size_t>(std::unique(begin, end) - begin);
-    if (!More.empty())
-        More.resize(Used);
+int VELPositions::After(int position) const noexcept {
+    if (!More.empty()) {
+        const auto next = std::upper_bound(More.begin(), More.end(), position);
+        return next == More.end() ? End : *next;
+    }
+    int next = End;
+    for (std::size_t i = 0; i < Used; ++i)
+        if (Inline[i] > position && Inline[i] < next)
+            next = Inline[i];
+    return next;
 }
 
 bool VELDockingBoxIsRegular(const VELDockingBox& box) noexcept {
@@ -378,7 +381,7 @@ void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) con
                 positions.push_back(positionOf(i));
         }
     }
-    positions.SortUnique();
+    positions.Order();
 }
 
 std::uint64_t VELBoxIndex::MayTakeBits(const VELDockingBox& box) const {
@@ -418,9 +421,7 @@ int VELOffers::Next(int position) {
         Bits &= position >= 64 ? 0 : ~std::uint64_t{0} << position;
         return First();
     }
-    while (Cursor < Positions->Count() && Positions->At(Cursor) <= position)
-        ++Cursor;
-    return Cursor < Positions->Count() ? Positions->At(Cursor) : End;
+    return Positions->After(position);
 }
 
 VELOffers VELChildIndex::Offers(const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,

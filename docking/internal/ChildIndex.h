@@ -68,13 +68,20 @@ private:
     bool Unanswered = false;
 };
 
-// Positions in ascending order, kept inline while they are few.
+// The positions a query found, in any order and some maybe twice, kept inline while they are
+// few; After answers them in ascending order, each once.
 class VELPositions {
 public:
+    // Past every position.
+    static constexpr int End = std::numeric_limits<int>::max();
+
     void push_back(int position);
-    int Count() const noexcept { return static_cast<int>(Used); }
-    int At(int i) const noexcept;
-    void SortUnique();
+    // Once every position is in: sorts them when there are more than are kept inline. The few
+    // inline ones are searched at every step instead, which costs less than their sort when,
+    // as mostly, the walk ends at the first.
+    void Order();
+    // The smallest position above position, or End.
+    int After(int position) const noexcept;
 
 private:
     std::array<int, 8> Inline{};
@@ -97,7 +104,7 @@ public:
     void Insert(const VELListValVELBaseUnknown_var& list, int position, bool inOrder);
     // Whether queries are answered by MayTakeBits (a list without a grid) or by MayTake.
     bool Packed() const noexcept { return Entries.empty(); }
-    // The positions whose container may take an object with this box, in ascending order:
+    // The positions whose container may take an object with this box, ordered for After:
     // strictly enclosing it, stale, a super container, or one whose box cannot be read.
     void MayTake(const VELDockingBox& box, VELPositions& positions) const;
     // The same positions of a packed index as bits: position p at bit p - 1.
@@ -171,7 +178,7 @@ public:
               const VELListValVELBaseUnknown_var* list);
 
     // Past every position: ends a walk whose loop runs while the position is within the list.
-    static constexpr int End = std::numeric_limits<int>::max();
+    static constexpr int End = VELPositions::End;
 
     // Inline: asked once per offer of the walk.
     int First() const noexcept {
@@ -179,7 +186,7 @@ public:
             return 1;
         if (Bitwise)
             return Bits != 0 ? std::countr_zero(Bits) + 1 : End;
-        return Positions->Count() > 0 ? Positions->At(0) : End;
+        return Positions->After(0);
     }
     int Next(int position);
 
@@ -192,7 +199,6 @@ private:
     bool Bitwise = false;
     std::uint64_t Bits = 0;
     std::optional<VELPositions> Positions;
-    int Cursor = 0;
     VELGenerationSource* Source = nullptr;
     VELBaseUnknown* Host = nullptr;
     std::uint64_t Generation = 0;
