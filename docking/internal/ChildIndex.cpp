@@ -59,29 +59,18 @@ bool VELStaleContainers::Holds(const VELBaseUnknown* host) {
     return Stale().Hosts.count(host) != 0;
 }
 
-bool VELGenerationSource::Read(VELBaseUnknown* host, std::uint64_t& generation) {
-    if (Unanswered)
+bool VELGenerationSource::Find(VELBaseUnknown* host, std::uint64_t& generation) {
+    VELIDifView_var view;
+    VELSchDifModelServices::GetDifViewFromFeature(VELBaseUnknown_var(host), view);
+    if (!view)
         return false;
-    if (Source.IsEmpty()) {
-        VELIDifView_var view;
-        VELSchDifModelServices::GetDifViewFromFeature(VELBaseUnknown_var(host), view);
-        if (!view)
-            return false;
-        VELIDifGeometryGeneration_var answer(view);
-        if (!answer) {
-            Unanswered = true;
-            return false;
-        }
-        Source = answer.GetPointer();
-        generation = answer->GetGeometryGeneration();
-        return true;
+    VELIDifGeometryGeneration_var answer(view);
+    if (!answer) {
+        Unanswered = true;
+        return false;
     }
-    // Read after every offer of an indexed walk: the answer is asked at once, so no reference
-    // is taken. The reference holds the interface pointer it was given.
-    VELBaseUnknown* alive = Source.Peek();
-    if (!alive)
-        return false;
-    generation = static_cast<VELIDifGeometryGeneration*>(alive)->GetGeometryGeneration();
+    Source = answer.GetPointer();
+    generation = answer->GetGeometryGeneration();
     return true;
 }
 

@@ -24,6 +24,7 @@
 
 #include "docking/internal/DockingBox.h"
 #include "docking/internal/PackedBoxes.h"
+#include "platform/host/DiagramModel.h"
 #include "platform/runtime/List.h"
 #include "platform/runtime/WeakRef.h"
 
@@ -59,10 +60,22 @@ private:
 // The geometry generation of the view a container lies in, when its host answers one.
 class VELGenerationSource {
 public:
-    // False when there is none to be had now (no view, or a host that answers none).
-    bool Read(VELBaseUnknown* host, std::uint64_t& generation);
+    // False when there is none to be had now (no view, or a host that answers none). Inline:
+    // read at every query and after every offer of an indexed walk.
+    bool Read(VELBaseUnknown* host, std::uint64_t& generation) {
+        // Asked at once, so no reference is taken; the reference holds the interface pointer it
+        // was given.
+        if (VELBaseUnknown* alive = Source.Peek()) {
+            generation = static_cast<VELIDifGeometryGeneration*>(alive)->GetGeometryGeneration();
+            return true;
+        }
+        return !Unanswered && Find(host, generation);
+    }
 
 private:
+    // Looks the view's answer up, once while the view lives.
+    bool Find(VELBaseUnknown* host, std::uint64_t& generation);
+
     VELBaseUnknown_WR Source;
     // A view that does not answer the interface is not asked again.
     bool Unanswered = false;
