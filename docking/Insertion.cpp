@@ -204,7 +204,8 @@ struct VELInsertionSteps {
             offer.Containee->SetIntializedStatus();
         if (!offer.Containee && !offer.Container)
             return E_INVALIDARG;
-        offer.Self = AsContainer(self.GetImpl(0), offer.HeldSelf);
+        offer.Self = step.ReachedThrough() ? step.ReachedThrough()
+                                           : AsContainer(self.GetImpl(0), offer.HeldSelf);
         if (!offer.Self)
             return E_FAIL;
         offer.Super = offer.Self->IsSuperContainer();
@@ -259,9 +260,10 @@ struct VELInsertionSteps {
             const VELBaseUnknown_var entry = self.ChildContainers[i];
             VELISchSymbolDockingContainer_var held;
             VELISchSymbolDockingContainer* child = AsContainer(entry.GetPointer(), held);
+            // A child reached through its forwarding object needs not look that object up again.
             if (child)
-                r = step.HandDown(child->GetImpl(0),
-                                  [&] { return child->InsertInSmallestContainer(object); });
+                r = step.HandDownThrough(child->GetImpl(0), held ? nullptr : child,
+                                         [&] { return child->InsertInSmallestContainer(object); });
             if (r == S_OK || step.Refused())
                 break;
         }

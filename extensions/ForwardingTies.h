@@ -54,6 +54,9 @@ public:
         return left;
     }
     VELMetaClass* GetMetaObject() const override { return RetrieveMetaObject(); }
+    // Without the runtime's out-of-line call: every offer hands the walk down by the child's
+    // host object.
+    VELBaseUnknown* GetImpl(int = 0) const final { return this->ChainEnd(); }
 
     HRESULT BeginMove() override { return Target()->BeginMove(); }
     HRESULT Move(float dx, float dy) override { return Target()->Move(dx, dy); }

@@ -100,6 +100,8 @@ HRESULT VELHostObject::QueryInterface(const IID& iid, void** out) {
         *out = own;
         return S_OK;
     }
+    if (!LateTypeMeta || !LateTypeMeta->MayHaveEntryFor(iid))
+        return E_NOINTERFACE;
     return AnswerFromDictionary(iid, out);
 }
 
@@ -130,8 +132,6 @@ void* VELHostObject::OwnInterface(const VELBaseUnknown* object, const IID& iid) 
 
 // Out of line, so that the casts answered before keep a light prologue.
 [[gnu::noinline]] HRESULT VELHostObject::AnswerFromDictionary(const IID& iid, void** out) {
-    if (!LateTypeMeta)
-        return E_NOINTERFACE;
     for (const VELDictionaryEntry* entry : LateTypeMeta->GetEntries()) {
         if (!entry->Interface || !(entry->Interface->GetInterfaceId() == iid))
             continue;

@@ -10,9 +10,7 @@ struct VELRuntimeAccess {
     // object or a host object. Implementation pointers always lead to host objects, whose own
     // pointer is empty.
     static VELBaseUnknown* HostOf(const VELBaseUnknown* object) noexcept {
-        while (object->ImplPointer)
-            object = object->ImplPointer;
-        return const_cast<VELBaseUnknown*>(object);
+        return object->ChainEnd();
     }
     // The object as a host object, or null: a host object's second object pointer designates
     // itself, which no other object's does, so no run-time type lookup is needed.
