@@ -89,4 +89,5 @@ protected:
 
 private:
     friend struct VELRuntimeAccess;
+    friend class VELHostObject;
 };
