@@ -88,6 +88,11 @@ public:
             return host->VELHostObject::Release();
         return end->Release();
     }
+    // A cast of the object at the end of `object`'s chain: what a forwarding object asks for
+    // an interface it does not serve itself.
+    static HRESULT QueryBehind(const VELBaseUnknown* object, const IID& iid, void** out) {
+        return object->ChainEnd()->QueryInterface(iid, out);
+    }
 
     // For Tie_Construct: the extension object of an extension class, and its registration.
     VELBaseUnknown* FindExtension(const IID& extensionClassId) const noexcept;

@@ -32,21 +32,6 @@ VELBaseUnknown* Tie_Construct(VELBaseUnknown*, VELMetaClass*, VELBaseUnknown** i
     return extension;
 }
 
-HRESULT Tie_Query(VELBaseUnknown* tie, VELBaseUnknown* impl, VELBaseUnknown*, VELMetaClass* tieMeta,
-                  int, const IID& iid, void** out) {
-    if (!out)
-        return E_INVALIDARG;
-    *out = nullptr;
-    if (iid == IID_VELBaseUnknown || (tieMeta && tieMeta->GetInterfaceId() == iid)) {
-        tie->AddRef();
-        *out = tie;
-        return S_OK;
-    }
-    if (!impl)
-        return E_NOINTERFACE;
-    return VELRuntimeAccess::HostOf(impl)->QueryInterface(iid, out);
-}
-
 void Tie_Destruct(VELBaseUnknown*, VELBaseUnknown** impl, int, std::int32_t) {
     if (impl)
         *impl = nullptr;

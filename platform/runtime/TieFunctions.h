@@ -11,6 +11,7 @@
 
 #include "platform/runtime/BaseUnknown.h"
 #include "platform/runtime/HostObject.h"
+#include "platform/runtime/MetaClass.h"
 
 using VELExtensionFactory = VELBaseUnknown* (*)();
 
@@ -27,8 +28,21 @@ VELBaseUnknown* Tie_Construct(VELBaseUnknown* tie, VELMetaClass* tieMeta, VELBas
                               VELBaseUnknown** secondPointer);
 // Answers the TIE's own interface and IID_VELBaseUnknown with the TIE itself; any other
 // interface is asked of the host object. The second object pointer and the flags are ignored.
-HRESULT Tie_Query(VELBaseUnknown* tie, VELBaseUnknown* impl, VELBaseUnknown* second,
-                  VELMetaClass* tieMeta, int flags, const IID& iid, void** out);
+// Inline: every cast of a docking interface's object that misses goes through it.
+inline HRESULT Tie_Query(VELBaseUnknown* tie, VELBaseUnknown* impl, VELBaseUnknown*,
+                         VELMetaClass* tieMeta, int, const IID& iid, void** out) {
+    if (!out)
+        return E_INVALIDARG;
+    *out = nullptr;
+    if (iid == IID_VELBaseUnknown || (tieMeta && tieMeta->GetInterfaceId() == iid)) {
+        tie->AddRef();
+        *out = tie;
+        return S_OK;
+    }
+    if (!impl)
+        return E_NOINTERFACE;
+    return VELHostObject::QueryBehind(impl, iid, out);
+}
 // The type-of-class codes given to these three are ignored. Tie_AddRef and Tie_Release are
 // inline: every copy of a handle held through a forwarding object makes them.
 inline std::uint32_t Tie_AddRef(VELBaseUnknown* impl, int, std::int32_t* count) {
