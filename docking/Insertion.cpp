@@ -51,7 +51,7 @@ HRESULT Role(const VELBaseUnknown_var& object, bool firstStep, VELSchDockingKept
     role = held.GetPointer();
     if (firstStep)
         kept = {role, false};
-    else if (VELHostObject::IsForwardingAnswer(role))
+    else if (role && VELHostObject::IsForwardingAnswer(role))
         kept = {role, true};
     return S_OK;
 }
@@ -117,6 +117,9 @@ bool OutsideContainersView(const VELBaseUnknown_var& object, const VELBaseUnknow
         return true;
     VELIDifView_var containerView;
     VELSchDifModelServices::GetDifViewFromFeature(container, containerView);
+    // One view answers the same interface pointer: the host objects need no comparing then.
+    if (containerView == objectView)
+        return false;
     return containerView && !objectView.IsSameObject(containerView);
 }
 
