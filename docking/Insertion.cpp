@@ -263,10 +263,14 @@ struct VELInsertionSteps {
             const VELBaseUnknown_var entry = self.ChildContainers[i];
             VELISchSymbolDockingContainer_var held;
             VELISchSymbolDockingContainer* child = AsContainer(entry.GetPointer(), held);
-            // A child reached through its forwarding object needs not look that object up again.
-            if (child)
-                r = step.HandDownThrough(child->GetImpl(0), held ? nullptr : child,
-                                         [&] { return child->InsertInSmallestContainer(object); });
+            if (!child)
+                continue;
+            // A child reached through its forwarding object (whose host object is the entry's)
+            // needs not look that object up again.
+            const VELBaseUnknown* host =
+                held ? child->GetImpl(0) : VELHostObject::HostBehind(entry.GetPointer());
+            r = step.HandDownThrough(host, held ? nullptr : child,
+                                     [&] { return child->InsertInSmallestContainer(object); });
             if (r == S_OK || step.Refused())
                 break;
         }

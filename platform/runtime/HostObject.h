@@ -48,6 +48,11 @@ public:
     // Extension objects made for this object so far (for tests and measurements).
     int ExtensionCount() const noexcept;
 
+    // The host object behind `object`: the object itself, or the end of its implementation
+    // pointers, found without a virtual call; null when that is no host object.
+    static VELHostObject* HostBehind(const VELBaseUnknown* object) noexcept {
+        return object ? AsHost(object->ChainEnd()) : nullptr;
+    }
     // Whether `answer`, given by a cast, is a forwarding object of the host object behind it.
     // Such an answer is final: every later cast of that host object to the same interface gives
     // the same object, for as long as the host object lives. Any other answer may change.
@@ -114,11 +119,6 @@ private:
         if (!object || object->SecondObject != object)
             return nullptr;
         return static_cast<VELHostObject*>(object);
-    }
-    // The host object behind `object`: the object itself, or the end of its implementation
-    // pointers; null when that is no host object.
-    static VELHostObject* HostBehind(const VELBaseUnknown* object) noexcept {
-        return object ? AsHost(object->ChainEnd()) : nullptr;
     }
 
     enum class SlotKind : std::uint8_t { Empty, Tie, Extension };
