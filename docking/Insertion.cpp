@@ -160,8 +160,8 @@ bool InPlaceByArea(const VELListValVELBaseUnknown_var& list, int position) {
 
 }  // namespace
 
-// What one offer of an object knows: the object's docking roles, this container as a
-// container, and the object's box.
+// What one offer of an object knows: the object's docking roles and this container as a
+// container. The object's box is kept beside it, so that neither needs a block fill.
 struct VELSchDockingOffer {
     VELISchSymbolDockingContainee_var HeldContainee;
     VELISchSymbolDockingContainer_var HeldContainer;
@@ -170,7 +170,6 @@ struct VELSchDockingOffer {
     VELISchSymbolDockingContainer_var HeldSelf;
     VELISchSymbolDockingContainer* Self = nullptr;
     VELBoolean Super = VELFalse;
-    VELDockingBox Box;
 };
 
 // The steps of one offer, in their order, on the container adapter's own data.
@@ -216,10 +215,9 @@ struct VELInsertionSteps {
     }
 
     // S_OK when the object's box lies strictly inside this container's, else 1.
-    static HRESULT TestEnclosure(Adapter& self, VELSchDockingOffer& offer) {
+    static HRESULT TestEnclosure(Adapter& self, const VELSchDockingOffer& offer, VELDockingBox& c) {
         double o1 = 0.0, o2 = 0.0, o3 = 0.0, o4 = 0.0;
         const HRESULT ownBox = self.GetBoundingBox(o1, o2, o3, o4);
-        VELDockingBox& c = offer.Box;
         const HRESULT objectBox =
             offer.Container && offer.Super
                 ? offer.Container->GetBoundingBox(c.Min1, c.Max1, c.Min2, c.Max2)
@@ -249,12 +247,11 @@ struct VELInsertionSteps {
     // S_OK when a child container docked the object, 1 when none took it, or the refusal of
     // the whole walk.
     static HRESULT OfferToChildren(Adapter& self, VELSchDockingWalkStep& step,
-                                   const VELBaseUnknown_var& object,
-                                   const VELSchDockingOffer& offer) {
+                                   const VELBaseUnknown_var& object, const VELDockingBox& box) {
         HRESULT r = S_FALSE;
         // Skips only the children that would refuse the object without changing anything.
         VELOffers offers =
-            VELChildOffers(self.ChildIndex, self.ChildContainers, self.GetImpl(0), offer.Box);
+            VELChildOffers(self.ChildIndex, self.ChildContainers, self.GetImpl(0), box);
         // The walk ends at the offer that took the object, before the next position is looked
         // for.
         for (int i = offers.First(); i <= self.ChildContainers.Size(); i = offers.Next(i)) {
@@ -387,13 +384,14 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
     HRESULT rc = Steps::ReadRoles(*this, step, object, offer);
     if (rc != S_OK)
         return rc;
-    rc = Steps::TestEnclosure(*this, offer);
+    VELDockingBox box;
+    rc = Steps::TestEnclosure(*this, offer, box);
     if (rc != S_OK)
         return Steps::RefuseUnenclosed(*this, step, offer);
     // Past the nesting limit, an object inside this container would be linked too deep.
     if (step.TooDeep())
         return Steps::Refuse(step, VELSchDockingTooDeep);
-    rc = Steps::OfferToChildren(*this, step, object, offer);
+    rc = Steps::OfferToChildren(*this, step, object, box);
     if (rc != S_FALSE)
         return rc;
     return Steps::DockHere(*this, step, object, offer);
