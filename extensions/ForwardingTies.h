@@ -54,8 +54,7 @@ public:
         return left;
     }
     VELMetaClass* GetMetaObject() const override { return RetrieveMetaObject(); }
-    // Without the runtime's out-of-line call: every offer hands the walk down by the child's
-    // host object.
+    // Inline and final: the walks ask forwarding objects for their host objects at every offer.
     VELBaseUnknown* GetImpl(int = 0) const final { return this->ChainEnd(); }
 
     HRESULT BeginMove() override { return Target()->BeginMove(); }
