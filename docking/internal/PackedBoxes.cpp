@@ -73,11 +73,11 @@ void VELPackedBoxes::Reserve(int room) {
     room += room % 2;
     if (room <= Room)
         return;
-    // Values past Used are written before they are read.
-    auto coordinates =
-        std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(Axes * room));
-    auto hosts =
-        std::make_unique_for_overwrite<const VELBaseUnknown*[]>(static_cast<std::size_t>(room));
+    // Left uninitialised (not every standard library has make_unique_for_overwrite): values
+    // past Used are written before they are read.
+    std::unique_ptr<double[]> coordinates(new double[static_cast<std::size_t>(Axes * room)]);
+    std::unique_ptr<const VELBaseUnknown*[]> hosts(
+        new const VELBaseUnknown*[static_cast<std::size_t>(room)]);
     for (int axis = 0; axis < Axes; ++axis) {
         double* to = coordinates.get() + axis * room;
         std::copy(Coordinate(axis), Coordinate(axis) + Used, to);
