@@ -13,7 +13,8 @@ import { cleanUp, drag, dragFrameRate, grabPoint, launch, open, scratch, serve, 
 const browser = await launch();
 const report = (text) => console.log("studio-bench: " + text);
 
-// The drag of one symbol to the right; what it took, from the release to the redrawn answer.
+// The drag of one symbol to the right; what it took: the answer as the page saw it, the page's
+// drawing of it, and the time from the release to the frame with the answer painted.
 async function timedDrag(page, name) {
   const grab = await grabPoint(page, name);
   assert.ok(grab, "a point that grabs " + name);
@@ -26,7 +27,8 @@ async function timedDrag(page, name) {
   const after = await symbol(page, name);
   assert.ok(Math.abs(after.box[0] - before.box[0] - by) < by / 10, name + " moved by " + by);
   return page.evaluate(() => ({ answerMs: window.studio.lastAnswerMs, bytes: window.studio.lastAnswerBytes,
-                                redrawMs: window.studio.redrawnAt - window.studio.releasedAt }));
+                                drawMs: window.studio.lastRedrawMs,
+                                redrawMs: window.studio.paintedAt - window.studio.releasedAt }));
 }
 
 try {
@@ -62,10 +64,9 @@ try {
     const stateDrag = await timedDrag(page, "state1");
     report(`${symbols} symbols: serve ready in ${server.readyMs} ms, first frame ${firstFrame.toFixed(0)} ms after navigation`);
     report(`${symbols} symbols: ${plainFps.toFixed(0)} fps dragging ${plain}, ${state1Fps.toFixed(0)} fps dragging state1 (${held} docked below it)`);
-    report(`${symbols} symbols: drag of ${plain}: answered in ${plainDrag.answerMs.toFixed(0)} ms, ${plainDrag.bytes} bytes, ` +
-           `redrawn ${plainDrag.redrawMs.toFixed(0)} ms after release`);
-    report(`${symbols} symbols: drag of state1: answered in ${stateDrag.answerMs.toFixed(0)} ms, ${stateDrag.bytes} bytes, ` +
-           `redrawn ${stateDrag.redrawMs.toFixed(0)} ms after release`);
+    for (const [name, timed] of [[plain, plainDrag], ["state1", stateDrag]])
+      report(`${symbols} symbols: drag of ${name}: answered in ${timed.answerMs.toFixed(0)} ms, ${timed.bytes} bytes, ` +
+             `drawn ${timed.drawMs.toFixed(0)} ms later, redrawn ${timed.redrawMs.toFixed(0)} ms after release`);
     await page.close();
     await stop(server);
   }

@@ -185,6 +185,22 @@ export async function dragFrameRate(page, from, to, frames = 60) {
   return rate;
 }
 
+// How many pixels of the picture on the canvas differ from the picture drawn anew whole: the
+// page draws an answer's changes over the picture it shows, which must come to the same.
+export function pixelsOffFullRedraw(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const read = () => canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const shown = read();
+    window.studio.draw();
+    const whole = read();
+    let off = 0;
+    for (let i = 0; i < whole.length; i += 4)
+      if (shown[i] !== whole[i] || shown[i + 1] !== whole[i + 1] || shown[i + 2] !== whole[i + 2]) off++;
+    return off;
+  });
+}
+
 // A world point where a press grabs the named symbol itself, not one drawn over it.
 export function grabPoint(page, name) {
   return page.evaluate((n) => {
