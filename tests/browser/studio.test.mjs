@@ -13,6 +13,11 @@ import { cleanUp, drag, dragFrameRate, grabPoint, here, launch, open, pageErrors
 const browser = await launch();
 const near = (a, b, tolerance = 1e-3) => Math.abs(a - b) < tolerance;
 const revision = (page) => page.evaluate(() => window.studio.diagram.revision);
+// The names the docking tree panel shows right under a father (null: the view), when it shows them.
+const treeChildren = (page, father) => page.evaluate((name) => {
+  const place = name ? document.querySelector(`#tree details[data-name="${name}"]`) : document.querySelector("#tree .top");
+  return [...place.querySelectorAll(":scope > .leaf > .name, :scope > details > summary > .name")].map((e) => e.dataset.name);
+}, father);
 
 async function step(name, body) {
   await body();
@@ -169,8 +174,13 @@ try {
     const said = await status(page);
     assert.ok(said.text.startsWith("browse: shop \u2192 main, touches shop's right border"), said.text);
     assert.equal(await pixelsOffFullRedraw(page), 0, "a new father's colours drawn where it lies");
+    await page.evaluate(() => window.studio.select("uc1"));
+    assert.ok((await treeChildren(page, null)).includes("browse") && !(await treeChildren(page, "shop")).includes("browse"),
+              "the tree shows browse in the view");
     await settled(page, () => withKey(page, "Control", () => page.keyboard.press("z")));
     assert.equal((await symbol(page, "browse")).father, "shop");
+    assert.ok(!(await treeChildren(page, null)).includes("browse") && (await treeChildren(page, "shop")).includes("browse"),
+              "the tree shows browse back in shop");
   });
 
   await step("shift-click and the marquee select several; they move as one edit and undo as one", async () => {
