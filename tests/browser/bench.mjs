@@ -23,7 +23,7 @@ async function timedDrag(page, name) {
   // Far enough on the screen to be a drag whatever the zoom.
   const by = Math.max(40, 20 / camera.scale);
   await settled(page, () => drag(page, grab, [grab[0] + by, grab[1]]));
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+  await page.waitForFunction(() => window.studio.paintedAt > window.studio.releasedAt);
   const after = await symbol(page, name);
   assert.ok(Math.abs(after.box[0] - before.box[0] - by) < by / 10, name + " moved by " + by);
   return page.evaluate(() => ({ answerMs: window.studio.lastAnswerMs, bytes: window.studio.lastAnswerBytes,

@@ -66,10 +66,6 @@ export function boxArea([a, b, c, d]) {
   return (b - a) * (d - c);
 }
 
-export function boxInside([a, b, c, d], [e, f, g, h]) {
-  return a >= e && b <= f && c >= g && d <= h;
-}
-
 // A box that holds nothing yet, for extendBox to grow.
 export function noBox() {
   return [Infinity, -Infinity, Infinity, -Infinity];
@@ -81,6 +77,17 @@ export function extendBox(bounds, boxes, at = 0) {
   if (boxes[at + 1] > bounds[1]) bounds[1] = boxes[at + 1];
   if (boxes[at + 2] < bounds[2]) bounds[2] = boxes[at + 2];
   if (boxes[at + 3] > bounds[3]) bounds[3] = boxes[at + 3];
+}
+
+// The box that holds a route's points.
+export function pointsBounds(points) {
+  const bounds = noBox();
+  for (const point of points) {
+    const x = Number(point[0]), y = Number(point[1]);
+    bounds[0] = Math.min(bounds[0], x); bounds[1] = Math.max(bounds[1], x);
+    bounds[2] = Math.min(bounds[2], y); bounds[3] = Math.max(bounds[3], y);
+  }
+  return bounds;
 }
 
 // The whole pixels of a width x height canvas that the world boxes cover as the camera shows

@@ -6,7 +6,7 @@ import { explainLines } from "./explain.js";
 import { fileDifferences, nestingSentence } from "./nesting.js";
 import { fitCamera, normalizeBox, panBy, resizeBox, screenRect, snap, snapMove, toScreen, toWorld, zoomAt }
   from "./geometry.js";
-import { applyAnswer, freshName, hitTest, loadDiagram, outermost, subtreeOf, symbolsInBox }
+import { applyAnswer, freshName, hitTest, loadDiagram, outermost, subtreeOf, symbolsInBox, viewBounds }
   from "./model.js";
 import { drawOrder } from "./order.js";
 import { SPILL, clearTo, drawScene, handles, makeLayer, outline, placeLayer } from "./render.js";
@@ -143,7 +143,7 @@ function setCamera(next) {
 
 function fit() {
   const v = view();
-  camera = fitCamera(v ? [...v.symbols.values()].map((s) => s.box) : [], canvas.width, canvas.height);
+  camera = fitCamera(v ? [viewBounds(v)] : [], canvas.width, canvas.height);
   redraw();
 }
 studio.fit = fit;

@@ -6,7 +6,7 @@
 //   const view = diagram.views.get("main");
 //   hitTest(view, x, y);  subtreeOf(view, "state1");
 
-import { boxArea, boxInside, extendBox, noBox, translateBox } from "./geometry.js";
+import { boxArea, extendBox, noBox, pointsBounds, translateBox } from "./geometry.js";
 import { childrenChanged, orderSlots, orderState, sizeChanged, slotsBelow } from "./order.js";
 import { dropSymbol, makeSymbol, moveSlot, packedBoxes, storeSymbol } from "./packed.js";
 
@@ -14,13 +14,31 @@ function makeView(json) {
   const view = { name: json.name, type: json.type, symbols: new Map(), routes: new Map(),
                  children: new Map(), order: null, ordering: orderState(),
                  packed: packedBoxes() };
-  for (const symbol of json.symbols) addSymbol(view, makeSymbol(view.packed, symbol));
-  for (const route of json.routes) view.routes.set(route.name, route);
-  for (const symbol of view.symbols.values()) {
-    symbol.depth = depthOf(view, symbol.name);
-    storeSymbol(view.packed, symbol);
+  for (const symbol of json.symbols) {
+    const made = makeSymbol(view.packed, symbol);
+    made.depth = view.packed.depths[made.slot] = 0;
+    addSymbol(view, made);
   }
+  for (const route of json.routes) view.routes.set(route.name, route);
+  setDepths(view);
   return view;
+}
+
+// The depth of each symbol the view's tree reaches, from the view down (depthOf for each
+// would walk up from each).
+function setDepths(view) {
+  for (let level = [view.name], depth = 1; level.length; depth++) {
+    const next = [];
+    for (const name of level) {
+      for (const kid of view.children.get(name) || []) {
+        const symbol = view.symbols.get(kid);
+        if (!symbol || symbol.depth) continue;
+        symbol.depth = view.packed.depths[symbol.slot] = depth;
+        next.push(kid);
+      }
+    }
+    level = next;
+  }
 }
 
 function link(view, symbol) {
@@ -75,16 +93,6 @@ export function subtreeOf(view, name) {
   return out;
 }
 
-function routeBounds(points) {
-  const bounds = noBox();
-  for (const point of points) {
-    const x = Number(point[0]), y = Number(point[1]);
-    bounds[0] = Math.min(bounds[0], x); bounds[1] = Math.max(bounds[1], x);
-    bounds[2] = Math.min(bounds[2], y); bounds[3] = Math.max(bounds[3], y);
-  }
-  return bounds;
-}
-
 // Moves what is docked below a symbol, and the routes named, as one translation: the boxes
 // move in the packed arrays, and each point where it is.
 function translate(view, { subtree, by: [dx, dy], routes = [] }, applied) {
@@ -99,9 +107,10 @@ function translate(view, { subtree, by: [dx, dy], routes = [] }, applied) {
   for (const name of routes) {
     const route = view.routes.get(name);
     if (!route) continue;
-    applied.boxes.push(routeBounds(route.points));
+    applied.boxes.push(pointsBounds(route.points));
     for (const point of route.points) { point[0] += dx; point[1] += dy; }
-    applied.boxes.push(routeBounds(route.points));
+    route.bounds = pointsBounds(route.points);
+    applied.boxes.push(route.bounds);
   }
   applied.translated.push({ view: view.name, subtree, by: [dx, dy] });
 }
@@ -164,8 +173,8 @@ function applyStep(diagram, step, applied) {
     }
     for (const route of change.routes) {
       const before = view.routes.get(route.name);
-      if (before) applied.boxes.push(routeBounds(before.points));
-      applied.boxes.push(routeBounds(route.points));
+      if (before) applied.boxes.push(pointsBounds(before.points));
+      applied.boxes.push(pointsBounds(route.points));
       view.routes.set(route.name, route);
     }
     const seen = new Set();
@@ -202,10 +211,26 @@ export function hitTest(view, wx, wy) {
 }
 
 // The names of the symbols lying wholly inside a box.
-export function symbolsInBox(view, box) {
+export function symbolsInBox(view, [e, f, g, h]) {
+  const { boxes, live, symbols, used } = view.packed;
   const out = [];
-  for (const symbol of view.symbols.values()) if (boxInside(symbol.box, box)) out.push(symbol.name);
+  for (let slot = 0; slot < used; slot++) {
+    const at = 4 * slot;
+    if (live[slot] && boxes[at] >= e && boxes[at + 1] <= f && boxes[at + 2] >= g && boxes[at + 3] <= h)
+      out.push(symbols[slot].name);
+  }
   return out;
+}
+
+// The box that holds every symbol of the view whose box is a finite one.
+export function viewBounds(view) {
+  const { boxes, live, used } = view.packed;
+  const bounds = noBox();
+  for (let slot = 0; slot < used; slot++) {
+    const at = 4 * slot;
+    if (live[slot] && [0, 1, 2, 3].every((i) => Number.isFinite(boxes[at + i]))) extendBox(bounds, boxes, at);
+  }
+  return bounds;
 }
 
 // The selected names that no other selected name holds: moving a container carries what is

@@ -23,13 +23,15 @@ export function orderState() {
 // A father gained or lost children.
 export function childrenChanged(view, father) {
   const state = view.ordering;
+  view.order = null;
+  // Before the first walk nothing is sorted yet.
+  if (state.walk === 0) return;
   if (father === view.name) state.root = null;
   else if (father !== null && view.packed.slots.has(father)) {
     const slot = view.packed.slots.get(father);
     if (slot < state.kids.length) state.kids[slot] = undefined;
   }
   state.slots = null;
-  view.order = null;
 }
 
 // A symbol's box changed its area: its place among its siblings may have changed.

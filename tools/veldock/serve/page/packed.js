@@ -79,10 +79,8 @@ export function storeSymbol(packed, symbol) {
 // A symbol as the server describes it ({ name, type, box, position, father, ... }), placed in
 // the packed arrays.
 export function makeSymbol(packed, json) {
-  const { box, position, ...fields } = json;
-  const symbol = Object.assign(new PackedSymbol(packed, slotOf(packed, json.name)), fields);
-  if (box) symbol.box = box;
-  if (position) symbol.position = position;
+  // The box and the position go through their setters into the arrays.
+  const symbol = Object.assign(new PackedSymbol(packed, slotOf(packed, json.name)), json);
   storeSymbol(packed, symbol);
   return symbol;
 }

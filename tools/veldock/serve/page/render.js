@@ -2,7 +2,7 @@
 // where they fit. While a gesture runs, the picture is drawn once into layers that each frame
 // only places: the still part and, for a move, the moving part offset by the drag.
 
-import { toScreen, cameraTransform } from "./geometry.js";
+import { cameraTransform, pointsBounds, toScreen } from "./geometry.js";
 import { orderSlots } from "./order.js";
 import { DOCKED, UNDOCKED_KIND } from "./packed.js";
 
@@ -127,16 +127,21 @@ function drawSymbols(context, view, camera, region, options) {
   }
   context.setLineDash([]);
   setPixels(context, region, dots, small);
-  if (options.routes !== false && !keep) drawRoutes(context, view, camera);
+  if (options.routes !== false && !keep) drawRoutes(context, view, camera, region);
   return drawn;
 }
 
-function drawRoutes(context, view, camera) {
+// The routes whose box meets the region, as one path.
+function drawRoutes(context, view, camera, [left, top, right, bottom]) {
   context.strokeStyle = "#357";
   context.lineWidth = 1;
   context.globalAlpha = Math.max(0.08, Math.min(0.8, camera.scale * 0.6));
   context.beginPath();
   for (const route of view.routes.values()) {
+    const [a, b, c, d] = route.bounds ??= pointsBounds(route.points);
+    const [x0, y1] = toScreen(camera, a, c);
+    const [x1, y0] = toScreen(camera, b, d);
+    if (!(x1 + SPILL >= left && y1 + SPILL >= top && x0 - SPILL <= right && y0 - SPILL <= bottom)) continue;
     route.points.forEach(([x, y], i) => {
       const [sx, sy] = toScreen(camera, Number(x), Number(y));
       if (i === 0) context.moveTo(sx, sy); else context.lineTo(sx, sy);
