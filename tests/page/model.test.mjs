@@ -120,3 +120,13 @@ test("a fresh name is taken by no view, symbol or route, nor skipped", () => {
   diagram.views.get("main").routes.set("uc1", { name: "uc1", points: [] });
   assert.equal(freshName(diagram, "uc", ["uc2"]), "uc3");
 });
+
+test("symbols added past the room the view was loaded with keep their boxes and their order", () => {
+  const diagram = fixture();
+  const added = Array.from({ length: 300 }, (_, i) => sym("box" + i, [300 + i, 301 + i + i / 1000, 0, 1], "main"));
+  applyAnswer(diagram, { revision: 2, changes: [step({ symbols: added })] });
+  const view = diagram.views.get("main");
+  for (const { name, box } of [...added, sym("idle", [10, 50, 10, 50], "machine")])
+    assert.deepEqual(view.symbols.get(name).box, box, name);
+  assert.equal(hitTest(view, 300 + 299.5, 0.5).name, "box299");
+});

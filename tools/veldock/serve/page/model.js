@@ -13,7 +13,7 @@ import { dropSymbol, makeSymbol, moveSlot, packedBoxes, storeSymbol } from "./pa
 function makeView(json) {
   const view = { name: json.name, type: json.type, symbols: new Map(), routes: new Map(),
                  children: new Map(), order: null, ordering: orderState(),
-                 packed: packedBoxes() };
+                 packed: packedBoxes(json.symbols.length) };
   for (const symbol of json.symbols) {
     const made = makeSymbol(view.packed, symbol);
     made.depth = view.packed.depths[made.slot] = 0;

@@ -6,7 +6,7 @@
 // (symbol.box gives a new array), so that moving a subtree touches none of its objects;
 // storeSymbol copies the depth and the docking whenever they change.
 //
-//   const packed = packedBoxes();  const symbol = makeSymbol(packed, json);
+//   const packed = packedBoxes(count);  const symbol = makeSymbol(packed, json);
 //   packed.boxes[4 * symbol.slot + 1];  moveSlot(packed, slot, dx, dy);
 
 // How a symbol is docked, as drawn: in a father, nowhere, or of a kind the module does not dock.
@@ -14,9 +14,11 @@ export const DOCKED = 0;
 export const LOOSE = 1;
 export const UNDOCKED_KIND = 2;
 
-export function packedBoxes() {
-  return { boxes: new Float64Array(4 * 256), positions: new Float64Array(2 * 256), depths: new Int32Array(256),
-           kinds: new Uint8Array(256), live: new Uint8Array(256), symbols: [], slots: new Map(), used: 0 };
+// Room for `count` symbols; more grow the arrays.
+export function packedBoxes(count = 0) {
+  const room = Math.max(256, count);
+  return { boxes: new Float64Array(4 * room), positions: new Float64Array(2 * room), depths: new Int32Array(room),
+           kinds: new Uint8Array(room), live: new Uint8Array(room), symbols: [], slots: new Map(), used: 0 };
 }
 
 function grow(packed) {
