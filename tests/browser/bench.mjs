@@ -1,8 +1,9 @@
 // The studio's timings on a generated 100,000-symbol diagram (`veldock gen --symbols 100000
 // --seed 3`), and the frame rate at 10,000: how long `serve` takes to be ready, the first
-// frame, the drag of a plain symbol and of state1 (the server's answer, its size, and the time
-// from release to the redrawn picture), and frames a second while dragging. Prints one line
-// per measure; asserts only that the drags did what they should.
+// frame, a whole frame of the fitted view, the drag of a plain symbol and of state1 (the
+// server's answer, its size, the page's drawing of it, and the time from release to the frame
+// with the answer painted), and frames a second while dragging. Prints one line per measure;
+// asserts only that the drags did what they should.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
@@ -39,6 +40,14 @@ try {
     const server = await serve(file);
     const page = await open(browser, server.url);
     const firstFrame = await page.evaluate(() => window.studio.firstFrameAt);
+    // A whole frame of the fitted view, read back so that the canvas has drawn it.
+    const fullFrame = await page.evaluate(() => {
+      const flush = () => document.getElementById("canvas").getContext("2d").getImageData(0, 0, 1, 1);
+      flush();
+      const start = performance.now();
+      for (let i = 0; i < 10; i++) { window.studio.draw(); flush(); }
+      return (performance.now() - start) / 10;
+    });
     const plain = await page.evaluate(() => {
       const v = window.studio.view();
       const kinds = [...v.symbols.values()].filter((s) => s.depth >= 2 && !v.children.has(s.name) && s.type === "VELUseCase");
@@ -62,7 +71,8 @@ try {
     const plainDrag = await timedDrag(page, plain);
     await page.evaluate(() => window.studio.fit());
     const stateDrag = await timedDrag(page, "state1");
-    report(`${symbols} symbols: serve ready in ${server.readyMs} ms, first frame ${firstFrame.toFixed(0)} ms after navigation`);
+    report(`${symbols} symbols: serve ready in ${server.readyMs} ms, first frame ${firstFrame.toFixed(0)} ms after navigation, ` +
+           `a whole frame ${fullFrame.toFixed(1)} ms`);
     report(`${symbols} symbols: ${plainFps.toFixed(0)} fps dragging ${plain}, ${state1Fps.toFixed(0)} fps dragging state1 (${held} docked below it)`);
     for (const [name, timed] of [[plain, plainDrag], ["state1", stateDrag]])
       report(`${symbols} symbols: drag of ${name}: answered in ${timed.answerMs.toFixed(0)} ms, ${timed.bytes} bytes, ` +
