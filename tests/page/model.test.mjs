@@ -1,8 +1,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { applyAnswer, freshName, hitTest, loadDiagram, outermost, subtreeOf, symbolsInBox }
+import { applyAnswer, freshName, hitTest, loadDiagram, outermost, symbolsInBox }
   from "../../tools/veldock/serve/page/model.js";
-import { drawOrder } from "../../tools/veldock/serve/page/order.js";
+import { drawOrder, slotsBelow } from "../../tools/veldock/serve/page/order.js";
 
 const sym = (name, box, father, extra = {}) =>
   ({ name, type: "VELSMState", box, position: [box[0], box[2]], father, docks: true, depth: 0, label: null,
@@ -110,7 +110,8 @@ test("the draw order puts fathers under their children, larger first, and the un
 test("a moved selection leaves out what a selected container carries", () => {
   const view = fixture().views.get("main");
   assert.deepEqual(outermost(view, ["start", "machine", "browse"]), ["machine", "browse"]);
-  assert.deepEqual([...subtreeOf(view, "machine")].sort(), ["idle", "start"]);
+  const below = slotsBelow(view, view.symbols.get("machine").slot).map((slot) => view.packed.symbols[slot].name);
+  assert.deepEqual(below.sort(), ["idle", "start"]);
   assert.deepEqual(symbolsInBox(view, [0, 60, 0, 60]).sort(), ["idle", "start"]);
 });
 

@@ -4,11 +4,11 @@
 import { getDiagram, getExplanation, postStatements } from "./api.js";
 import { explainLines } from "./explain.js";
 import { fileDifferences, nestingSentence } from "./nesting.js";
-import { fitCamera, normalizeBox, panBy, resizeBox, screenRect, snap, snapMove, toScreen, toWorld, zoomAt }
-  from "./geometry.js";
-import { applyAnswer, freshName, hitTest, loadDiagram, outermost, subtreeOf, symbolsInBox, viewBounds }
+import { extendBox, fitCamera, noBox, normalizeBox, panBy, resizeBox, screenRect, snap, snapMove, toScreen,
+         toWorld, zoomAt } from "./geometry.js";
+import { applyAnswer, freshName, hitTest, loadDiagram, outermost, symbolsInBox, viewBounds }
   from "./model.js";
-import { drawOrder } from "./order.js";
+import { drawOrder, slotsBelow } from "./order.js";
 import { SPILL, clearTo, drawScene, handles, makeLayer, outline, placeLayer } from "./render.js";
 import { KINDS, createStatement, deleteStatements, dockStatement, duplicateStatements,
          moveStatements, redoStatements, resizeStatement, undoStatements } from "./statements.js";
@@ -391,8 +391,13 @@ function handleAt(sx, sy) {
 
 function startMove(base, names) {
   const v = view();
-  const moving = new Set();
-  for (const name of names) { moving.add(name); for (const inner of subtreeOf(v, name)) moving.add(inner); }
+  // The slots of what moves: the names and what is docked below them.
+  const moving = [];
+  for (const name of names) {
+    const { slot } = v.symbols.get(name);
+    moving.push(slot);
+    for (const inner of slotsBelow(v, slot)) moving.push(inner);
+  }
   gesture = { ...base, kind: "move", names, moving, anchor: v.symbols.get(names[0]).box };
 }
 
@@ -400,9 +405,19 @@ function startMove(base, names) {
 function moveLayers() {
   const v = view();
   const mask = new Uint8Array(v.packed.used);
-  for (const name of gesture.moving) mask[v.symbols.get(name).slot] = 1;
+  const moved = noBox();
+  for (const slot of gesture.moving) {
+    mask[slot] = 1;
+    extendBox(moved, v.packed.boxes, 4 * slot);
+  }
   const still = makeLayer(canvas.width, canvas.height);
-  drawScene(still.getContext("2d"), v, camera, { skip: mask, routes: studio.showRoutes, grid: studio.grid });
+  const stillOptions = { skip: mask, routes: studio.showRoutes, grid: studio.grid };
+  // The picture shown holds all but the moving part already: only where that lies is drawn anew.
+  if (pictureShown() && !layers) {
+    still.getContext("2d").drawImage(canvas, 0, 0);
+    stillOptions.clip = screenRect(camera, [moved], canvas.width, canvas.height, SPILL);
+  }
+  if (stillOptions.clip !== null) drawScene(still.getContext("2d"), v, camera, stillOptions);
   const moving = makeLayer(canvas.width, canvas.height);
   drawScene(moving.getContext("2d"), v, camera, { keep: mask, transparent: true });
   layers = { from: { ...camera }, still, moving };

@@ -4,7 +4,7 @@
 //   const diagram = loadDiagram(json);          // GET /api/diagram, or an answer's "diagram"
 //   const applied = applyAnswer(diagram, answer);
 //   const view = diagram.views.get("main");
-//   hitTest(view, x, y);  subtreeOf(view, "state1");
+//   hitTest(view, x, y);  symbolsInBox(view, box);
 
 import { boxArea, extendBox, noBox, pointsBounds, translateBox } from "./geometry.js";
 import { childrenChanged, orderSlots, orderState, sizeChanged, slotsBelow } from "./order.js";
@@ -80,17 +80,6 @@ export function depthOf(view, name) {
     if (at.father === view.name) return depth;
   }
   return 0;
-}
-
-// The names docked below a symbol, at every level.
-export function subtreeOf(view, name) {
-  const out = new Set();
-  const pending = [name];
-  while (pending.length) {
-    for (const child of view.children.get(pending.pop()) || [])
-      if (!out.has(child) && child !== name) { out.add(child); pending.push(child); }
-  }
-  return out;
 }
 
 // Moves what is docked below a symbol, and the routes named, as one translation: the boxes
