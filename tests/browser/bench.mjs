@@ -2,14 +2,14 @@
 // --seed 3`), and the frame rate at 10,000: how long `serve` takes to be ready, the first
 // frame, a whole frame of the fitted view, the drag of a plain symbol and of state1 (the
 // server's answer, its size, the page's drawing of it, and the time from release to the frame
-// with the answer painted), and frames a second while dragging. Prints one line per measure;
+// with the answer painted), frames a second while dragging and the first move of a drag. Prints one line per measure;
 // asserts only that the drags did what they should.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { cpus } from "node:os";
-import { cleanUp, drag, dragFrameRate, grabPoint, launch, open, scratch, serve, settled, stop, symbol, veldock }
-  from "./lib.mjs";
+import { cleanUp, drag, dragFrameRate, dragStartMs, grabPoint, launch, open, scratch, serve, settled, stop, symbol,
+         veldock } from "./lib.mjs";
 
 const browser = await launch();
 const report = (text) => console.log("studio-bench: " + text);
@@ -59,6 +59,7 @@ try {
     await page.evaluate(() => window.studio.fit());
     const state1Grab = await grabPoint(page, "state1");
     const state1Fps = await dragFrameRate(page, state1Grab, [state1Grab[0] + 400, state1Grab[1] + 200]);
+    const state1Start = await dragStartMs(page, state1Grab);
     const held = await page.evaluate(() => {
       const v = window.studio.view();
       let count = 0;
@@ -73,7 +74,8 @@ try {
     const stateDrag = await timedDrag(page, "state1");
     report(`${symbols} symbols: serve ready in ${server.readyMs} ms, first frame ${firstFrame.toFixed(0)} ms after navigation, ` +
            `a whole frame ${fullFrame.toFixed(1)} ms`);
-    report(`${symbols} symbols: ${plainFps.toFixed(0)} fps dragging ${plain}, ${state1Fps.toFixed(0)} fps dragging state1 (${held} docked below it)`);
+    report(`${symbols} symbols: ${plainFps.toFixed(0)} fps dragging ${plain}, ${state1Fps.toFixed(0)} fps dragging state1 (${held} docked below it), ` +
+           `the first move of state1's drag ${state1Start.toFixed(0)} ms`);
     for (const [name, timed] of [[plain, plainDrag], ["state1", stateDrag]])
       report(`${symbols} symbols: drag of ${name}: answered in ${timed.answerMs.toFixed(0)} ms, ${timed.bytes} bytes, ` +
              `drawn ${timed.drawMs.toFixed(0)} ms later, redrawn ${timed.redrawMs.toFixed(0)} ms after release`);

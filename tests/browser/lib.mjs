@@ -201,6 +201,22 @@ export function pixelsOffFullRedraw(page) {
   });
 }
 
+// How long the page takes over the first pointer move of a drag, which draws the pictures the
+// rest of the drag places; the drag is cancelled.
+export async function dragStartMs(page, from) {
+  const [x, y] = await screenPoint(page, from);
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  const took = await page.evaluate(([px, py]) => {
+    const start = performance.now();
+    window.dispatchEvent(new MouseEvent("mousemove", { clientX: px + 10, clientY: py + 10 }));
+    return performance.now() - start;
+  }, [x, y]);
+  await page.keyboard.press("Escape");
+  await page.mouse.up();
+  return took;
+}
+
 // A world point where a press grabs the named symbol itself, not one drawn over it.
 export function grabPoint(page, name) {
   return page.evaluate((n) => {
