@@ -1,5 +1,7 @@
 #include "run/HostWorld.h"
 
+#include "script/Room.h"
+
 namespace veldock {
 namespace {
 
@@ -34,9 +36,9 @@ HostWorld::~HostWorld() {
 }
 
 void HostWorld::Reserve(std::size_t objects) {
-    ByName.reserve(ByName.size() + objects);
-    ByHost.reserve(ByHost.size() + objects);
-    Ordered.reserve(Ordered.size() + objects);
+    MakeRoomFor(ByName, objects);
+    MakeRoomFor(ByHost, objects);
+    MakeRoomFor(Ordered, objects);
 }
 
 const NamedObject* HostWorld::Remember(NamedObject object) {

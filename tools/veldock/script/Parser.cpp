@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "script/Lexer.h"
+#include "script/Room.h"
 #include "script/internal/StatementRules.h"
 
 namespace veldock {
@@ -84,7 +85,7 @@ ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& re
     // growing list and the peak of old and new storage together.
     const std::size_t lines = LinesWithText(text);
     result.Program.Statements.reserve(lines);
-    parser.Names.reserve(parser.Names.size() + lines);
+    MakeRoomFor(parser.Names, lines);
     parser.Added.reserve(lines);
     int lineNumber = 0;
     std::size_t start = 0;
