@@ -64,7 +64,7 @@ FileRun RunScenarioText(const ModuleServices& module, const std::string& name, s
         run.EventOutput = settings.Events ? &std::cout : nullptr;
         run.Reporter = settings.Reporter;
         Executor executor(module, name, run);
-        executor.Run(parsed.Program);
+        executor.Run(parsed.Program.Statements);
         outcome.Expectations = executor.ExpectationCount();
         outcome.Failures = executor.FailedCount();
         outcome.Errors = executor.ErrorCount();

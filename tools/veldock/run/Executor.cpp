@@ -52,8 +52,7 @@ void Executor::ShowEvent(const std::string& event) {
         Calls.ShowDockProgress(*Settings.Reporter);
 }
 
-int Executor::Run(const Script& script) {
-    const auto& statements = script.Statements;
+int Executor::Run(std::span<const Statement> statements) {
     if (!World.IsUsable() || !Log) {
         *Settings.Diagnostics << File << ": error: the host could not make its document\n";
         return 1;

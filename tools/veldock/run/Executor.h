@@ -9,12 +9,13 @@
 // back as it found it and releases every object of the run.
 //
 //   Executor executor(*module, "a.dock", settings);
-//   int failures = executor.Run(parsed.Program);
+//   int failures = executor.Run(parsed.Program.Statements);
 //   FileSnapshot snapshot = executor.Snapshot();
 #pragma once
 
 #include <functional>
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "output/Snapshot.h"
@@ -55,7 +56,7 @@ public:
     enum class Outcome { Done, Failed, Error, Threw };
 
     // The number of failed expectations and statements that could not run.
-    int Run(const Script& script);
+    int Run(std::span<const Statement> statements);
     // One statement of a program that makes its statements as it goes (the random host runs).
     Outcome RunStatement(const Statement& statement);
     // The host's objects of the run, by the names the statements gave them.

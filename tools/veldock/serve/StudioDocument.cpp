@@ -87,9 +87,7 @@ StudioDocument::~StudioDocument() {
 std::shared_ptr<TouchedObjects> StudioDocument::Run(const Statement& statement) {
     VELOmbUndoSession& session = Runner->Host().Doc().GetUndoSession();
     const int undoBefore = session.UndoStepCount();
-    Script one;
-    one.Statements.push_back(statement);
-    Runner->Run(one);
+    Runner->Run(std::span(&statement, 1));
     // A declaration or an expectation moves no route.
     const bool declares = statement.Kind <= Op::Attach || statement.Kind >= Op::ExpectResult;
     auto shared =
@@ -189,9 +187,12 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
             .push_back(line);
     }
     ++Current;
-    // One statement, the usual post, is read back from its own record without a copy.
+    // One statement, the usual post, is read back from its own record without a copy; a post
+    // that changed everything (a loaded file) is not worth merging.
     TouchedObjects merged;
-    if (parts.size() != 1)
+    merged.Everything =
+        std::any_of(parts.begin(), parts.end(), [](const auto& part) { return part->Everything; });
+    if (parts.size() != 1 && !merged.Everything)
         for (const auto& part : parts)
             merged.Merge(*part);
     const TouchedObjects& touched = parts.size() == 1 ? *parts.front() : merged;
