@@ -173,8 +173,11 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
         results.push_back(std::move(entry));
     }
     Accepted += body;
-    for (Statement& statement : parsed.Program.Statements)
-        AcceptedScript.Statements.push_back(std::move(statement));
+    if (AcceptedScript.Statements.empty())
+        AcceptedScript.Statements = std::move(parsed.Program.Statements);
+    else
+        for (Statement& statement : parsed.Program.Statements)
+            AcceptedScript.Statements.push_back(std::move(statement));
 
     json failures = json::array();
     json errors = json::array();
@@ -276,8 +279,10 @@ void StudioDocument::TakeSnapshot() {
     Last.front().Events.clear();
     std::ostringstream out;
     WriteJson(Last, out);
-    // The revision goes first, in the object the writer opens.
-    Diagram = "{\"revision\":" + std::to_string(Current) + "," + out.str().substr(1);
+    // The revision goes first, in the object the writer opens; the text is taken out of the
+    // stream, not copied (25 MB at 100,000 symbols).
+    Diagram = std::move(out).str();
+    Diagram.replace(0, 1, "{\"revision\":" + std::to_string(Current) + ",");
     SnapshotCurrent = true;
 }
 
