@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -91,23 +92,14 @@ void AppendJsonNumber(std::string& out, double value) {
         AppendQuoted(out, FormatNumber(value));
 }
 
-void AppendPair(std::string& out, double x, double y) {
+// An array of numbers: a point or a box.
+void AppendNumbers(std::string& out, std::initializer_list<double> values) {
     out += '[';
-    AppendJsonNumber(out, x);
-    out += ',';
-    AppendJsonNumber(out, y);
-    out += ']';
-}
-
-void AppendBox(std::string& out, const Box& box) {
-    out += '[';
-    AppendJsonNumber(out, box.Min1);
-    out += ',';
-    AppendJsonNumber(out, box.Max1);
-    out += ',';
-    AppendJsonNumber(out, box.Min2);
-    out += ',';
-    AppendJsonNumber(out, box.Max2);
+    for (const double value : values) {
+        if (out.back() != '[')
+            out += ',';
+        AppendJsonNumber(out, value);
+    }
     out += ']';
 }
 
@@ -118,9 +110,10 @@ void AppendSymbol(std::string& out, const SnapshotSymbol& symbol, const std::str
     out += ",\"type\":";
     AppendQuoted(out, symbol.LateType);
     out += ",\"box\":";
-    AppendBox(out, symbol.Bounds);
+    AppendNumbers(out,
+                  {symbol.Bounds.Min1, symbol.Bounds.Max1, symbol.Bounds.Min2, symbol.Bounds.Max2});
     out += ",\"position\":";
-    AppendPair(out, symbol.Position.X, symbol.Position.Y);
+    AppendNumbers(out, {symbol.Position.X, symbol.Position.Y});
     out += ",\"father\":";
     AppendQuotedOrNull(out, father);
     out += ",\"docks\":";
@@ -143,7 +136,7 @@ void AppendRoute(std::string& out, const SnapshotRoute& route) {
     for (std::size_t j = 0; j < route.Points.size(); ++j) {
         if (j)
             out += ',';
-        AppendPair(out, route.Points[j].X, route.Points[j].Y);
+        AppendNumbers(out, {route.Points[j].X, route.Points[j].Y});
     }
     out += "]}";
 }
