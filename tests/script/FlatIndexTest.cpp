@@ -1,6 +1,6 @@
 // The console's flat name index finds what was filed and nothing that was taken out, through
 // growth and through erasures in the middle of long probe runs.
-#include "run/FlatIndex.h"
+#include "script/FlatIndex.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -20,8 +20,8 @@
 #include "platform/host/DifDocument.h"
 #include "platform/host/DifPort.h"
 #include "platform/host/SchComponents.h"
-#include "run/FlatIndex.h"
 #include "script/Ast.h"
+#include "script/FlatIndex.h"
 
 namespace veldock {
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "run/FlatIndex.h"
 #include "run/NamedInterfaces.h"
+#include "script/FlatIndex.h"
 
 namespace veldock {
 namespace {

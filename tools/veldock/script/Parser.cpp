@@ -71,7 +71,6 @@ ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& re
     // declared are taken back out and the current view put back. (A copy of the declarations
     // would cost a large document's every post.)
     ParserCore& parser = *Core;
-    parser.Added.clear();
     const std::string view = parser.CurrentView;
     const auto fail = [&](SyntaxError error) {
         parser.Forget();
@@ -84,8 +83,7 @@ ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& re
     // growing list and the peak of old and new storage together.
     const std::size_t lines = LinesWithText(text);
     result.Program.Statements.reserve(lines);
-    parser.Names.reserve(parser.Names.size() + lines);
-    parser.Added.reserve(lines);
+    parser.StartPiece(lines);
     int lineNumber = 0;
     std::size_t start = 0;
     // Kept across lines, so that a line's tokens reuse the storage of the ones before.
@@ -115,7 +113,6 @@ ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& re
     if (refuse)
         if (std::optional<SyntaxError> refused = FirstRefused(result.Program, refuse))
             return fail(std::move(*refused));
-    parser.Added.clear();
     return result;
 }
 
