@@ -50,11 +50,29 @@ void AppendUnicodeEscape(std::string& out, unsigned char byte) {
     out += buffer;
 }
 
+// The number of characters from `at` on that a JSON string holds as they are.
+std::size_t PlainRun(const std::string& text, std::size_t at) {
+    std::size_t end = at;
+    for (; end < text.size(); ++end) {
+        const auto byte = static_cast<unsigned char>(text[end]);
+        if (byte >= 0x80 || byte < 0x20 || byte == '"' || byte == '\\')
+            break;
+    }
+    return end - at;
+}
+
 // A JSON string. A byte that is not part of well-formed UTF-8 is read as Latin-1 and
 // escaped, so that the output stays valid whatever a name or label holds.
 void AppendQuoted(std::string& out, const std::string& text) {
     out += '"';
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // A run of plain characters, most names whole, goes in at once.
+        const std::size_t plain = PlainRun(text, i);
+        if (plain > 0) {
+            out.append(text, i, plain);
+            i += plain - 1;
+            continue;
+        }
         const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x80) {
@@ -206,12 +224,13 @@ void WriteView(const SnapshotView& view, JsonBuffer& buffer) {
         WriteTreeNode(view, view.TopLevel[i], buffer);
     }
     buffer.Append() += "],\"symbols\":[";
+    const SymbolsByName names(view);
     for (std::size_t i = 0; i < view.Symbols.size(); ++i) {
         const SnapshotSymbol& symbol = view.Symbols[i];
         const std::string* father = symbol.Father >= 0    ? &view.Symbols[symbol.Father].Name
                                     : symbol.Father == -1 ? &view.Name
                                                           : nullptr;
-        const auto difference = FileDifferenceOf(view, symbol);
+        const auto difference = FileDifferenceOf(view, symbol, names);
         std::string& out = buffer.Append();
         out += i ? ",\n    " : "\n    ";
         AppendSymbol(out, symbol, father, difference ? &difference->Cause : nullptr);
