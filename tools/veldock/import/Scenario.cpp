@@ -1,9 +1,12 @@
 #include "import/Scenario.h"
 
+#include <cstdint>
+#include <deque>
 #include <sstream>
-#include <unordered_set>
+#include <string_view>
 #include <utility>
 
+#include "script/FlatIndex.h"
 #include "script/Lexer.h"
 #include "script/Numbers.h"
 
@@ -19,7 +22,7 @@ bool IsNameChar(char c) {
 // that would start with a digit, `.` or `-` gets a leading `_`; a taken one a suffix.
 class NameMaker {
 public:
-    explicit NameMaker(std::size_t expected) { Taken.reserve(expected); }
+    explicit NameMaker(std::size_t expected) { Index.Reserve(expected); }
 
     std::string Make(std::string_view wanted, std::string_view fallback) {
         std::string name;
@@ -32,17 +35,28 @@ public:
             name = "_" + name;
         if (name == "none")
             name = "_none";
-        if (Taken.insert(name).second)
+        if (Take(name))
             return name;
         for (int suffix = 2;; ++suffix) {
             std::string unique = name + "_" + std::to_string(suffix);
-            if (Taken.insert(unique).second)
+            if (Take(unique))
                 return unique;
         }
     }
 
 private:
-    std::unordered_set<std::string> Taken;
+    // True when the name was free; it is taken from now on.
+    bool Take(const std::string& name) {
+        const auto nameAt = [this](std::uint32_t at) { return std::string_view(Taken[at]); };
+        if (Index.Find(name, nameAt) != FlatIndex<std::string_view>::None)
+            return false;
+        Taken.push_back(name);
+        Index.Insert(Taken.back(), static_cast<std::uint32_t>(Taken.size() - 1));
+        return true;
+    }
+
+    std::deque<std::string> Taken;
+    FlatIndex<std::string_view> Index;
 };
 
 std::string BoxText(const Box& box) {

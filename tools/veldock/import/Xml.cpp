@@ -90,26 +90,6 @@ pugi::xml_node ChildNamed(const pugi::xml_node& node, std::string_view local) {
     return {};
 }
 
-std::map<std::string, std::string, std::less<>> ParseStyle(std::string_view style) {
-    std::map<std::string, std::string, std::less<>> entries;
-    std::size_t start = 0;
-    while (start < style.size()) {
-        std::size_t end = style.find(';', start);
-        if (end == std::string_view::npos)
-            end = style.size();
-        const std::string_view entry = style.substr(start, end - start);
-        start = end + 1;
-        if (entry.empty())
-            continue;
-        const std::size_t equals = entry.find('=');
-        if (equals == std::string_view::npos)
-            entries.emplace(std::string(entry), std::string());
-        else
-            entries[std::string(entry.substr(0, equals))] = std::string(entry.substr(equals + 1));
-    }
-    return entries;
-}
-
 std::string PlainLabel(std::string_view text) {
     std::string decoded;
     for (std::size_t i = 0; i < text.size(); ++i) {
