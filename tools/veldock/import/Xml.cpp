@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+
+#include "script/Numbers.h"
 
 namespace veldock::import::internal {
 namespace {
@@ -128,6 +131,9 @@ double NumberAttribute(const pugi::xml_node& node, const char* name, double fall
     const pugi::xml_attribute attribute = node.attribute(name);
     if (!attribute)
         return fallback;
+    // A plain decimal, as nearly every file writes them, reads as strtod reads it, faster.
+    if (const std::optional<double> plain = ParseNumber(attribute.value()))
+        return std::isfinite(*plain) ? *plain : fallback;
     char* stop = nullptr;
     const double value = std::strtod(attribute.value(), &stop);
     if (stop == attribute.value() || !std::isfinite(value))
