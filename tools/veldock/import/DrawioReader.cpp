@@ -3,6 +3,7 @@
 // and no shape. Each vertex's style says its kind and whether it is a symbol, a part of its
 // parent's shape or a group (DrawioStyles). Child geometry is relative to the parent's
 // top-left corner; a collapsed container keeps its expanded size in `alternateBounds`.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -159,11 +160,13 @@ private:
         shape.Label = cell.Label;
         shape.Layer = Layers[&vertex - Vertices.data()];
         shape.Collapsed = std::string_view(cell.Cell.attribute("collapsed").value()) == "1";
-        shape.FiniteGeometry = HasFiniteGeometry(geometry);
-        double width = NumberAttribute(geometry, "width");
-        double height = NumberAttribute(geometry, "height");
-        double x = NumberAttribute(geometry, "x");
-        double y = NumberAttribute(geometry, "y");
+        const Coordinates given{geometry.attribute("x"), geometry.attribute("y"),
+                                geometry.attribute("width"), geometry.attribute("height")};
+        shape.FiniteGeometry = HasFiniteGeometry(given);
+        double x = NumberOf(given[0]);
+        double y = NumberOf(given[1]);
+        double width = NumberOf(given[2]);
+        double height = NumberOf(given[3]);
         const Shape* parent = vertex.Parent >= 0 ? &shapes[shapeOf[vertex.Parent]] : nullptr;
         VertexLook look{&style, x, y, width, height, !cell.Label.empty(), !vertex.Children.empty()};
         if (parent) {
@@ -204,10 +207,13 @@ private:
         return shape;
     }
 
+    // A geometry's x, y, width and height attributes, each empty when not given.
+    using Coordinates = std::array<pugi::xml_attribute, 4>;
+
     // Every coordinate the geometry gives is a finite number.
-    static bool HasFiniteGeometry(const pugi::xml_node& geometry) {
-        for (const char* name : {"x", "y", "width", "height"})
-            if (geometry.attribute(name) && !std::isfinite(NumberAttribute(geometry, name, NAN)))
+    static bool HasFiniteGeometry(const Coordinates& given) {
+        for (const pugi::xml_attribute& coordinate : given)
+            if (coordinate && !std::isfinite(NumberOf(coordinate, NAN)))
                 return false;
         return true;
     }

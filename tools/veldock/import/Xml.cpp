@@ -128,7 +128,10 @@ std::string PlainLabel(std::string_view text) {
 }
 
 double NumberAttribute(const pugi::xml_node& node, const char* name, double fallback) {
-    const pugi::xml_attribute attribute = node.attribute(name);
+    return NumberOf(node.attribute(name), fallback);
+}
+
+double NumberOf(const pugi::xml_attribute& attribute, double fallback) {
     if (!attribute)
         return fallback;
     // A plain decimal, as nearly every file writes them, reads as strtod reads it, faster.

@@ -33,6 +33,8 @@ std::string PlainLabel(std::string_view text);
 
 // A number attribute; `fallback` when absent or not a finite number.
 double NumberAttribute(const pugi::xml_node& node, const char* name, double fallback = 0.0);
+// The same of an attribute found already.
+double NumberOf(const pugi::xml_attribute& attribute, double fallback = 0.0);
 
 // A parse error as a message: the reason and the byte offset.
 std::string XmlError(const pugi::xml_parse_result& result);
