@@ -36,12 +36,13 @@ public:
         Page page;
         page.Name = name;
         // Keyed by the cells' own ids: the cells stay where they are while the page is read.
-        // The first cell of an id is the one found.
-        CellIds.Reserve(Cells.size());
+        // The first cell of an id is the one found. Only the ids that a cell names as its
+        // parent or an edge as an end are ever looked up: filing just those keeps the tables
+        // small enough for the cache.
+        FileReferencedIds();
         for (std::size_t i = 0; i < Cells.size(); ++i)
-            if (!FindCell(Cells[i].Id))
+            if (IsReferenced(Cells[i].Id) && !FindCell(Cells[i].Id))
                 CellIds.Insert(Cells[i].Id, static_cast<std::uint32_t>(i));
-        VertexIds.Reserve(Cells.size());
         Vertices.reserve(Cells.size());
         for (const auto& cell : Cells) {
             if (!cell.Vertex)
@@ -49,7 +50,7 @@ public:
             const DrawioCell* parent = FindCell(cell.Parent);
             if (parent && parent->Edge)
                 continue;  // an edge's label
-            if (FindVertex(cell.Id) < 0)
+            if (IsReferenced(cell.Id) && FindVertex(cell.Id) < 0)
                 VertexIds.Insert(cell.Id, static_cast<std::uint32_t>(Vertices.size()));
             Vertices.push_back({&cell, Style(cell.Cell.attribute("style").value()), -1, {}});
         }
@@ -86,6 +87,27 @@ public:
     }
 
 private:
+    void FileReferencedIds() {
+        const auto refer = [this](std::string_view id) {
+            if (!IsReferenced(id)) {
+                Referenced.push_back(id);
+                ReferencedIds.Insert(id, static_cast<std::uint32_t>(Referenced.size() - 1));
+            }
+        };
+        for (const auto& cell : Cells) {
+            refer(cell.Parent);
+            if (cell.Edge) {
+                refer(cell.Cell.attribute("source").value());
+                refer(cell.Cell.attribute("target").value());
+            }
+        }
+    }
+
+    bool IsReferenced(std::string_view id) const {
+        return ReferencedIds.Find(id, [this](std::uint32_t i) { return Referenced[i]; }) !=
+               FlatIndex<std::string_view>::None;
+    }
+
     const DrawioCell* FindCell(std::string_view id) const {
         const std::uint32_t at =
             CellIds.Find(id, [this](std::uint32_t i) { return std::string_view(Cells[i].Id); });
@@ -259,6 +281,9 @@ private:
     }
 
     std::vector<DrawioCell> Cells;
+    // The ids some cell refers to, in the document.
+    std::vector<std::string_view> Referenced;
+    FlatIndex<std::string_view> ReferencedIds;
     FlatIndex<std::string_view> CellIds;
     std::vector<VertexInfo> Vertices;
     FlatIndex<std::string_view> VertexIds;
