@@ -32,8 +32,10 @@ private:
     explicit VELDifPort(VELDifSymbol* symbol);
     ~VELDifPort() override = default;
     void Connect(VELDifRoute* route);
+    // The symbol is going.
+    void Orphan() noexcept { Symbol = nullptr; }
 
+    // A plain pointer: the symbol orphans its ports before it goes.
     VELDifSymbol* Symbol = nullptr;
-    VELBaseUnknown_WR SymbolLink;
     std::vector<VELBaseUnknown_WR> Routes;
 };
