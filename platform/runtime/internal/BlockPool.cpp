@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <stdlib.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -128,8 +129,10 @@ void Unlink(State& pool, FreeBlock* block) noexcept {
 }
 
 Slab* NewSlab(State& pool) noexcept {
-    void* memory = std::aligned_alloc(SlabBytes, SlabUsable);
-    if (!memory)
+    // posix_memalign, because aligned_alloc may refuse a size that is no multiple of the
+    // alignment.
+    void* memory = nullptr;
+    if (posix_memalign(&memory, SlabBytes, SlabUsable) != 0)
         return nullptr;
     auto* slab = ::new (memory) Slab;
     slab->Unused = FirstBlock(slab);
