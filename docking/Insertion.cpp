@@ -51,7 +51,7 @@ HRESULT Role(const VELBaseUnknown_var& object, bool firstStep, VELSchDockingKept
     role = held.GetPointer();
     if (firstStep)
         kept = {role, false};
-    else if (VELHostObject::IsForwardingAnswer(role))
+    else if (role && VELHostObject::IsForwardingAnswer(role))
         kept = {role, true};
     return S_OK;
 }
@@ -117,6 +117,9 @@ bool OutsideContainersView(const VELBaseUnknown_var& object, const VELBaseUnknow
         return true;
     VELIDifView_var containerView;
     VELSchDifModelServices::GetDifViewFromFeature(container, containerView);
+    // One view answers the same interface pointer: the host objects need no comparing then.
+    if (containerView == objectView)
+        return false;
     return containerView && !objectView.IsSameObject(containerView);
 }
 
@@ -157,8 +160,8 @@ bool InPlaceByArea(const VELListValVELBaseUnknown_var& list, int position) {
 
 }  // namespace
 
-// What one offer of an object knows: the object's docking roles, this container as a
-// container, and the object's box.
+// What one offer of an object knows: the object's docking roles and this container as a
+// container. The object's box is kept beside it, so that neither needs a block fill.
 struct VELSchDockingOffer {
     VELISchSymbolDockingContainee_var HeldContainee;
     VELISchSymbolDockingContainer_var HeldContainer;
@@ -167,7 +170,6 @@ struct VELSchDockingOffer {
     VELISchSymbolDockingContainer_var HeldSelf;
     VELISchSymbolDockingContainer* Self = nullptr;
     VELBoolean Super = VELFalse;
-    VELDockingBox Box;
 };
 
 // The steps of one offer, in their order, on the container adapter's own data.
@@ -204,7 +206,8 @@ struct VELInsertionSteps {
             offer.Containee->SetIntializedStatus();
         if (!offer.Containee && !offer.Container)
             return E_INVALIDARG;
-        offer.Self = AsContainer(self.GetImpl(0), offer.HeldSelf);
+        offer.Self = step.ReachedThrough() ? step.ReachedThrough()
+                                           : AsContainer(self.GetImpl(0), offer.HeldSelf);
         if (!offer.Self)
             return E_FAIL;
         offer.Super = offer.Self->IsSuperContainer();
@@ -212,10 +215,9 @@ struct VELInsertionSteps {
     }
 
     // S_OK when the object's box lies strictly inside this container's, else 1.
-    static HRESULT TestEnclosure(Adapter& self, VELSchDockingOffer& offer) {
+    static HRESULT TestEnclosure(Adapter& self, const VELSchDockingOffer& offer, VELDockingBox& c) {
         double o1 = 0.0, o2 = 0.0, o3 = 0.0, o4 = 0.0;
         const HRESULT ownBox = self.GetBoundingBox(o1, o2, o3, o4);
-        VELDockingBox& c = offer.Box;
         const HRESULT objectBox =
             offer.Container && offer.Super
                 ? offer.Container->GetBoundingBox(c.Min1, c.Max1, c.Min2, c.Max2)
@@ -245,12 +247,11 @@ struct VELInsertionSteps {
     // S_OK when a child container docked the object, 1 when none took it, or the refusal of
     // the whole walk.
     static HRESULT OfferToChildren(Adapter& self, VELSchDockingWalkStep& step,
-                                   const VELBaseUnknown_var& object,
-                                   const VELSchDockingOffer& offer) {
+                                   const VELBaseUnknown_var& object, const VELDockingBox& box) {
         HRESULT r = S_FALSE;
         // Skips only the children that would refuse the object without changing anything.
         VELOffers offers =
-            VELChildOffers(self.ChildIndex, self.ChildContainers, self.GetImpl(0), offer.Box);
+            VELChildOffers(self.ChildIndex, self.ChildContainers, self.GetImpl(0), box);
         // The walk ends at the offer that took the object, before the next position is looked
         // for.
         for (int i = offers.First(); i <= self.ChildContainers.Size(); i = offers.Next(i)) {
@@ -259,9 +260,14 @@ struct VELInsertionSteps {
             const VELBaseUnknown_var entry = self.ChildContainers[i];
             VELISchSymbolDockingContainer_var held;
             VELISchSymbolDockingContainer* child = AsContainer(entry.GetPointer(), held);
-            if (child)
-                r = step.HandDown(child->GetImpl(0),
-                                  [&] { return child->InsertInSmallestContainer(object); });
+            if (!child)
+                continue;
+            // A child reached through its forwarding object (whose host object is the entry's)
+            // needs not look that object up again.
+            const VELBaseUnknown* host =
+                held ? child->GetImpl(0) : VELHostObject::HostBehind(entry.GetPointer());
+            r = step.HandDownThrough(host, held ? nullptr : child,
+                                     [&] { return child->InsertInSmallestContainer(object); });
             if (r == S_OK || step.Refused())
                 break;
         }
@@ -378,13 +384,14 @@ HRESULT VELISchSymbolDockingContainerAdapter::InsertInSmallestContainer(VELBaseU
     HRESULT rc = Steps::ReadRoles(*this, step, object, offer);
     if (rc != S_OK)
         return rc;
-    rc = Steps::TestEnclosure(*this, offer);
+    VELDockingBox box;
+    rc = Steps::TestEnclosure(*this, offer, box);
     if (rc != S_OK)
         return Steps::RefuseUnenclosed(*this, step, offer);
     // Past the nesting limit, an object inside this container would be linked too deep.
     if (step.TooDeep())
         return Steps::Refuse(step, VELSchDockingTooDeep);
-    rc = Steps::OfferToChildren(*this, step, object, offer);
+    rc = Steps::OfferToChildren(*this, step, object, box);
     if (rc != S_FALSE)
         return rc;
     return Steps::DockHere(*this, step, object, offer);

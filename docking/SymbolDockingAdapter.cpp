@@ -9,14 +9,13 @@ VELISchSymbolDockingAdapter::~VELISchSymbolDockingAdapter() = default;
 
 HRESULT VELISchSymbolDockingAdapter::GetBoundingBox(double& min1, double& max1, double& min2,
                                                     double& max2) {
-    VELBaseUnknown* host = GetImpl(0);
     // The walks and sorts read boxes many times per symbol: the symbol's own interface is
     // asked without the cast's reference, the host object being alive while it is extended.
-    if (void* own = VELHostObject::OwnInterface(host, VELIDifSymbol::Iid)) {
+    if (void* own = VELHostObject::OwnInterface(this, VELIDifSymbol::Iid)) {
         static_cast<VELIDifSymbol*>(own)->GetBoundingBox(min1, max1, min2, max2);
         return S_OK;
     }
-    VELIDifSymbol_var symbol(host);
+    VELIDifSymbol_var symbol(GetImpl(0));
     if (!symbol)
         return E_FAIL;
     symbol->GetBoundingBox(min1, max1, min2, max2);

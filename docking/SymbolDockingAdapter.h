@@ -15,6 +15,9 @@ public:
     VELISchSymbolDockingAdapter();
     ~VELISchSymbolDockingAdapter() override;
 
+    // Inline and final: the walks ask an adapter for its host object at every offer.
+    VELBaseUnknown* GetImpl(int = 0) const final { return ChainEnd(); }
+
     // Saves the symbol's position in SavedX, SavedY. 0 always.
     HRESULT BeginMove() override;
     // Publishes a VELSchDockingMoveNotif for the host to move the symbol by (dx, dy), or moves

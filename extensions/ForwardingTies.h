@@ -54,6 +54,8 @@ public:
         return left;
     }
     VELMetaClass* GetMetaObject() const override { return RetrieveMetaObject(); }
+    // Inline and final: the walks ask forwarding objects for their host objects at every offer.
+    VELBaseUnknown* GetImpl(int = 0) const final { return this->ChainEnd(); }
 
     HRESULT BeginMove() override { return Target()->BeginMove(); }
     HRESULT Move(float dx, float dy) override { return Target()->Move(dx, dy); }
@@ -87,14 +89,7 @@ protected:
     }
 
     // The TIE class's meta-class, made at first use; null while it cannot be allocated.
-    static VELMetaClass* RetrieveMetaObject() {
-        if (Meta)
-            return Meta;
-        Meta = new VELMetaClass(Interface::Iid, VELTieInterfaceName<Interface>,
-                                Interface::MetaObject(), Extension::MetaObject(),
-                                VELMetaClass::Forwarding);
-        return Meta;
-    }
+    static VELMetaClass* RetrieveMetaObject() { return Meta ? Meta : MakeMetaObject(); }
 
     Extension* Target() const {
         assert(this->ImplPointer && "call through a TIE that never reached its extension");
@@ -107,6 +102,14 @@ private:
 
     // The code the TIE meta-class holds; reading it never makes the meta-class.
     static int TypeOfClass() { return Meta ? Meta->GetTypeOfClass() : VELMetaClass::Forwarding; }
+
+    // Out of line, so that the casts through the TIE stay light.
+    [[gnu::noinline]] static VELMetaClass* MakeMetaObject() {
+        Meta = new VELMetaClass(Interface::Iid, VELTieInterfaceName<Interface>,
+                                Interface::MetaObject(), Extension::MetaObject(),
+                                VELMetaClass::Forwarding);
+        return Meta;
+    }
 
     static inline VELMetaClass* Meta = nullptr;
     // What Tie_Construct gave the previous creation of this TIE class (the extension object it

@@ -42,11 +42,13 @@ struct VELSchDockingOfferedRoles {
 
 class VELSchDockingWalkStep;
 
-// One thread's handoff of one kind of walk: the step that hands down, and the child it hands
-// down to.
+// One thread's handoff of one kind of walk: the step that hands down, the child it hands
+// down to, and the child's forwarding object for the container interface when the step called
+// the child through it.
 struct VELSchDockingHandoff {
     VELSchDockingWalkStep* Step = nullptr;
     const VELBaseUnknown* Child = nullptr;
+    VELISchSymbolDockingContainer* Through = nullptr;
 };
 
 class VELSchDockingWalkStep {
@@ -59,6 +61,7 @@ public:
         if (parent && Slot.Child == container) {
             Root = parent->Root;
             Level = parent->Level + 1;
+            Through = Slot.Through;
         }
         const void*& mark = marks[static_cast<int>(kind)];
         if (mark == Root)
@@ -93,10 +96,22 @@ public:
     bool First() const noexcept { return Root == this; }
     // What the insertion walk knows of its object (kept by the walk's first step).
     VELSchDockingOfferedRoles& OfferedRoles() noexcept { return Root->Roles; }
+    // The forwarding object for the container interface of this step's container that the
+    // step above called it through, or null. It is what a cast of the container's host object
+    // to that interface answers, for as long as that object lives.
+    VELISchSymbolDockingContainer* ReachedThrough() const noexcept { return Through; }
 
     // Makes `call` the next level of this walk when it reaches the child container `child`.
     template <class Call> decltype(auto) HandDown(const VELBaseUnknown* child, Call&& call) {
-        const Handoff handoff(*this, child);
+        const Handoff handoff(*this, child, nullptr);
+        return std::forward<Call>(call)();
+    }
+    // The same, for a call made through `forwarding`, the child's forwarding object for the
+    // container interface.
+    template <class Call>
+    decltype(auto) HandDownThrough(const VELBaseUnknown* child,
+                                   VELISchSymbolDockingContainer* forwarding, Call&& call) {
+        const Handoff handoff(*this, child, forwarding);
         return std::forward<Call>(call)();
     }
 
@@ -105,8 +120,10 @@ private:
 
     class Handoff {
     public:
-        Handoff(VELSchDockingWalkStep& step, const VELBaseUnknown* child) : Slot(step.Slot) {
-            Slot = {&step, child};
+        Handoff(VELSchDockingWalkStep& step, const VELBaseUnknown* child,
+                VELISchSymbolDockingContainer* through)
+            : Slot(step.Slot) {
+            Slot = {&step, child, through};
         }
         Handoff(const Handoff&) = delete;
         Handoff& operator=(const Handoff&) = delete;
@@ -123,6 +140,7 @@ private:
     // This thread's handoff of this kind of walk, found once per step.
     Pending& Slot;
     VELSchDockingWalkStep* Root = this;
+    VELISchSymbolDockingContainer* Through = nullptr;
     int Level = 0;
     const void** Mark = nullptr;
     const void* Saved = nullptr;

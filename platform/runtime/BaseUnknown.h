@@ -72,6 +72,16 @@ public:
     static void* operator new(std::size_t size, std::align_val_t alignment) = delete;
 
 protected:
+    // What GetImpl gives for every object that does not override it, without a virtual call:
+    // the end of the chain of implementation pointers. Inline for the classes whose GetImpl is
+    // asked on every offer of a docking walk (extension and forwarding objects).
+    VELBaseUnknown* ChainEnd() const noexcept {
+        const VELBaseUnknown* object = this;
+        while (object->ImplPointer)
+            object = object->ImplPointer;
+        return const_cast<VELBaseUnknown*>(object);
+    }
+
     VELBaseUnknown* ImplPointer = nullptr;
     VELBaseUnknown* SecondObject = nullptr;
     // Last, so that a derived class's first small members fill the four bytes after it.
@@ -79,4 +89,5 @@ protected:
 
 private:
     friend struct VELRuntimeAccess;
+    friend class VELHostObject;
 };

@@ -35,23 +35,6 @@ template <class Visit> void VELHostObject::ForEachSlot(Visit visit) const {
         visit(MoreSlots[i]);
 }
 
-// Inlined into every cast, which scans the slots first.
-template <class Match>
-[[gnu::always_inline]] inline const VELHostObject::Slot*
-VELHostObject::FindSlot(Match match) const noexcept {
-    for (const Slot& slot : Inline) {
-        if (slot.IsEmpty())
-            return nullptr;
-        if (match(slot))
-            return &slot;
-    }
-    for (std::size_t i = 0; i < MoreSlots.size(); ++i) {
-        if (match(MoreSlots[i]))
-            return &MoreSlots[i];
-    }
-    return nullptr;
-}
-
 bool VELHostObject::AddSlot(const Slot& slot) noexcept {
     for (Slot& free : Inline) {
         if (free.IsEmpty()) {
@@ -65,18 +48,6 @@ bool VELHostObject::AddSlot(const Slot& slot) noexcept {
         return false;
     }
     return true;
-}
-
-// Inlined into every cast and every look-up of a forwarding object.
-[[gnu::always_inline]] inline VELBaseUnknown*
-VELHostObject::FindTie(const IID& iid) const noexcept {
-    if (!(TieFilter & VELInterfaceBit(iid)))
-        return nullptr;
-    const Slot* tie = FindSlot([&](const Slot& slot) {
-        const auto* served = static_cast<const IID*>(slot.Key);
-        return slot.IsTie() && (served == &iid || *served == iid);
-    });
-    return tie ? tie->Object : nullptr;
 }
 
 HRESULT VELHostObject::QueryInterface(const IID& iid, void** out) {
@@ -100,38 +71,21 @@ HRESULT VELHostObject::QueryInterface(const IID& iid, void** out) {
         *out = own;
         return S_OK;
     }
+    if (!LateTypeMeta || !LateTypeMeta->MayHaveEntryFor(iid))
+        return E_NOINTERFACE;
     return AnswerFromDictionary(iid, out);
 }
 
 bool VELHostObject::IsForwardingAnswer(const VELBaseUnknown* answer) noexcept {
-    const VELHostObject* host =
-        answer ? VELRuntimeAccess::AsHostObject(VELRuntimeAccess::HostOf(answer)) : nullptr;
+    const VELHostObject* host = HostBehind(answer);
     if (!host)
         return false;
     const Slot* held = host->FindSlot([&](const Slot& slot) { return slot.Object == answer; });
     return held && held->IsTie();
 }
 
-VELBaseUnknown* VELHostObject::ForwardingObject(const VELBaseUnknown* object,
-                                                const IID& iid) noexcept {
-    const VELHostObject* host =
-        object ? VELRuntimeAccess::AsHostObject(VELRuntimeAccess::HostOf(object)) : nullptr;
-    return host ? host->FindTie(iid) : nullptr;
-}
-
-void* VELHostObject::OwnInterface(const VELBaseUnknown* object, const IID& iid) noexcept {
-    VELHostObject* host =
-        object ? VELRuntimeAccess::AsHostObject(VELRuntimeAccess::HostOf(object)) : nullptr;
-    // The base interface is answered before any other and is no interface of the class's own.
-    if (!host || iid == IID_VELBaseUnknown)
-        return nullptr;
-    return host->FindOwnInterface(iid);
-}
-
 // Out of line, so that the casts answered before keep a light prologue.
 [[gnu::noinline]] HRESULT VELHostObject::AnswerFromDictionary(const IID& iid, void** out) {
-    if (!LateTypeMeta)
-        return E_NOINTERFACE;
     for (const VELDictionaryEntry* entry : LateTypeMeta->GetEntries()) {
         if (!entry->Interface || !(entry->Interface->GetInterfaceId() == iid))
             continue;

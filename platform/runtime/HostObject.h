@@ -48,6 +48,11 @@ public:
     // Extension objects made for this object so far (for tests and measurements).
     int ExtensionCount() const noexcept;
 
+    // The host object behind `object`: the object itself, or the end of its implementation
+    // pointers, found without a virtual call; null when that is no host object.
+    static VELHostObject* HostBehind(const VELBaseUnknown* object) noexcept {
+        return object ? AsHost(object->ChainEnd()) : nullptr;
+    }
     // Whether `answer`, given by a cast, is a forwarding object of the host object behind it.
     // Such an answer is final: every later cast of that host object to the same interface gives
     // the same object, for as long as the host object lives. Any other answer may change.
@@ -55,13 +60,44 @@ public:
     // The forwarding object made for iid on the host object behind `object` (the object itself,
     // or the end of its implementation pointers), with no reference added: what a cast of that
     // host object to iid answers. Null when there is none yet (the cast may still answer, from
-    // the object's own interfaces or the dictionary).
-    static VELBaseUnknown* ForwardingObject(const VELBaseUnknown* object, const IID& iid) noexcept;
+    // the object's own interfaces or the dictionary). Inline: the walks look up every child so.
+    static VELBaseUnknown* ForwardingObject(const VELBaseUnknown* object, const IID& iid) noexcept {
+        const VELHostObject* host = HostBehind(object);
+        return host ? host->FindTie(iid) : nullptr;
+    }
     // The interface iid that the host object behind `object` answers itself, with no reference
     // added: what a cast of it answers, for a call made at once while the caller keeps the
     // object alive. Null when it answers iid otherwise or not at all (a cast may still answer,
-    // from a forwarding object or the dictionary).
-    static void* OwnInterface(const VELBaseUnknown* object, const IID& iid) noexcept;
+    // from a forwarding object or the dictionary). Inline: the adapters read every box so.
+    static void* OwnInterface(const VELBaseUnknown* object, const IID& iid) noexcept {
+        VELHostObject* host = HostBehind(object);
+        // The base interface is answered before any other and is no interface of the class's own.
+        if (!host || iid == IID_VELBaseUnknown)
+            return nullptr;
+        return host->FindOwnInterface(iid);
+    }
+
+    // A reference added to or released from the object at the end of `object`'s chain of
+    // implementation pointers: no virtual call when that is a host object, as it is for every
+    // forwarding and extension object that reached one. Inline: every copy of a handle held
+    // through a forwarding object ends here.
+    static std::uint32_t AddRefBehind(const VELBaseUnknown* object) {
+        VELBaseUnknown* end = object->ChainEnd();
+        if (VELHostObject* host = AsHost(end))
+            return host->VELHostObject::AddRef();
+        return end->AddRef();
+    }
+    static std::uint32_t ReleaseBehind(const VELBaseUnknown* object) {
+        VELBaseUnknown* end = object->ChainEnd();
+        if (VELHostObject* host = AsHost(end))
+            return host->VELHostObject::Release();
+        return end->Release();
+    }
+    // A cast of the object at the end of `object`'s chain: what a forwarding object asks for
+    // an interface it does not serve itself.
+    static HRESULT QueryBehind(const VELBaseUnknown* object, const IID& iid, void** out) {
+        return object->ChainEnd()->QueryInterface(iid, out);
+    }
 
     // For Tie_Construct: the extension object of an extension class, and its registration.
     VELBaseUnknown* FindExtension(const IID& extensionClassId) const noexcept;
@@ -75,6 +111,16 @@ protected:
 
 private:
     friend class VELBaseUnknown_WR;
+    friend struct VELRuntimeAccess;
+
+    // The object as a host object, or null: a host object's second object pointer designates
+    // itself, which no other object's does, so no run-time type lookup is needed.
+    static VELHostObject* AsHost(VELBaseUnknown* object) noexcept {
+        if (!object || object->SecondObject != object)
+            return nullptr;
+        return static_cast<VELHostObject*>(object);
+    }
+
     // A TIE's slot is keyed by the address of its interface's identifier (its meta-class's,
     // which lives as long as the process), an extension's by its class id (runtime-assigned,
     // unique Low) shifted up past a set low bit, which no identifier's address has: the key
@@ -116,6 +162,35 @@ private:
     Slot Inline[InlineSlots];
     VELFrontRoomVector<Slot> MoreSlots;
 };
+
+// Inlined into every cast, which scans the slots first.
+template <class Match>
+[[gnu::always_inline]] inline const VELHostObject::Slot*
+VELHostObject::FindSlot(Match match) const noexcept {
+    for (const Slot& slot : Inline) {
+        if (slot.IsEmpty())
+            return nullptr;
+        if (match(slot))
+            return &slot;
+    }
+    for (std::size_t i = 0; i < MoreSlots.size(); ++i) {
+        if (match(MoreSlots[i]))
+            return &MoreSlots[i];
+    }
+    return nullptr;
+}
+
+// Inlined into every cast and every look-up of a forwarding object.
+[[gnu::always_inline]] inline VELBaseUnknown*
+VELHostObject::FindTie(const IID& iid) const noexcept {
+    if (!(TieFilter & VELInterfaceBit(iid)))
+        return nullptr;
+    const Slot* tie = FindSlot([&](const Slot& slot) {
+        const auto* served = static_cast<const IID*>(slot.Key);
+        return slot.IsTie() && (served == &iid || *served == iid);
+    });
+    return tie ? tie->Object : nullptr;
+}
 
 // A host class that answers the interfaces I... itself. It unifies the base-object operations
 // of all its interface bases on the one host object.

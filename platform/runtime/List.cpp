@@ -63,10 +63,8 @@ VELListValVELBaseUnknown_var::operator=(VELListValVELBaseUnknown_var&& other) no
 
 VELListValVELBaseUnknown_var::~VELListValVELBaseUnknown_var() = default;
 
-const VELBaseUnknown_var& VELListValVELBaseUnknown_var::operator[](int position) const {
-    if (position < 1 || position > Size())
-        throw std::out_of_range("list position outside 1..Size");
-    return Entries[static_cast<std::size_t>(position - 1)].Handle;
+void VELListValVELBaseUnknown_var::ThrowOutsidePositions() {
+    throw std::out_of_range("list position outside 1..Size");
 }
 
 const VELBaseUnknown* VELListValVELBaseUnknown_var::HostOf(const VELBaseUnknown_var& handle) {

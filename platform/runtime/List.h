@@ -41,7 +41,12 @@ public:
     ~VELListValVELBaseUnknown_var();
 
     int Size() const noexcept { return static_cast<int>(Entries.size()); }
-    const VELBaseUnknown_var& operator[](int position) const;
+    // Inline: the walks and sorts index their lists at every step.
+    const VELBaseUnknown_var& operator[](int position) const {
+        if (position < 1 || position > Size())
+            ThrowOutsidePositions();
+        return Entries[static_cast<std::size_t>(position - 1)].Handle;
+    }
 
     // Appends without looking for duplicates. S_OK; E_OUTOFMEMORY appends nothing.
     HRESULT Append(const VELBaseUnknown_var& handle) noexcept;
@@ -99,6 +104,8 @@ private:
     // Reserve's slow path: makes room for `count` more entries.
     HRESULT Grow(std::size_t count) noexcept;
     HRESULT SortFrom(Comparison comparison, std::size_t sorted, int* landed);
+
+    [[noreturn]] static void ThrowOutsidePositions();
 
     VELFrontRoomVector<Entry> Entries;
     // Built on demand for Locate on long lists; dropped by any change but an append.

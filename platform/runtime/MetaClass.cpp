@@ -134,8 +134,11 @@ void VELDictionaryRegistry::AssignClassId(VELMetaClass* meta) {
 }
 
 void VELDictionaryRegistry::Register(VELMetaClass* lateType, const VELDictionaryEntry* entry) {
-    if (lateType)
-        lateType->Entries.push_back(entry);
+    if (!lateType)
+        return;
+    lateType->Entries.push_back(entry);
+    if (entry->Interface)
+        lateType->EntryFilter |= VELInterfaceBit(entry->Interface->GetInterfaceId());
 }
 
 std::vector<const VELDictionaryEntry*>

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ public:
 
     // For a late type: the dictionary entries registered for it, in registration order.
     const std::vector<const VELDictionaryEntry*>& GetEntries() const noexcept { return Entries; }
+    // For a late type: whether an entry may serve iid. A clear bit (VELInterfaceBit) means that
+    // none does, so that a cast missed by the object's own interfaces needs no scan.
+    bool MayHaveEntryFor(const IID& iid) const noexcept {
+        return (EntryFilter & VELInterfaceBit(iid)) != 0;
+    }
 
 private:
     friend struct VELDictionaryRegistry;
@@ -76,6 +82,8 @@ private:
     VELMetaClass* ExtensionMeta = nullptr;
     std::vector<VELMetaClass*> Extended;
     std::vector<const VELDictionaryEntry*> Entries;
+    // The bits of the interfaces the entries serve.
+    std::uint32_t EntryFilter = 0;
 };
 
 // Gives the meta-class of that class name, making it from these values the first time. A name

@@ -32,40 +32,6 @@ VELBaseUnknown* Tie_Construct(VELBaseUnknown*, VELMetaClass*, VELBaseUnknown** i
     return extension;
 }
 
-HRESULT Tie_Query(VELBaseUnknown* tie, VELBaseUnknown* impl, VELBaseUnknown*, VELMetaClass* tieMeta,
-                  int, const IID& iid, void** out) {
-    if (!out)
-        return E_INVALIDARG;
-    *out = nullptr;
-    if (iid == IID_VELBaseUnknown || (tieMeta && tieMeta->GetInterfaceId() == iid)) {
-        tie->AddRef();
-        *out = tie;
-        return S_OK;
-    }
-    if (!impl)
-        return E_NOINTERFACE;
-    return VELRuntimeAccess::HostOf(impl)->QueryInterface(iid, out);
-}
-
-std::uint32_t Tie_AddRef(VELBaseUnknown* impl, int, std::int32_t* count) {
-    ++*count;
-    if (!impl)
-        return static_cast<std::uint32_t>(*count);
-    return VELRuntimeAccess::AddRefHost(impl);
-}
-
-std::uint32_t Tie_Release(int* destroy, VELBaseUnknown** impl, VELBaseUnknown*, int,
-                          std::int32_t* count) {
-    --*count;
-    if (!*impl) {
-        *destroy = *count <= 0;
-        return static_cast<std::uint32_t>(*count < 0 ? 0 : *count);
-    }
-    *destroy = 0;
-    // May destroy the host object, and this TIE with it: touch nothing of the TIE after.
-    return VELRuntimeAccess::ReleaseHost(*impl);
-}
-
 void Tie_Destruct(VELBaseUnknown*, VELBaseUnknown** impl, int, std::int32_t) {
     if (impl)
         *impl = nullptr;

@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "platform/runtime/BaseUnknown.h"
+#include "platform/runtime/HostObject.h"
+#include "platform/runtime/MetaClass.h"
 
 using VELExtensionFactory = VELBaseUnknown* (*)();
 
@@ -26,11 +28,39 @@ VELBaseUnknown* Tie_Construct(VELBaseUnknown* tie, VELMetaClass* tieMeta, VELBas
                               VELBaseUnknown** secondPointer);
 // Answers the TIE's own interface and IID_VELBaseUnknown with the TIE itself; any other
 // interface is asked of the host object. The second object pointer and the flags are ignored.
-HRESULT Tie_Query(VELBaseUnknown* tie, VELBaseUnknown* impl, VELBaseUnknown* second,
-                  VELMetaClass* tieMeta, int flags, const IID& iid, void** out);
-// The type-of-class codes given to these three are ignored.
-std::uint32_t Tie_AddRef(VELBaseUnknown* impl, int typeOfClass, std::int32_t* count);
+// Inline: every cast of a docking interface's object that misses goes through it.
+inline HRESULT Tie_Query(VELBaseUnknown* tie, VELBaseUnknown* impl, VELBaseUnknown*,
+                         VELMetaClass* tieMeta, int, const IID& iid, void** out) {
+    if (!out)
+        return E_INVALIDARG;
+    *out = nullptr;
+    if (iid == IID_VELBaseUnknown || (tieMeta && tieMeta->GetInterfaceId() == iid)) {
+        tie->AddRef();
+        *out = tie;
+        return S_OK;
+    }
+    if (!impl)
+        return E_NOINTERFACE;
+    return VELHostObject::QueryBehind(impl, iid, out);
+}
+// The type-of-class codes given to these three are ignored. Tie_AddRef and Tie_Release are
+// inline: every copy of a handle held through a forwarding object makes them.
+inline std::uint32_t Tie_AddRef(VELBaseUnknown* impl, int, std::int32_t* count) {
+    ++*count;
+    if (!impl)
+        return static_cast<std::uint32_t>(*count);
+    return VELHostObject::AddRefBehind(impl);
+}
 // Sets *destroy when the TIE must delete itself: only a TIE that never reached its extension.
-std::uint32_t Tie_Release(int* destroy, VELBaseUnknown** impl, VELBaseUnknown* second,
-                          int typeOfClass, std::int32_t* count);
+inline std::uint32_t Tie_Release(int* destroy, VELBaseUnknown** impl, VELBaseUnknown*, int,
+                                 std::int32_t* count) {
+    --*count;
+    if (!*impl) {
+        *destroy = *count <= 0;
+        return static_cast<std::uint32_t>(*count < 0 ? 0 : *count);
+    }
+    *destroy = 0;
+    // May destroy the host object, and the TIE with it: touch nothing of the TIE after.
+    return VELHostObject::ReleaseBehind(*impl);
+}
 void Tie_Destruct(VELBaseUnknown* tie, VELBaseUnknown** impl, int typeOfClass, std::int32_t count);

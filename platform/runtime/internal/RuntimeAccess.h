@@ -10,30 +10,19 @@ struct VELRuntimeAccess {
     // object or a host object. Implementation pointers always lead to host objects, whose own
     // pointer is empty.
     static VELBaseUnknown* HostOf(const VELBaseUnknown* object) noexcept {
-        while (object->ImplPointer)
-            object = object->ImplPointer;
-        return const_cast<VELBaseUnknown*>(object);
+        return object->ChainEnd();
     }
-    // The object as a host object, or null: a host object's second object pointer designates
-    // itself, which no other object's does, so no run-time type lookup is needed.
+    // The object as a host object, or null (VELHostObject::AsHost).
     static VELHostObject* AsHostObject(VELBaseUnknown* object) noexcept {
-        if (!object || object->SecondObject != object)
-            return nullptr;
-        return static_cast<VELHostObject*>(object);
+        return VELHostObject::AsHost(object);
     }
     // A reference added to or released from the object at the end of the chain: no virtual
     // call when that is a host object, as it is for every TIE and extension that reached one.
     static std::uint32_t AddRefHost(const VELBaseUnknown* object) {
-        VELBaseUnknown* host = HostOf(object);
-        if (VELHostObject* hostObject = AsHostObject(host))
-            return hostObject->VELHostObject::AddRef();
-        return host->AddRef();
+        return VELHostObject::AddRefBehind(object);
     }
     static std::uint32_t ReleaseHost(const VELBaseUnknown* object) {
-        VELBaseUnknown* host = HostOf(object);
-        if (VELHostObject* hostObject = AsHostObject(host))
-            return hostObject->VELHostObject::Release();
-        return host->Release();
+        return VELHostObject::ReleaseBehind(object);
     }
     // What a forwarding object's AddRef does (Tie_AddRef) for one that reached its host object:
     // a reference on its own count and one on the host object's, without the virtual call.

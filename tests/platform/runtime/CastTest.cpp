@@ -205,6 +205,31 @@ TEST(Cast, MissesFollowTheDictionaryAndIdentifiersMatchByValue) {
     EXPECT_FALSE(VELITestGreeter_var(counter));
 }
 
+constexpr char WideningName[] = "VELECastTestWidening";
+constexpr char WideningHost[] = "VELCastTestWideningHost";
+constexpr char WideningLaterHost[] = "VELCastTestWideningLaterHost";
+using Widening = VELETestExtension<WideningName, WideningHost>;
+
+// An extension made to extend one more late type serves objects of that type from then on,
+// though their casts to its interface missed before: a miss skips only the entries no late
+// type has.
+TEST(Cast, AnExtensionOfOneMoreLateTypeServesItsEarlierMisses) {
+    static VELFillDictionary entry(
+        Widening::ExtensionMeta(), VELITestCounter::MetaObject(),
+        [](VELBaseUnknown* o, VELBaseUnknown* s) -> VELBaseUnknown* {
+            return VELTestCounterTie<Widening>::Create(o, s);
+        },
+        nullptr, 1);
+    VELBaseUnknown_var served = NewWidget(WideningHost);
+    VELBaseUnknown_var later = NewWidget(WideningLaterHost);
+    ASSERT_TRUE(VELITestCounter_var(served));
+    EXPECT_FALSE(VELITestCounter_var(later));
+    Widening::ExtensionMeta()->SetExtensionOf(fct_FindMetaObject(WideningLaterHost));
+    VELITestCounter_var counter(later);
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->Count(), 1);
+}
+
 class VELITestWaver : public VELBaseUnknown {
 public:
     static constexpr IID Iid{0x56454C5465737400ull, 0x10ull};
