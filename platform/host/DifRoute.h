@@ -87,7 +87,8 @@ public:
     const std::vector<VELDifRoutePoint>& Points() const noexcept { return PointList; }
     // Replaces the identifiers, in point order; E_INVALIDARG when the count differs.
     HRESULT SetPointIds(const std::vector<double>& ids);
-    // Makes GetPoint fail with E_FAIL for that identifier.
+    // Makes GetPoint fail with E_FAIL for that identifier. Throws std::bad_alloc when there is
+    // no memory for it, as a standard container does.
     void FailGetPoint(int id);
 
     int BeginUpdateCount() const noexcept { return BeginUpdateCalls; }

@@ -143,7 +143,8 @@ public:
 
     // A new port on this symbol, kept by the symbol; null when it cannot be allocated.
     VELDifPort* AddPort();
-    // Makes other one of this symbol's attached symbols (weakly held). Null is ignored.
+    // Makes other one of this symbol's attached symbols (weakly held). Null is ignored. Throws
+    // std::bad_alloc when there is no memory for it, as a standard container does.
     void Attach(VELDifSymbol* other);
 
     // The view the symbol lies in, null when in none; the document, null once it is gone.
