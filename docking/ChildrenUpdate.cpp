@@ -62,7 +62,7 @@ HRESULT VELISchSymbolDockingContainerAdapter::UpdateChildren() {
     for (int i = 1; i <= containeesInside.Size(); ++i) {
         const VELBaseUnknown_var& containee = containeesInside[i];
         const VELISchSymbolDockingContainee_var marked(containee);
-        VELOffers offers = candidateIndex.Offers(containee);
+        VELOffers offers = candidateIndex.Offers(marked.GetPointer());
         const auto settled = [&] { return !marked || marked->IsInitialized(); };
         for (int j = settled() ? offers.First() : 1; j <= candidates.Size();
              j = settled() ? offers.Next(j) : j + 1) {

@@ -11,21 +11,18 @@
 
 namespace {
 
-// Past every position: ends a walk whose loop runs while the position is within the list.
-constexpr int End = std::numeric_limits<int>::max();
 // A box is filed at the finest level of the grid where it lies over at most this many cells.
 constexpr long long MaxCellsPerBox = 16;
 constexpr int MaxCellsPerAxis = 1024;
-// Below this many entries a list is walked through: the few offers cost less than an index.
-constexpr int IndexedFrom = 4;
 // Up to this many entries an index tests every box instead of keeping a grid: the records lie
 // together, where a grid's query would reach its cells and filings in other blocks.
 constexpr int GriddedFrom = 32;
+// A packed index is looked at again once it has doubled, so it holds up to twice as many less one.
+static_assert(2 * (GriddedFrom - 1) + 1 <= VELPackedBoxes::MaxEntries);
 
 struct StaleRegistry {
     std::unordered_map<const void*, const VELBaseUnknown*> ByAdapter;
     std::unordered_map<const VELBaseUnknown*, int> Hosts;
-    std::uint64_t Version = 0;
 };
 
 // Never destroyed: adapters of objects that outlive static destruction still clear their mark.
@@ -38,11 +35,12 @@ StaleRegistry& Stale() {
 
 void VELStaleContainers::Mark(const void* adapter, const VELBaseUnknown* host) {
     StaleRegistry& registry = Stale();
-    ++registry.Version;
+    ++Marks;
     auto [at, added] = registry.ByAdapter.emplace(adapter, host);
     if (!added)
         return;
     ++registry.Hosts[host];
+    MarkedHosts = registry.Hosts.size();
 }
 
 void VELStaleContainers::Clear(const void* adapter) {
@@ -54,43 +52,25 @@ void VELStaleContainers::Clear(const void* adapter) {
     if (host != registry.Hosts.end() && --host->second == 0)
         registry.Hosts.erase(host);
     registry.ByAdapter.erase(at);
-}
-
-std::uint64_t VELStaleContainers::Version() noexcept {
-    return Stale().Version;
-}
-
-bool VELStaleContainers::Any() noexcept {
-    return !Stale().Hosts.empty();
+    MarkedHosts = registry.Hosts.size();
 }
 
 bool VELStaleContainers::Holds(const VELBaseUnknown* host) {
     return Stale().Hosts.count(host) != 0;
 }
 
-bool VELGenerationSource::Read(VELBaseUnknown* host, std::uint64_t& generation) {
-    if (Unanswered)
+bool VELGenerationSource::Find(VELBaseUnknown* host, std::uint64_t& generation) {
+    VELIDifView_var view;
+    VELSchDifModelServices::GetDifViewFromFeature(VELBaseUnknown_var(host), view);
+    if (!view)
         return false;
-    if (Source.IsEmpty()) {
-        VELIDifView_var view;
-        VELSchDifModelServices::GetDifViewFromFeature(VELBaseUnknown_var(host), view);
-        if (!view)
-            return false;
-        VELIDifGeometryGeneration_var answer(view);
-        if (!answer) {
-            Unanswered = true;
-            return false;
-        }
-        Source = answer.GetPointer();
-        generation = answer->GetGeometryGeneration();
-        return true;
+    VELIDifGeometryGeneration_var answer(view);
+    if (!answer) {
+        Unanswered = true;
+        return false;
     }
-    // Read after every offer of an indexed walk: the answer is asked at once, so no reference
-    // is taken. The reference holds the interface pointer it was given.
-    VELBaseUnknown* alive = Source.Peek();
-    if (!alive)
-        return false;
-    generation = static_cast<VELIDifGeometryGeneration*>(alive)->GetGeometryGeneration();
+    Source = answer.GetPointer();
+    generation = answer->GetGeometryGeneration();
     return true;
 }
 
@@ -105,20 +85,23 @@ void VELPositions::push_back(int position) {
     ++Used;
 }
 
-int VELPositions::At(int i) const noexcept {
-    return More.empty() ? Inline[static_cast<std::size_t>(i)] : More[static_cast<std::size_t>(i)];
+void VELPositions::Order() {
+    if (More.empty())
+        return;
+    std::sort(More.begin(), More.end());
+    More.erase(std::unique(More.begin(), More.end()), More.end());
 }
 
-void VELPositions::SortUnique() {
-    // Most offers reach one position or none.
-    if (Used < 2)
-        return;
-    int* begin = More.empty() ? Inline.data() : More.data();
-    int* end = begin + Used;
-    std::sort(begin, end);
-    Used = static_cast<std::size_t>(std::unique(begin, end) - begin);
-    if (!More.empty())
-        More.resize(Used);
+int VELPositions::After(int position) const noexcept {
+    if (!More.empty()) {
+        const auto next = std::upper_bound(More.begin(), More.end(), position);
+        return next == More.end() ? End : *next;
+    }
+    int next = End;
+    for (std::size_t i = 0; i < Used; ++i)
+        if (Inline[i] > position && Inline[i] < next)
+            next = Inline[i];
+    return next;
 }
 
 bool VELDockingBoxIsRegular(const VELDockingBox& box) noexcept {
@@ -135,13 +118,11 @@ int VELDockingCellOf(double value, double low, double scale, int limit) noexcept
     return static_cast<int>(at);
 }
 
-bool VELBoxIndex::Read(const VELListValVELBaseUnknown_var& list, int position, int entry,
+bool VELBoxIndex::Read(const VELListValVELBaseUnknown_var& list, int position, Child& read,
                        double* area) {
     VELISchSymbolDockingContainer_var container(list[position]);
     if (!container)
         return false;
-    const auto at = static_cast<std::size_t>(entry);
-    Child& read = Entries[at];
     read.Host = container->GetImpl(0);
     VELDockingBox& box = read.Box;
     read.Offered = container->GetBoundingBox(box.Min1, box.Max1, box.Min2, box.Max2) == E_FAIL ||
@@ -151,12 +132,31 @@ bool VELBoxIndex::Read(const VELListValVELBaseUnknown_var& list, int position, i
     return true;
 }
 
+void VELBoxIndex::Keep(int entry, const Child& read) {
+    if (Packed()) {
+        Short.Set(entry, read.Host, read.Box, read.Offered);
+        return;
+    }
+    Child& kept = Entries[static_cast<std::size_t>(entry)];
+    const int position = kept.Position;
+    kept = read;
+    kept.Position = position;
+}
+
 void VELBoxIndex::Build(const VELListValVELBaseUnknown_var& list, bool readAreas) {
     const int size = list.Size();
-    Entries.assign(static_cast<std::size_t>(size), Child{});
-    for (int i = 0; i < size; ++i)
-        Entries[static_cast<std::size_t>(i)].Position = i;
+    Entries.clear();
+    Gridded.reset();
     Shift = 0;
+    if (size < GriddedFrom) {
+        Entries.shrink_to_fit();
+        Short.Assign(size);
+    } else {
+        Short = VELPackedBoxes();
+        Entries.assign(static_cast<std::size_t>(size), Child{});
+        for (int i = 0; i < size; ++i)
+            Entries[static_cast<std::size_t>(i)].Position = i;
+    }
     // The check of the list's sort: an entry comes before the one ahead of it when both are
     // containers and its area is the smaller.
     AreaOrder = readAreas;
@@ -164,22 +164,27 @@ void VELBoxIndex::Build(const VELListValVELBaseUnknown_var& list, bool readAreas
     double previousArea = 0.0;
     for (int i = 0; i < size; ++i) {
         double area = 0.0;
-        const bool isContainer = Read(list, i + 1, i, readAreas ? &area : nullptr);
+        Child read;
+        const bool isContainer = Read(list, i + 1, read, readAreas ? &area : nullptr);
+        if (isContainer)
+            Keep(i, read);
         if (isContainer && previousIsContainer && previousArea > area)
             AreaOrder = false;
         previousIsContainer = isContainer;
         previousArea = area;
     }
-    LayOut();
+    LaidOutFor = size;
+    if (!Packed())
+        LayOut();
 }
 
 void VELBoxIndex::Insert(const VELListValVELBaseUnknown_var& list, int position, bool inOrder) {
     AreaOrder = AreaOrder && inOrder;
-    MakeRoom();
-    if (!Gridded) {
-        InsertInOrder(list, position);
+    if (Packed()) {
+        InsertPacked(list, position);
         return;
     }
+    MakeRoom();
     const int entry = Size();
     // A child listed first moves every other one back at once.
     if (position == 1) {
@@ -192,7 +197,7 @@ void VELBoxIndex::Insert(const VELListValVELBaseUnknown_var& list, int position,
     Child added;
     added.Position = position - 1 - Shift;
     Entries.push_back(added);
-    if (!Read(list, position, entry, nullptr))
+    if (!Read(list, position, Entries.back(), nullptr))
         return;
     // The grid is laid out again once the list has doubled, so that cells stay about one
     // entry each however the list grew.
@@ -202,31 +207,46 @@ void VELBoxIndex::Insert(const VELListValVELBaseUnknown_var& list, int position,
         File(entry);
 }
 
-// Without a grid the entries lie in list order, entry i at position i + 1, so that a query
-// scans them in place and finds the positions in ascending order.
-void VELBoxIndex::InsertInOrder(const VELListValVELBaseUnknown_var& list, int position) {
+// Without a grid the entries lie in list order, entry i at position i + 1.
+void VELBoxIndex::InsertPacked(const VELListValVELBaseUnknown_var& list, int position) {
     const int entry = position - 1;
-    Entries.insert(Entries.begin() + entry, Child{});
-    for (int i = entry; i < Size(); ++i)
-        Entries[static_cast<std::size_t>(i)].Position = i;
-    Read(list, position, entry, nullptr);
-    if (Size() > 2 * LaidOutFor)
-        LayOut();
+    Short.InsertAt(entry);
+    Child read;
+    if (Read(list, position, read, nullptr))
+        Keep(entry, read);
+    // As a gridded index is laid out again, a packed one is looked at again once the list has
+    // doubled (so that it never outgrows its bits): a grid from then on if it is long enough.
+    if (Short.Size() <= 2 * LaidOutFor)
+        return;
+    LaidOutFor = Short.Size();
+    if (Short.Size() >= GriddedFrom)
+        Unpack();
+}
+
+void VELBoxIndex::Unpack() {
+    std::vector<Child> entries(static_cast<std::size_t>(Short.Size()));
+    for (int i = 0; i < Short.Size(); ++i) {
+        Child& entry = entries[static_cast<std::size_t>(i)];
+        entry.Host = Short.Host(i);
+        entry.Box = Short.Box(i);
+        entry.Offered = Short.Offered(i);
+        entry.Position = i;
+    }
+    Entries = std::move(entries);
+    Short = VELPackedBoxes();
+    Shift = 0;
+    LayOut();
 }
 
 void VELBoxIndex::MakeRoom() {
     if (Entries.size() < Entries.capacity())
         return;
     const std::size_t size = Entries.size();
-    Entries.reserve(size < GriddedFrom ? size + 2 : size + size / 2);
+    Entries.reserve(size + size / 2);
 }
 
 void VELBoxIndex::LayOut() {
     LaidOutFor = Size();
-    if (Size() < GriddedFrom) {
-        Gridded.reset();
-        return;
-    }
     Gridded = std::make_unique<Grid>();
     Grid& grid = *Gridded;
     int gridded = 0;
@@ -314,10 +334,6 @@ void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) con
     auto positionOf = [this](int entry) {
         return Entries[static_cast<std::size_t>(entry)].Position + Shift + 1;
     };
-    if (!Gridded) {
-        ScanInOrder(box, positions);
-        return;
-    }
     const Grid& grid = *Gridded;
     for (int i : grid.Always)
         positions.push_back(positionOf(i));
@@ -354,22 +370,12 @@ void VELBoxIndex::MayTake(const VELDockingBox& box, VELPositions& positions) con
                 positions.push_back(positionOf(i));
         }
     }
-    positions.SortUnique();
+    positions.Order();
 }
 
-void VELBoxIndex::ScanInOrder(const VELDockingBox& box, VELPositions& positions) const {
-    const bool stale = VELStaleContainers::Any();
-    int position = 0;
-    for (const Child& entry : Entries) {
-        ++position;
-        const VELDockingBox& own = entry.Box;
-        // The test of the offer itself, so that a NaN on either side fails it.
-        const bool encloses = box.Min1 > own.Min1 && own.Max1 > box.Max1 && box.Min2 > own.Min2 &&
-                              own.Max2 > box.Max2;
-        if (entry.Host &&
-            (encloses || entry.Offered || (stale && VELStaleContainers::Holds(entry.Host))))
-            positions.push_back(position);
-    }
+std::uint64_t VELBoxIndex::MayTakeBits(const VELDockingBox& box) const {
+    const std::uint64_t bits = Short.MayTake(box);
+    return VELStaleContainers::Any() ? bits | Short.Stale() : bits;
 }
 
 VELOffers::VELOffers(const VELBoxIndex& index, const VELDockingBox& box,
@@ -378,13 +384,11 @@ VELOffers::VELOffers(const VELBoxIndex& index, const VELDockingBox& box,
     : Indexed(true), Source(&source), Host(host), Generation(generation),
       StaleVersion(VELStaleContainers::Version()), List(list),
       Revision(list ? list->Revision() : 0) {
-    index.MayTake(box, Positions);
-}
-
-int VELOffers::First() const noexcept {
-    if (!Indexed)
-        return 1;
-    return Positions.Count() > 0 ? Positions.At(0) : End;
+    Bitwise = index.Packed();
+    if (Bitwise)
+        Bits = index.MayTakeBits(box);
+    else
+        index.MayTake(box, Positions.emplace());
 }
 
 bool VELOffers::StillHolds() {
@@ -402,9 +406,11 @@ int VELOffers::Next(int position) {
         Indexed = false;
         return position + 1;
     }
-    while (Cursor < Positions.Count() && Positions.At(Cursor) <= position)
-        ++Cursor;
-    return Cursor < Positions.Count() ? Positions.At(Cursor) : End;
+    if (Bitwise) {
+        Bits &= position >= 64 ? 0 : ~std::uint64_t{0} << position;
+        return First();
+    }
+    return Positions->After(position);
 }
 
 VELOffers VELChildIndex::Offers(const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
@@ -417,9 +423,7 @@ VELOffers VELChildIndex::Offers(const VELListValVELBaseUnknown_var& children, VE
         BuiltRevision = children.Revision();
         Built = false;
         try {
-            if (!Children)
-                Children = std::make_unique<VELBoxIndex>();
-            Children->Build(children, true);
+            Children.Build(children, true);
         } catch (const std::bad_alloc&) {
             return VELOffers();
         }
@@ -431,13 +435,13 @@ VELOffers VELChildIndex::Offers(const VELListValVELBaseUnknown_var& children, VE
         if (!Built)
             return VELOffers();
     }
-    return VELOffers(*Children, box, Source, host, generation, &children);
+    return VELOffers(Children, box, Source, host, generation, &children);
 }
 
 bool VELChildIndex::KnowsAreaOrder(const VELListValVELBaseUnknown_var& children,
                                    VELBaseUnknown* host) {
     std::uint64_t generation = 0;
-    return Built && Children->InAreaOrder() && children.Revision() == BuiltRevision &&
+    return Built && Children.InAreaOrder() && children.Revision() == BuiltRevision &&
            Source.Read(host, generation) && generation == BuiltGeneration;
 }
 
@@ -462,7 +466,7 @@ void VELChildIndex::Listed(const VELListValVELBaseUnknown_var& children, VELBase
     const bool stillInOrder = inOrder(position - 1, position) && inOrder(position, position + 1);
     Built = false;
     try {
-        Children->Insert(children, position, stillInOrder);
+        Children.Insert(children, position, stillInOrder);
     } catch (const std::bad_alloc&) {
         return;
     }
@@ -473,11 +477,9 @@ void VELChildIndex::Listed(const VELListValVELBaseUnknown_var& children, VELBase
     BuiltRevision = revision;
 }
 
-VELOffers VELChildOffers(std::unique_ptr<VELChildIndex>& slot,
-                         const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
-                         const VELDockingBox& box) {
-    if (children.Size() < IndexedFrom)
-        return VELOffers();
+VELOffers VELIndexedChildOffers(std::unique_ptr<VELChildIndex>& slot,
+                                const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
+                                const VELDockingBox& box) {
     if (!slot)
         slot.reset(new (std::nothrow) VELChildIndex);
     if (!slot)
@@ -489,7 +491,7 @@ VELCandidateIndex::VELCandidateIndex(std::unique_ptr<VELChildIndex>& slot,
                                      const VELListValVELBaseUnknown_var& candidates,
                                      VELBaseUnknown* host)
     : Host(host) {
-    if (candidates.Size() < IndexedFrom)
+    if (candidates.Size() < VELIndexedFrom)
         return;
     if (!slot)
         slot.reset(new (std::nothrow) VELChildIndex);
@@ -503,7 +505,7 @@ VELCandidateIndex::VELCandidateIndex(std::unique_ptr<VELChildIndex>& slot,
     Indexed = Source->Read(host, after) && after == Generation;
 }
 
-VELOffers VELCandidateIndex::Offers(const VELBaseUnknown_var& containee) {
+VELOffers VELCandidateIndex::Offers(VELISchSymbolDockingContainee* containee) {
     if (!Indexed)
         return VELOffers();
     std::uint64_t now = 0;
@@ -511,10 +513,9 @@ VELOffers VELCandidateIndex::Offers(const VELBaseUnknown_var& containee) {
         Indexed = false;
         return VELOffers();
     }
-    VELISchSymbolDockingContainee_var docked(containee);
-    if (!docked)
+    if (!containee)
         return VELOffers();
     VELDockingBox box;
-    docked->GetBoundingBox(box.Min1, box.Max1, box.Min2, box.Max2);
+    containee->GetBoundingBox(box.Min1, box.Max1, box.Min2, box.Max2);
     return VELOffers(Candidates, box, *Source, Host, Generation, nullptr);
 }

@@ -15,19 +15,20 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "docking/internal/DockingBox.h"
+#include "docking/internal/PackedBoxes.h"
+#include "platform/host/DiagramModel.h"
 #include "platform/runtime/List.h"
 #include "platform/runtime/WeakRef.h"
 
-struct VELDockingBox {
-    double Min1 = 0.0;
-    double Max1 = 0.0;
-    double Min2 = 0.0;
-    double Max2 = 0.0;
-};
+class VELISchSymbolDockingContainee;
 
 // A box a grid can file by its cells: finite, and not inverted on either axis. An inverted box
 // covers no cell, yet a test of enclosure can still hold for it.
@@ -45,30 +46,55 @@ public:
     static void Mark(const void* adapter, const VELBaseUnknown* host);
     static void Clear(const void* adapter);
     // Changes whenever a container is marked.
-    static std::uint64_t Version() noexcept;
-    static bool Any() noexcept;
+    static std::uint64_t Version() noexcept { return Marks; }
+    static bool Any() noexcept { return MarkedHosts != 0; }
     static bool Holds(const VELBaseUnknown* host);
+
+private:
+    // Read at every query and after every offer of an indexed walk, so kept where a read is
+    // one load.
+    static inline std::uint64_t Marks = 0;
+    static inline std::size_t MarkedHosts = 0;
 };
 
 // The geometry generation of the view a container lies in, when its host answers one.
 class VELGenerationSource {
 public:
-    // False when there is none to be had now (no view, or a host that answers none).
-    bool Read(VELBaseUnknown* host, std::uint64_t& generation);
+    // False when there is none to be had now (no view, or a host that answers none). Inline:
+    // read at every query and after every offer of an indexed walk.
+    bool Read(VELBaseUnknown* host, std::uint64_t& generation) {
+        // Asked at once, so no reference is taken; the reference holds the interface pointer it
+        // was given.
+        if (VELBaseUnknown* alive = Source.Peek()) {
+            generation = static_cast<VELIDifGeometryGeneration*>(alive)->GetGeometryGeneration();
+            return true;
+        }
+        return !Unanswered && Find(host, generation);
+    }
 
 private:
+    // Looks the view's answer up, once while the view lives.
+    bool Find(VELBaseUnknown* host, std::uint64_t& generation);
+
     VELBaseUnknown_WR Source;
     // A view that does not answer the interface is not asked again.
     bool Unanswered = false;
 };
 
-// Positions in ascending order, kept inline while they are few.
+// The positions a query found, in any order and some maybe twice, kept inline while they are
+// few; After answers them in ascending order, each once.
 class VELPositions {
 public:
+    // Past every position.
+    static constexpr int End = std::numeric_limits<int>::max();
+
     void push_back(int position);
-    int Count() const noexcept { return static_cast<int>(Used); }
-    int At(int i) const noexcept;
-    void SortUnique();
+    // Once every position is in: sorts them when there are more than are kept inline. The few
+    // inline ones are searched at every step instead, which costs less than their sort when,
+    // as mostly, the walk ends at the first.
+    void Order();
+    // The smallest position above position, or End.
+    int After(int position) const noexcept;
 
 private:
     std::array<int, 8> Inline{};
@@ -77,9 +103,10 @@ private:
 };
 
 // The boxes of one list of containers and the positions an offer may reach. A short list's
-// entries lie in list order and are scanned in place. Those of a list with a grid keep the slot
-// they were filed in; their list positions are kept beside, so that an entry inserted into the
-// list shifts positions without filing anything again.
+// entries lie packed in list order (VELPackedBoxes) and are compared in place, answering the
+// positions as bits. Those of a list with a grid keep the slot they were filed in; their list
+// positions are kept beside, so that an entry inserted into the list shifts positions without
+// filing anything again.
 class VELBoxIndex {
 public:
     // Reads the box and the kind of every entry. With areas, also tells whether the list is
@@ -88,10 +115,14 @@ public:
     // Files the container that was just put at position of the list; inOrder tells whether
     // the list is still in area order with it.
     void Insert(const VELListValVELBaseUnknown_var& list, int position, bool inOrder);
-    // The positions whose container may take an object with this box, in ascending order:
+    // Whether queries are answered by MayTakeBits (a list without a grid) or by MayTake.
+    bool Packed() const noexcept { return Entries.empty(); }
+    // The positions whose container may take an object with this box, ordered for After:
     // strictly enclosing it, stale, a super container, or one whose box cannot be read.
     void MayTake(const VELDockingBox& box, VELPositions& positions) const;
-    int Size() const noexcept { return static_cast<int>(Entries.size()); }
+    // The same positions of a packed index as bits: position p at bit p - 1.
+    std::uint64_t MayTakeBits(const VELDockingBox& box) const;
+    int Size() const noexcept { return Packed() ? Short.Size() : static_cast<int>(Entries.size()); }
     // No container of the list, as built, comes before the one ahead of it by area.
     bool InAreaOrder() const noexcept { return AreaOrder; }
 
@@ -101,27 +132,33 @@ private:
         int Entry = 0;
         int Next = -1;
     };
-    bool Encloses(int entry, const VELDockingBox& box) const noexcept;
-    // Reads entry's container (box, kind, and the area when asked) from the list at position;
-    // false when it is no container.
-    bool Read(const VELListValVELBaseUnknown_var& list, int position, int entry, double* area);
-    // Room for one more entry: two at a time for a list scanned in place, by half for a
-    // gridded one. An index lives as long as its container, so it keeps little spare room.
-    void MakeRoom();
-    void InsertInOrder(const VELListValVELBaseUnknown_var& list, int position);
-    void LayOut();
-    void File(int entry);
-    // The query of an index without a grid, whose entries lie in list order.
-    void ScanInOrder(const VELDockingBox& box, VELPositions& positions) const;
-
     struct Child {
         const VELBaseUnknown* Host = nullptr;  // null when it casts to no container
         VELDockingBox Box;
         int Position = 0;      // in the list, from 0, less Shift
         bool Offered = false;  // offered whatever its box
     };
+    bool Encloses(int entry, const VELDockingBox& box) const noexcept;
+    // Reads the container (box, kind, and the area when asked) from the list at position into
+    // read, whose Position it leaves; false when it is no container.
+    static bool Read(const VELListValVELBaseUnknown_var& list, int position, Child& read,
+                     double* area);
+    // Keeps what Read found as entry's record.
+    void Keep(int entry, const Child& read);
+    // Room for one more entry of a gridded index, by half. An index lives as long as its
+    // container, so it keeps little spare room.
+    void MakeRoom();
+    void InsertPacked(const VELListValVELBaseUnknown_var& list, int position);
+    // Moves the entries of a packed index to Entries and lays out a grid.
+    void Unpack();
+    void LayOut();
+    void File(int entry);
+
+    // The entries of a list without a grid, in list order.
+    VELPackedBoxes Short;
+    // Those of a list with a grid; empty for a packed one.
     std::vector<Child> Entries;
-    // The grid of a list of GriddedFrom entries or more; a shorter list is scanned in place.
+    // The grid of a list of GriddedFrom entries or more; a shorter list is packed.
     struct Grid {
         std::vector<int> Always;  // entries offered whatever their box
         std::vector<int> Large;   // entries of boxes that are not finite or inverted
@@ -138,7 +175,7 @@ private:
         double Low1 = 0.0, Low2 = 0.0;
     };
     std::unique_ptr<Grid> Gridded;
-    int LaidOutFor = 0;  // entries the grid was sized for
+    int LaidOutFor = 0;  // entries the index was built or laid out for
     int Shift = 0;       // added to every entry's Position
     bool AreaOrder = false;
 };
@@ -153,15 +190,28 @@ public:
               VELBaseUnknown* host, std::uint64_t generation,
               const VELListValVELBaseUnknown_var* list);
 
-    int First() const noexcept;
+    // Past every position: ends a walk whose loop runs while the position is within the list.
+    static constexpr int End = VELPositions::End;
+
+    // Inline: asked once per offer of the walk.
+    int First() const noexcept {
+        if (!Indexed)
+            return 1;
+        if (Bitwise)
+            return Bits != 0 ? std::countr_zero(Bits) + 1 : End;
+        return Positions->After(0);
+    }
     int Next(int position);
 
 private:
     bool StillHolds();
 
     bool Indexed = false;
-    VELPositions Positions;
-    int Cursor = 0;
+    // The positions as bits (position p at bit p - 1), from a packed index; else Positions,
+    // made only then.
+    bool Bitwise = false;
+    std::uint64_t Bits = 0;
+    std::optional<VELPositions> Positions;
     VELGenerationSource* Source = nullptr;
     VELBaseUnknown* Host = nullptr;
     std::uint64_t Generation = 0;
@@ -189,22 +239,32 @@ public:
 
 private:
     VELGenerationSource Source;
-    // Made at the first build, so that a container of a host without a generation keeps only
-    // the source.
-    std::unique_ptr<VELBoxIndex> Children;
+    // Kept inline: a query reaches the boxes with one pointer fewer to follow.
+    VELBoxIndex Children;
     bool Built = false;
     std::uint64_t BuiltGeneration = 0;
     std::uint64_t BuiltRevision = 0;
 };
 
+// Below this many entries a list is walked through: the few offers cost less than an index.
+constexpr int VELIndexedFrom = 4;
+
+VELOffers VELIndexedChildOffers(std::unique_ptr<VELChildIndex>& slot,
+                                const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
+                                const VELDockingBox& box);
+
 // The walk over a container's children from host, for an object whose box (as each child
 // reads it: an object's box is the same through both docking interfaces, since only a view's
 // container answers a box of its own and a view is no containee) is box. slot is the
 // container's, made at first use; every position is offered when it cannot be made, and on
-// lists too short to be worth an index.
-VELOffers VELChildOffers(std::unique_ptr<VELChildIndex>& slot,
-                         const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
-                         const VELDockingBox& box);
+// lists too short to be worth an index (inline: most lists are).
+inline VELOffers VELChildOffers(std::unique_ptr<VELChildIndex>& slot,
+                                const VELListValVELBaseUnknown_var& children, VELBaseUnknown* host,
+                                const VELDockingBox& box) {
+    if (children.Size() < VELIndexedFrom)
+        return VELOffers();
+    return VELIndexedChildOffers(slot, children, host, box);
+}
 
 // The candidates of one children update: indexed once, when the generation can be had, and
 // used for every containee while it holds.
@@ -212,8 +272,9 @@ class VELCandidateIndex {
 public:
     VELCandidateIndex(std::unique_ptr<VELChildIndex>& slot,
                       const VELListValVELBaseUnknown_var& candidates, VELBaseUnknown* host);
-    // The walk over the candidates for one containee (a handle to its containee interface).
-    VELOffers Offers(const VELBaseUnknown_var& containee);
+    // The walk over the candidates for one containee, through its containee interface (every
+    // candidate when null).
+    VELOffers Offers(VELISchSymbolDockingContainee* containee);
 
 private:
     VELGenerationSource* Source = nullptr;

@@ -185,6 +185,38 @@ export async function dragFrameRate(page, from, to, frames = 60) {
   return rate;
 }
 
+// How many pixels of the picture on the canvas differ from the picture drawn anew whole: the
+// page draws an answer's changes over the picture it shows, which must come to the same.
+export function pixelsOffFullRedraw(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const read = () => canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const shown = read();
+    window.studio.draw();
+    const whole = read();
+    let off = 0;
+    for (let i = 0; i < whole.length; i += 4)
+      if (shown[i] !== whole[i] || shown[i + 1] !== whole[i + 1] || shown[i + 2] !== whole[i + 2]) off++;
+    return off;
+  });
+}
+
+// How long the page takes over the first pointer move of a drag, which draws the pictures the
+// rest of the drag places; the drag is cancelled.
+export async function dragStartMs(page, from) {
+  const [x, y] = await screenPoint(page, from);
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  const took = await page.evaluate(([px, py]) => {
+    const start = performance.now();
+    window.dispatchEvent(new MouseEvent("mousemove", { clientX: px + 10, clientY: py + 10 }));
+    return performance.now() - start;
+  }, [x, y]);
+  await page.keyboard.press("Escape");
+  await page.mouse.up();
+  return took;
+}
+
 // A world point where a press grabs the named symbol itself, not one drawn over it.
 export function grabPoint(page, name) {
   return page.evaluate((n) => {

@@ -7,12 +7,17 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { cleanUp, drag, dragFrameRate, grabPoint, here, launch, open, pageErrors, scratch, screenPoint, serve,
-         settled, shot, staticStudio, status, stop, symbol, veldock, withKey } from "./lib.mjs";
+import { cleanUp, drag, dragFrameRate, grabPoint, here, launch, open, pageErrors, pixelsOffFullRedraw, scratch,
+         screenPoint, serve, settled, shot, staticStudio, status, stop, symbol, veldock, withKey } from "./lib.mjs";
 
 const browser = await launch();
 const near = (a, b, tolerance = 1e-3) => Math.abs(a - b) < tolerance;
 const revision = (page) => page.evaluate(() => window.studio.diagram.revision);
+// The names the docking tree panel shows right under a father (null: the view), when it shows them.
+const treeChildren = (page, father) => page.evaluate((name) => {
+  const place = name ? document.querySelector(`#tree details[data-name="${name}"]`) : document.querySelector("#tree .top");
+  return [...place.querySelectorAll(":scope > .leaf > .name, :scope > details > summary > .name")].map((e) => e.dataset.name);
+}, father);
 
 async function step(name, body) {
   await body();
@@ -100,6 +105,7 @@ try {
       assert.ok(near(after[name][0] - before[name][0], dx) && near(after[name][2] - before[name][2], dy),
                 name + " moved along with machine");
     assert.ok(await page.evaluate(() => window.studio.lastAnswerBytes < 4000), "the answer carries the change only");
+    assert.equal(await pixelsOffFullRedraw(page), 0, "the changes drawn over the picture make the whole picture");
     await page.evaluate(() => window.studio.select("start"));
     const under = await page.$$eval('#tree details[data-name="machine"] .name', (l) => l.map((e) => e.dataset.name));
     assert.deepEqual(under.sort(), ["idle", "machine", "start"]);
@@ -137,7 +143,7 @@ try {
     assert.equal(loose.docks, false);
     const said = await status(page);
     assert.ok(!said.bad && said.text.includes("does not dock"), said.text);
-    const order = await page.evaluate(() => window.studio.view() && [...window.studio.view().order].map((s) => s.name));
+    const order = await page.evaluate(() => window.studio.drawOrder());
     assert.ok(order.indexOf("sym1") > order.indexOf("machine"), "drawn after the container under it");
     const [x, y] = await screenPoint(page, [450, 165]);
     const pixel = await page.evaluate(([px, py]) => {
@@ -167,8 +173,14 @@ try {
     assert.equal((await symbol(page, "browse")).father, "main");
     const said = await status(page);
     assert.ok(said.text.startsWith("browse: shop \u2192 main, touches shop's right border"), said.text);
+    assert.equal(await pixelsOffFullRedraw(page), 0, "a new father's colours drawn where it lies");
+    await page.evaluate(() => window.studio.select("uc1"));
+    assert.ok((await treeChildren(page, null)).includes("browse") && !(await treeChildren(page, "shop")).includes("browse"),
+              "the tree shows browse in the view");
     await settled(page, () => withKey(page, "Control", () => page.keyboard.press("z")));
     assert.equal((await symbol(page, "browse")).father, "shop");
+    assert.ok(!(await treeChildren(page, null)).includes("browse") && (await treeChildren(page, "shop")).includes("browse"),
+              "the tree shows browse back in shop");
   });
 
   await step("shift-click and the marquee select several; they move as one edit and undo as one", async () => {
@@ -349,6 +361,7 @@ try {
     const [answerMs, redrawMs, bytes] = await bigPage.evaluate(() => [window.studio.lastAnswerMs, window.studio.lastRedrawMs,
                                                                         window.studio.lastAnswerBytes]);
     assert.notEqual((await symbol(bigPage, target.kid)).box[0], kidBefore.box[0], "a docked symbol moved with " + target.name);
+    assert.equal(await pixelsOffFullRedraw(bigPage), 0, "the moved container and its routes drawn where they changed");
     await shot(bigPage, "big-drag");
     console.log(`studio-bench: 10000 symbols: first frame ${firstFrame.toFixed(0)} ms after navigation, ` +
                 `one full frame ${frame.toFixed(1)} ms, ${fps.toFixed(0)} fps dragging ${target.name}, ` +

@@ -248,6 +248,29 @@ TEST_P(BothWalks, ContainersListedOneByOneKeepTheOrderOfTheSortAfterEachAppend) 
     }
 }
 
+// Containers listed one at a time by the view, past the size at which its index lays out a grid,
+// each landing somewhere in the list by its area. The symbols are all made first, so that one
+// geometry generation holds throughout and the index is kept by the insertions rather than
+// built anew. After every insertion an object inside each listed container is offered again
+// and docked there: the index never loses a box or a position as it grows.
+TEST_P(BothWalks, ObjectsFindTheirContainersWhileTheViewsListGrowsOneByOne) {
+    std::vector<VELDifSymbol*> systems;
+    std::vector<VELDifSymbol*> probes;
+    for (int i = 0; i < 48; ++i) {
+        const double left = 100.0 * i;
+        systems.push_back(System({left, left + 50, 0, 20.0 + (i * 37) % 50}));
+        probes.push_back(UseCase({left + 20, left + 30, 5, 10}));
+    }
+    for (std::size_t i = 0; i < systems.size(); ++i) {
+        ASSERT_EQ(ViewContainer()->InsertInSmallestContainer(VELBaseUnknown_var(systems[i])), S_OK);
+        for (std::size_t j = 0; j <= i; ++j) {
+            ASSERT_EQ(ViewContainer()->InsertInSmallestContainer(VELBaseUnknown_var(probes[j])),
+                      S_OK);
+            ASSERT_EQ(FatherOf(probes[j]), Host(systems[j])) << "probe " << j << " after " << i;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Walks, BothWalks, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Indexed" : "Strict");

@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { cameraTransform, fitCamera, resizeBox, snap, snapMove, toScreen, toWorld, zoomAt }
+import { cameraTransform, fitCamera, resizeBox, screenRect, snap, snapMove, toScreen, toWorld, zoomAt }
   from "../../tools/veldock/serve/page/geometry.js";
 
 const camera = { scale: 2, x: 10, y: -5, height: 600 };
@@ -48,4 +48,16 @@ test("coordinates land on two decimals or on the grid", () => {
 test("a corner dragged past the opposite one gives a box the right way round", () => {
   assert.deepEqual(resizeBox([0, 10, 0, 10], [1, 3], -5, 20), [-5, 0, 0, 20]);
   assert.deepEqual(resizeBox([0, 10, 0, 10], [0, 2], 4, 6), [4, 10, 6, 10]);
+});
+
+test("the part of the canvas boxes cover: whole pixels, a margin, within the canvas", () => {
+  const cases = [
+    { boxes: [[20, 30, 0, 5]], rect: [18, 578, 42, 592] },
+    { boxes: [[20, 30, 0, 5], [40.2, 41, 10.1, 12]], rect: [18, 564, 64, 592] },
+    { boxes: [[-100, 1000, -100, 1000]], rect: [0, 0, 800, 600] },
+    { boxes: [[2000, 2100, 0, 5]], rect: null },
+    { boxes: [], rect: null },
+    { boxes: [[Infinity, -Infinity, Infinity, -Infinity]], rect: null },
+  ];
+  for (const { boxes, rect } of cases) assert.deepEqual(screenRect(camera, boxes, 800, 600, 2), rect, JSON.stringify(boxes));
 });

@@ -1,7 +1,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { applyAnswer, drawOrder, freshName, hitTest, loadDiagram, outermost, subtreeOf, symbolsInBox }
+import { applyAnswer, freshName, hitTest, loadDiagram, outermost, symbolsInBox }
   from "../../tools/veldock/serve/page/model.js";
+import { drawOrder, slotsBelow } from "../../tools/veldock/serve/page/order.js";
 
 const sym = (name, box, father, extra = {}) =>
   ({ name, type: "VELSMState", box, position: [box[0], box[2]], father, docks: true, depth: 0, label: null,
@@ -31,6 +32,11 @@ test("changes apply where they land", async (t) => {
       answer: { revision: 2, changes: [step({ translations: [{ subtree: "machine", by: [5, -1] }],
                                               symbols: [sym("machine", [5, 105, -1, 99], "main")] })] },
       expect: { machine: [5, 105, -1, 99], idle: [15, 55, 9, 49], start: [25, 30, 19, 24], browse: [200, 260, 0, 40] } },
+    { name: "a translation draws anew where what it moved lay and lies, out of its root's box too",
+      boxes: { start: [20, 130, 20, 25] },
+      answer: { revision: 2, changes: [step({ translations: [{ subtree: "machine", by: [200, 0] }],
+                                              symbols: [sym("machine", [200, 300, 0, 100], "main")] })] },
+      expect: { start: [220, 330, 20, 25] }, redrawn: { start: [20, 130, 20, 25] } },
     { name: "a translation carries the routes it names",
       routes: [{ name: "wire", points: [[12, 12], [30, 30]] }],
       answer: { revision: 2, changes: [step({ translations: [{ subtree: "machine", by: [1, 2], routes: ["wire"] }],
@@ -40,6 +46,10 @@ test("changes apply where they land", async (t) => {
       answer: { revision: 2, changes: [step({ symbols: [sym("idle", [210, 250, 10, 30], "browse")] })] },
       expect: { idle: [210, 250, 10, 30] }, fathers: { idle: "browse" }, depths: { idle: 2, start: 3 },
       children: { browse: ["idle"], machine: [] } },
+    { name: "a new father's colours are drawn anew below it, out of its box too",
+      boxes: { start: [20, 130, 20, 25] },
+      answer: { revision: 2, changes: [step({ symbols: [sym("idle", [210, 250, 10, 30], "browse")] })] },
+      depths: { start: 3 }, redrawn: { start: [20, 130, 20, 25] } },
     { name: "a removed container's children come with their new father",
       answer: { revision: 2, changes: [step({ removed: ["idle"], symbols: [sym("start", [20, 25, 20, 25], "machine")] })] },
       gone: ["idle"], fathers: { start: "machine" }, depths: { start: 2 }, children: { machine: ["start"] } },
@@ -51,6 +61,7 @@ test("changes apply where they land", async (t) => {
   for (const c of cases) {
     await t.test(c.name, () => {
       const diagram = fixture();
+      for (const [name, box] of Object.entries(c.boxes || {})) diagram.views.get("main").symbols.get(name).box = box;
       for (const route of c.routes || []) diagram.views.get("main").routes.set(route.name, route);
       const applied = applyAnswer(diagram, c.answer);
       const view = diagram.views.get("main");
@@ -63,6 +74,12 @@ test("changes apply where they land", async (t) => {
       for (const [name, depth] of Object.entries(c.depths || {})) assert.equal(view.symbols.get(name).depth, depth, name);
       for (const [name, kids] of Object.entries(c.children || {})) assert.deepEqual([...(view.children.get(name) || [])], kids);
       for (const name of c.gone || []) assert.equal(view.symbols.has(name), false);
+      // What the page draws anew: where each changed symbol lies now, and where it lay.
+      const covered = (box) => applied.boxes.some((b) => b[0] <= box[0] && b[1] >= box[1] && b[2] <= box[2] && b[3] >= box[3]);
+      for (const [name, before] of Object.entries(c.redrawn || {})) {
+        assert.ok(covered(before), name + " drawn anew where it was");
+        assert.ok(covered(view.symbols.get(name).box), name + " drawn anew where it is");
+      }
     });
   }
 });
@@ -93,7 +110,8 @@ test("the draw order puts fathers under their children, larger first, and the un
 test("a moved selection leaves out what a selected container carries", () => {
   const view = fixture().views.get("main");
   assert.deepEqual(outermost(view, ["start", "machine", "browse"]), ["machine", "browse"]);
-  assert.deepEqual([...subtreeOf(view, "machine")].sort(), ["idle", "start"]);
+  const below = slotsBelow(view, view.symbols.get("machine").slot).map((slot) => view.packed.symbols[slot].name);
+  assert.deepEqual(below.sort(), ["idle", "start"]);
   assert.deepEqual(symbolsInBox(view, [0, 60, 0, 60]).sort(), ["idle", "start"]);
 });
 
@@ -102,4 +120,14 @@ test("a fresh name is taken by no view, symbol or route, nor skipped", () => {
   assert.equal(freshName(diagram, "idle"), "idle1");
   diagram.views.get("main").routes.set("uc1", { name: "uc1", points: [] });
   assert.equal(freshName(diagram, "uc", ["uc2"]), "uc3");
+});
+
+test("symbols added past the room the view was loaded with keep their boxes and their order", () => {
+  const diagram = fixture();
+  const added = Array.from({ length: 300 }, (_, i) => sym("box" + i, [300 + i, 301 + i + i / 1000, 0, 1], "main"));
+  applyAnswer(diagram, { revision: 2, changes: [step({ symbols: added })] });
+  const view = diagram.views.get("main");
+  for (const { name, box } of [...added, sym("idle", [10, 50, 10, 50], "machine")])
+    assert.deepEqual(view.symbols.get(name).box, box, name);
+  assert.equal(hitTest(view, 300 + 299.5, 0.5).name, "box299");
 });

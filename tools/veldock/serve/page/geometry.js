@@ -66,12 +66,42 @@ export function boxArea([a, b, c, d]) {
   return (b - a) * (d - c);
 }
 
-export function containsPoint([a, b, c, d], x, y) {
-  return x >= a && x <= b && y >= c && y <= d;
+// A box that holds nothing yet, for extendBox to grow.
+export function noBox() {
+  return [Infinity, -Infinity, Infinity, -Infinity];
 }
 
-export function boxInside([a, b, c, d], [e, f, g, h]) {
-  return a >= e && b <= f && c >= g && d <= h;
+// Grows bounds, in place, to hold a box: the four numbers of boxes from at.
+export function extendBox(bounds, boxes, at = 0) {
+  if (boxes[at] < bounds[0]) bounds[0] = boxes[at];
+  if (boxes[at + 1] > bounds[1]) bounds[1] = boxes[at + 1];
+  if (boxes[at + 2] < bounds[2]) bounds[2] = boxes[at + 2];
+  if (boxes[at + 3] > bounds[3]) bounds[3] = boxes[at + 3];
+}
+
+// The box that holds a route's points.
+export function pointsBounds(points) {
+  const bounds = noBox();
+  for (const point of points) {
+    const x = Number(point[0]), y = Number(point[1]);
+    bounds[0] = Math.min(bounds[0], x); bounds[1] = Math.max(bounds[1], x);
+    bounds[2] = Math.min(bounds[2], y); bounds[3] = Math.max(bounds[3], y);
+  }
+  return bounds;
+}
+
+// The whole pixels of a width x height canvas that the world boxes cover as the camera shows
+// them, `margin` pixels more on each side for what is drawn on their edges, as
+// [left, top, right, bottom]; null when none of them is on the canvas.
+export function screenRect(camera, boxes, width, height, margin) {
+  const bounds = noBox();
+  for (const box of boxes) extendBox(bounds, box);
+  if (!(bounds[0] <= bounds[1] && bounds[2] <= bounds[3])) return null;
+  const [x0, y1] = toScreen(camera, bounds[0], bounds[2]);
+  const [x1, y0] = toScreen(camera, bounds[1], bounds[3]);
+  const left = Math.max(0, Math.floor(x0) - margin), right = Math.min(width, Math.ceil(x1) + margin);
+  const top = Math.max(0, Math.floor(y0) - margin), bottom = Math.min(height, Math.ceil(y1) + margin);
+  return left < right && top < bottom ? [left, top, right, bottom] : null;
 }
 
 export function translateBox([a, b, c, d], dx, dy) {

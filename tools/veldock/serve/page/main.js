@@ -4,15 +4,16 @@
 import { getDiagram, getExplanation, postStatements } from "./api.js";
 import { explainLines } from "./explain.js";
 import { fileDifferences, nestingSentence } from "./nesting.js";
-import { fitCamera, normalizeBox, panBy, resizeBox, snap, snapMove, toScreen, toWorld, zoomAt }
-  from "./geometry.js";
-import { applyAnswer, freshName, hitTest, loadDiagram, outermost, subtreeOf, symbolsInBox }
+import { extendBox, fitCamera, noBox, normalizeBox, panBy, resizeBox, screenRect, snap, snapMove, toScreen,
+         toWorld, zoomAt } from "./geometry.js";
+import { applyAnswer, freshName, hitTest, loadDiagram, outermost, symbolsInBox, viewBounds }
   from "./model.js";
-import { clearTo, drawScene, handles, makeLayer, outline, placeLayer } from "./render.js";
+import { drawOrder, slotsBelow } from "./order.js";
+import { SPILL, clearTo, drawScene, handles, makeLayer, outline, placeLayer } from "./render.js";
 import { KINDS, createStatement, deleteStatements, dockStatement, duplicateStatements,
          moveStatements, redoStatements, resizeStatement, undoStatements } from "./statements.js";
 import { describeAnswer, describeRefusal, displayName } from "./status.js";
-import { renderTree, revealInTree } from "./tree.js";
+import { renderTree, revealInTree, updateTree } from "./tree.js";
 
 const canvas = document.getElementById("canvas");
 const overlay = document.getElementById("overlay");
@@ -66,12 +67,7 @@ function frame() {
   frameRequested = false;
   const v = view();
   if (layers) {
-    clearTo(scene);
-    placeLayer(scene, layers.still, layers.from, camera);
-    if (layers.moving) {
-      const [dx, dy] = gesture && gesture.kind === "move" ? [gesture.dx, gesture.dy] : layers.offset || [0, 0];
-      placeLayer(scene, layers.moving, layers.from, camera, dx * camera.scale, -dy * camera.scale);
-    }
+    placeLayers();
   } else if (sceneDirty) {
     studio.drawn = drawScene(scene, v, camera, { routes: studio.showRoutes, grid: studio.grid });
     sceneDirty = false;
@@ -80,6 +76,15 @@ function frame() {
   studio.frames++;
   studio.lastFrameAt = performance.now();
   if (!studio.firstFrameAt && v && v.symbols.size) studio.firstFrameAt = studio.lastFrameAt;
+}
+
+// The picture of a gesture: the still layer, and the moving one where the drag has it.
+function placeLayers() {
+  clearTo(scene);
+  placeLayer(scene, layers.still, layers.from, camera);
+  if (!layers.moving) return;
+  const [dx, dy] = gesture && gesture.kind === "move" ? [gesture.dx, gesture.dy] : layers.offset || [0, 0];
+  placeLayer(scene, layers.moving, layers.from, camera, dx * camera.scale, -dy * camera.scale);
 }
 
 // Selection, hover, handles and the rubber bands: the overlay over the picture.
@@ -138,7 +143,7 @@ function setCamera(next) {
 
 function fit() {
   const v = view();
-  camera = fitCamera(v ? [...v.symbols.values()].map((s) => s.box) : [], canvas.width, canvas.height);
+  camera = fitCamera(v ? [viewBounds(v)] : [], canvas.width, canvas.height);
   redraw();
 }
 studio.fit = fit;
@@ -170,7 +175,8 @@ function select(names, { add = false } = {}) {
 }
 studio.select = (name) => select(name ? [name] : []);
 
-function showDiagram(whole) {
+// The bar, the tree and the count for the diagram, after a load (whole) or an answer's changes.
+function showDiagram(applied) {
   const v = view() || studio.diagram.views.values().next().value;
   studio.viewName = v ? v.name : null;
   const picker = document.getElementById("views");
@@ -180,7 +186,8 @@ function showDiagram(whole) {
     picker.replaceChildren(...names.map((n) => new Option(n, n)));
   picker.value = studio.viewName || "";
   for (const name of [...studio.selection]) if (!v || !v.symbols.has(name)) studio.selection.delete(name);
-  if (whole) renderTree(treePanel, v, studio.selection);
+  if (applied.whole) renderTree(treePanel, v, studio.selection);
+  else updateTree(treePanel, v, applied, studio.selection);
   showCount();
   studio.events.dispatchEvent(new CustomEvent("diagram", { detail: { diagram: studio.diagram } }));
 }
@@ -189,7 +196,7 @@ async function reload() {
   const reply = await getDiagram();
   if (!reply.ok) { setStatus(describeRefusal("load", reply.status, reply.body && reply.body.error)); return; }
   studio.diagram = loadDiagram(reply.body);
-  showDiagram(true);
+  showDiagram({ whole: true });
 }
 
 // Sends statements as one edit and shows their answer; edits run one after another.
@@ -211,23 +218,25 @@ function send(statements, what, { edit = true } = {}) {
       }
       studio.lastError = null;
       const answer = reply.body;
-      const applied = applyAnswer(studio.diagram, answer);
+      let applied = applyAnswer(studio.diagram, answer);
       // Change answers carry no causes: while they are shown, the whole diagram is read.
-      if (applied.missing || studio.fileNesting) await reload();
+      if (applied.missing || studio.fileNesting) {
+        await reload();
+        applied = { ...applied, whole: true };
+      }
       if (edit && answer.results.some((r) => r.code !== null)) {
         edits.done.push(statements.length);
         edits.undone = [];
       }
-      // The dropped picture already shows an answer that moved only what was dropped: it
-      // stays, and the view is drawn anew once the page is idle.
-      if (landedAsDropped(applied)) setTimeout(() => { if (!gesture && layers) redraw(); }, 120);
-      else redraw();
+      drawChanges(applied);
       studio.lastRedrawMs = performance.now() - answered;
       studio.redrawnAt = performance.now();
-      showDiagram(applied.whole || applied.fathers.length > 0 || applied.removed.length > 0);
-      // The events panel after the picture: laying it out costs as much as drawing.
-      setTimeout(() => addEvents(answer.events), 0);
+      // The panels once the picture is on the screen: laying them out would hold its frame back.
+      await painted();
+      studio.paintedAt = performance.now();
+      showDiagram(applied);
       setStatus(describeAnswer(view(), answer, applied, what));
+      setTimeout(() => addEvents(answer.events), 0);
       return answer;
     } finally {
       studio.busy = false;
@@ -240,13 +249,36 @@ function send(statements, what, { edit = true } = {}) {
 }
 studio.send = send;
 
-// Whether an answer only moved what the page moved when it dropped a drag, docked where it was:
-// then the dropped picture is the answer's.
-function landedAsDropped(applied) {
-  const dropped = layers && layers.moving && layers.dropped;
-  if (!dropped || applied.whole || applied.removed.length || applied.fathers.length) return false;
-  return [...applied.names].every((name) => dropped.has(name)) &&
-         applied.translated.every((t) => dropped.has(t.subtree));
+// Resolves once the frame that shows what was drawn has been painted: a task posted from the
+// frame's callback runs after the frame's layout and paint. A page out of sight draws no
+// frames: then after 100 ms.
+function painted() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    requestAnimationFrame(() => channel.port2.postMessage(null));
+    setTimeout(resolve, 100);
+  });
+}
+
+// Whether the canvas holds the picture of the diagram before the answer, as the camera shows
+// it now: drawn, or the layers of a gesture placed where they were drawn.
+function pictureShown() {
+  if (!layers) return !sceneDirty;
+  return !gesture && ["scale", "x", "y", "height"].every((k) => layers.from[k] === camera[k]);
+}
+
+// Draws what an answer changed: the part of the canvas its boxes cover, over the picture
+// shown; the whole picture when the answer replaced the diagram or the canvas shows another.
+function drawChanges(applied) {
+  if (applied.whole || !pictureShown()) { redraw(); return; }
+  const clip = screenRect(camera, applied.boxes, canvas.width, canvas.height, SPILL);
+  if (layers) {
+    placeLayers();
+    layers = null;
+  }
+  if (clip) drawScene(scene, view(), camera, { routes: studio.showRoutes, grid: studio.grid, clip });
+  frame();
 }
 
 function addEvents(events) {
@@ -359,18 +391,35 @@ function handleAt(sx, sy) {
 
 function startMove(base, names) {
   const v = view();
-  const moving = new Set();
-  for (const name of names) { moving.add(name); for (const inner of subtreeOf(v, name)) moving.add(inner); }
+  // The slots of what moves: the names and what is docked below them.
+  const moving = [];
+  for (const name of names) {
+    const { slot } = v.symbols.get(name);
+    moving.push(slot);
+    for (const inner of slotsBelow(v, slot)) moving.push(inner);
+  }
   gesture = { ...base, kind: "move", names, moving, anchor: v.symbols.get(names[0]).box };
 }
 
 // The picture split for a move: the still part and the moving part, each drawn once.
 function moveLayers() {
   const v = view();
+  const mask = new Uint8Array(v.packed.used);
+  const moved = noBox();
+  for (const slot of gesture.moving) {
+    mask[slot] = 1;
+    extendBox(moved, v.packed.boxes, 4 * slot);
+  }
   const still = makeLayer(canvas.width, canvas.height);
-  drawScene(still.getContext("2d"), v, camera, { skip: gesture.moving, routes: studio.showRoutes, grid: studio.grid });
+  const stillOptions = { skip: mask, routes: studio.showRoutes, grid: studio.grid };
+  // The picture shown holds all but the moving part already: only where that lies is drawn anew.
+  if (pictureShown() && !layers) {
+    still.getContext("2d").drawImage(canvas, 0, 0);
+    stillOptions.clip = screenRect(camera, [moved], canvas.width, canvas.height, SPILL);
+  }
+  if (stillOptions.clip !== null) drawScene(still.getContext("2d"), v, camera, stillOptions);
   const moving = makeLayer(canvas.width, canvas.height);
-  drawScene(moving.getContext("2d"), v, camera, { keep: gesture.moving, transparent: true });
+  drawScene(moving.getContext("2d"), v, camera, { keep: mask, transparent: true });
   layers = { from: { ...camera }, still, moving };
 }
 
@@ -475,7 +524,6 @@ window.addEventListener("mouseup", async () => {
     if (!done.dx && !done.dy) { redraw(); return; }
     // The moved picture stays where it was dropped until the answer is drawn.
     layers.offset = [done.dx, done.dy];
-    layers.dropped = done.moving;
     requestFrame();
     await moveSelection(done.dx, done.dy);
   } else if (done.kind === "resize") {
@@ -622,6 +670,7 @@ studio.clientPoint = (wx, wy) => {
   return [rect.left + sx, rect.top + sy];
 };
 studio.camera = () => ({ ...camera });
+studio.drawOrder = () => { const v = view(); return v ? drawOrder(v).map((s) => s.name) : []; };
 studio.hitAt = (wx, wy) => { const v = view(); const hit = v && hitTest(v, wx, wy); return hit ? hit.name : null; };
 studio.ready = (async () => {
   resize();

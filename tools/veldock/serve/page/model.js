@@ -4,20 +4,45 @@
 //   const diagram = loadDiagram(json);          // GET /api/diagram, or an answer's "diagram"
 //   const applied = applyAnswer(diagram, answer);
 //   const view = diagram.views.get("main");
-//   hitTest(view, x, y);  drawOrder(view);  subtreeOf(view, "state1");
+//   hitTest(view, x, y);  symbolsInBox(view, box);
 
-import { boxArea, boxInside, containsPoint, translateBox } from "./geometry.js";
+import { boxArea, extendBox, noBox, pointsBounds, translateBox } from "./geometry.js";
+import { childrenChanged, orderSlots, orderState, sizeChanged, slotsBelow } from "./order.js";
+import { dropSymbol, makeSymbol, moveSlot, packedBoxes, storeSymbol } from "./packed.js";
 
 function makeView(json) {
   const view = { name: json.name, type: json.type, symbols: new Map(), routes: new Map(),
-                 children: new Map(), order: null };
-  for (const symbol of json.symbols) addSymbol(view, { ...symbol });
+                 children: new Map(), order: null, ordering: orderState(),
+                 packed: packedBoxes(json.symbols.length) };
+  for (const symbol of json.symbols) {
+    const made = makeSymbol(view.packed, symbol);
+    made.depth = view.packed.depths[made.slot] = 0;
+    addSymbol(view, made);
+  }
   for (const route of json.routes) view.routes.set(route.name, route);
-  for (const symbol of view.symbols.values()) symbol.depth = depthOf(view, symbol.name);
+  setDepths(view);
   return view;
 }
 
+// The depth of each symbol the view's tree reaches, from the view down (depthOf for each
+// would walk up from each).
+function setDepths(view) {
+  for (let level = [view.name], depth = 1; level.length; depth++) {
+    const next = [];
+    for (const name of level) {
+      for (const kid of view.children.get(name) || []) {
+        const symbol = view.symbols.get(kid);
+        if (!symbol || symbol.depth) continue;
+        symbol.depth = view.packed.depths[symbol.slot] = depth;
+        next.push(kid);
+      }
+    }
+    level = next;
+  }
+}
+
 function link(view, symbol) {
+  childrenChanged(view, symbol.father);
   if (symbol.father === null) return;
   let kids = view.children.get(symbol.father);
   if (!kids) view.children.set(symbol.father, kids = new Set());
@@ -25,6 +50,7 @@ function link(view, symbol) {
 }
 
 function unlink(view, symbol) {
+  childrenChanged(view, symbol.father);
   const kids = symbol.father === null ? null : view.children.get(symbol.father);
   if (!kids) return;
   kids.delete(symbol.name);
@@ -56,15 +82,65 @@ export function depthOf(view, name) {
   return 0;
 }
 
-// The names docked below a symbol, at every level.
-export function subtreeOf(view, name) {
-  const out = new Set();
-  const pending = [name];
-  while (pending.length) {
-    for (const child of view.children.get(pending.pop()) || [])
-      if (!out.has(child) && child !== name) { out.add(child); pending.push(child); }
+// Moves what is docked below a symbol, and the routes named, as one translation: the boxes
+// move in the packed arrays, and each point where it is.
+function translate(view, { subtree, by: [dx, dy], routes = [] }, applied) {
+  const root = view.symbols.get(subtree);
+  const moved = noBox();
+  const { boxes } = view.packed;
+  for (const slot of root ? slotsBelow(view, root.slot) : []) {
+    moveSlot(view.packed, slot, dx, dy);
+    extendBox(moved, boxes, 4 * slot);
   }
-  return out;
+  applied.boxes.push(moved, translateBox(moved, -dx, -dy));
+  for (const name of routes) {
+    const route = view.routes.get(name);
+    if (!route) continue;
+    applied.boxes.push(pointsBounds(route.points));
+    for (const point of route.points) { point[0] += dx; point[1] += dy; }
+    route.bounds = pointsBounds(route.points);
+    applied.boxes.push(route.bounds);
+  }
+  applied.translated.push({ view: view.name, subtree, by: [dx, dy] });
+}
+
+// The depths below a symbol that has a new father, from its own: its colours, and those of
+// what it holds, are drawn anew.
+function redepth(view, name, applied, seen) {
+  const root = view.symbols.get(name);
+  if (!root || seen.has(name)) return;
+  root.depth = depthOf(view, name);
+  const bounds = noBox();
+  for (const pending = [root]; pending.length;) {
+    const symbol = pending.pop();
+    seen.add(symbol.name);
+    storeSymbol(view.packed, symbol);
+    extendBox(bounds, symbol.box);
+    for (const kid of view.children.get(symbol.name) || []) {
+      const inner = view.symbols.get(kid);
+      if (!inner || seen.has(kid)) continue;
+      inner.depth = symbol.depth ? symbol.depth + 1 : 0;
+      pending.push(inner);
+    }
+  }
+  applied.boxes.push(bounds);
+}
+
+function applySymbol(view, next, applied, refathered) {
+  const before = view.symbols.get(next.name);
+  applied.names.add(next.name);
+  applied.boxes.push(next.box);
+  if (before) applied.boxes.push(before.box);
+  if (before && before.father === next.father && before.docks === next.docks) {
+    if (boxArea(before.box) !== boxArea(next.box)) sizeChanged(view, before);
+    Object.assign(before, next, { depth: before.depth });
+    return;
+  }
+  if (before) unlink(view, before);
+  addSymbol(view, makeSymbol(view.packed, next));
+  refathered.push(next.name);
+  applied.fathers.push({ view: view.name, name: next.name, from: before ? before.father : undefined,
+                         to: next.father });
 }
 
 function applyStep(diagram, step, applied) {
@@ -72,57 +148,35 @@ function applyStep(diagram, step, applied) {
     const view = diagram.views.get(change.name);
     if (!view) { applied.missing = true; continue; }
     applied.views.add(view.name);
-    for (const { subtree, by: [dx, dy], routes = [] } of change.translations) {
-      for (const name of subtreeOf(view, subtree)) {
-        const symbol = view.symbols.get(name);
-        symbol.box = translateBox(symbol.box, dx, dy);
-        symbol.position = [symbol.position[0] + dx, symbol.position[1] + dy];
-      }
-      for (const name of routes) {
-        const route = view.routes.get(name);
-        if (route) route.points = route.points.map(([x, y]) => [x + dx, y + dy]);
-      }
-      applied.translated.push({ view: view.name, subtree, by: [dx, dy] });
-    }
+    for (const translation of change.translations) translate(view, translation, applied);
     const refathered = [];
-    for (const next of change.symbols) {
-      const before = view.symbols.get(next.name);
-      if (before && before.father === next.father && before.docks === next.docks) {
-        if (boxArea(before.box) !== boxArea(next.box)) view.order = null;
-        Object.assign(before, next, { depth: before.depth });
-      } else {
-        if (before) unlink(view, before);
-        addSymbol(view, { ...next });
-        refathered.push(next.name);
-        applied.fathers.push({ view: view.name, name: next.name,
-                               from: before ? before.father : undefined, to: next.father });
-        view.order = null;
-      }
-      applied.names.add(next.name);
-    }
+    for (const next of change.symbols) applySymbol(view, next, applied, refathered);
     for (const name of change.removed) {
       const before = view.symbols.get(name);
       if (!before) continue;
       unlink(view, before);
       view.symbols.delete(name);
-      applied.removed.push(name);
-      view.order = null;
+      dropSymbol(view.packed, before);
+      applied.removed.push({ view: view.name, name, from: before.father });
+      applied.boxes.push(before.box);
     }
-    for (const route of change.routes) view.routes.set(route.name, route);
-    for (const name of refathered) {
-      for (const inner of [name, ...subtreeOf(view, name)]) {
-        const symbol = view.symbols.get(inner);
-        if (symbol) symbol.depth = depthOf(view, inner);
-      }
+    for (const route of change.routes) {
+      const before = view.routes.get(route.name);
+      if (before) applied.boxes.push(pointsBounds(before.points));
+      applied.boxes.push(pointsBounds(route.points));
+      view.routes.set(route.name, route);
     }
+    const seen = new Set();
+    for (const name of refathered) redepth(view, name, applied, seen);
   }
 }
 
 // Brings the diagram to the answer's revision: the whole diagram when the answer has one,
-// else each step of its changes in order. What it did, for the redraw and the status bar.
+// else each step of its changes in order. What it did, for the redraw and the status bar:
+// boxes holds the world boxes whose picture changed, before and after.
 export function applyAnswer(diagram, answer) {
   const applied = { whole: false, views: new Set(), names: new Set(), fathers: [], removed: [],
-                    translated: [], missing: false };
+                    translated: [], boxes: [], missing: false };
   if (answer.diagram) {
     const fresh = loadDiagram(answer.diagram);
     diagram.views = fresh.views;
@@ -134,50 +188,38 @@ export function applyAnswer(diagram, answer) {
   return applied;
 }
 
-// The order a person reads the picture in: the docking tree depth first, larger boxes before
-// smaller ones among siblings, so that docked symbols lie over their fathers; then what is
-// docked nowhere, larger first, over whatever it overlaps.
-export function drawOrder(view) {
-  if (view.order) return view.order;
-  // Each symbol's area, kept on it for the sorts below.
-  for (const symbol of view.symbols.values()) symbol.area = boxArea(symbol.box);
-  // Smaller first, so that the larger ones come off the end of the stack first.
-  const kidsOf = (name) => {
-    const names = view.children.get(name);
-    if (!names) return [];
-    const kids = [];
-    for (const kid of names) { const symbol = view.symbols.get(kid); if (symbol) kids.push(symbol); }
-    return kids.sort((a, b) => a.area - b.area);
-  };
-  const order = [];
-  const placed = new Set();
-  const pending = kidsOf(view.name);
-  while (pending.length) {
-    const symbol = pending.pop();
-    if (placed.has(symbol)) continue;
-    placed.add(symbol);
-    order.push(symbol);
-    for (const kid of kidsOf(symbol.name)) pending.push(kid);
-  }
-  const loose = [...view.symbols.values()].filter((s) => !placed.has(s));
-  loose.sort((a, b) => b.area - a.area);
-  view.order = order.concat(loose);
-  return view.order;
-}
-
 // The symbol under a world point that is drawn on top: the last in the draw order.
 export function hitTest(view, wx, wy) {
-  const order = drawOrder(view);
-  for (let i = order.length - 1; i >= 0; i--)
-    if (containsPoint(order[i].box, wx, wy)) return order[i];
+  const { slots, count } = orderSlots(view);
+  const { boxes, symbols } = view.packed;
+  for (let i = count - 1; i >= 0; i--) {
+    const at = 4 * slots[i];
+    if (wx >= boxes[at] && wx <= boxes[at + 1] && wy >= boxes[at + 2] && wy <= boxes[at + 3]) return symbols[slots[i]];
+  }
   return null;
 }
 
 // The names of the symbols lying wholly inside a box.
-export function symbolsInBox(view, box) {
+export function symbolsInBox(view, [e, f, g, h]) {
+  const { boxes, live, symbols, used } = view.packed;
   const out = [];
-  for (const symbol of view.symbols.values()) if (boxInside(symbol.box, box)) out.push(symbol.name);
+  for (let slot = 0; slot < used; slot++) {
+    const at = 4 * slot;
+    if (live[slot] && boxes[at] >= e && boxes[at + 1] <= f && boxes[at + 2] >= g && boxes[at + 3] <= h)
+      out.push(symbols[slot].name);
+  }
   return out;
+}
+
+// The box that holds every symbol of the view whose box is a finite one.
+export function viewBounds(view) {
+  const { boxes, live, used } = view.packed;
+  const bounds = noBox();
+  for (let slot = 0; slot < used; slot++) {
+    const at = 4 * slot;
+    if (live[slot] && [0, 1, 2, 3].every((i) => Number.isFinite(boxes[at + i]))) extendBox(bounds, boxes, at);
+  }
+  return bounds;
 }
 
 // The selected names that no other selected name holds: moving a container carries what is
