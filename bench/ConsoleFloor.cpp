@@ -2,12 +2,13 @@
 // without, timed on its own. It generates the diagram that `veldock gen` writes for the same
 // options (not timed), then builds it in the host the way the benchmarks do, docks the view
 // through the loaded module, and releases the document, printing each phase's seconds and the
-// process's peak resident size, and the resident size before the build (the generated
-// diagram's), as one tab-separated row:
+// process's peak resident size, the resident size before the build (the generated diagram's)
+// and the growth of the resident size over the build and over the docking, as one
+// tab-separated row:
 //
 //   vel_console_floor SYMBOLS SEED
-//   build   dock    release total   peak_kib        generated_kib
-//   1.158   1.549   1.164   3.872   1309776 183404
+//   build   dock    release total   peak_kib        generated_kib   built_kib       docked_kib
+//   0.627   1.322   0.708   2.658   1175344 183428  ...
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     auto host = std::make_unique<VELBenchHostDiagram>(*diagram);
     const double build = SecondsSince(start);
+    const long builtKib = ResidentKib() - generatedKib;
     if (!host->IsComplete()) {
         std::fprintf(stderr, "the host could not make the diagram\n");
         return 1;
@@ -75,11 +77,13 @@ int main(int argc, char** argv) {
     const auto docking = Clock::now();
     VELSchDockingServices::InitializeDockingData(VELIDifView_var(host->View));
     const double dock = SecondsSince(docking);
+    const long dockedKib = ResidentKib() - generatedKib - builtKib;
     const auto releasing = Clock::now();
     host.reset();
     const double release = SecondsSince(releasing);
     std::printf(
-        "build\tdock\trelease\ttotal\tpeak_kib\tgenerated_kib\n%.3f\t%.3f\t%.3f\t%.3f\t%ld\t%ld\n",
-        build, dock, release, SecondsSince(start), PeakKib(), generatedKib);
+        "build\tdock\trelease\ttotal\tpeak_kib\tgenerated_kib\tbuilt_kib\tdocked_kib\n%.3f\t%."
+        "3f\t%.3f\t%.3f\t%ld\t%ld\t%ld\t%ld\n",
+        build, dock, release, SecondsSince(start), PeakKib(), generatedKib, builtKib, dockedKib);
     return 0;
 }

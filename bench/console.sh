@@ -10,6 +10,8 @@
 #   run-json    veldock run --json OUT FILE
 #   import-read reading the draw.io file (cat)
 #   import      veldock import FILE -o OUT
+#   import-json veldock run --json OUT of the imported scenario, whose every symbol has a file
+#               parent that the JSON judges
 # and prints one tab-separated row each: the median wall seconds, the median peak resident
 # MiB (/usr/bin/time), and the seconds as a multiple of the row's reference (floor for the
 # runs, import-read for the import).
@@ -49,7 +51,7 @@ timed() {
   cat "$work/$row.last" >>"$work/$row"
 }
 
-rows=(read floor run run-json import-read import)
+rows=(read floor run run-json import-read import import-json)
 if [ -n "${BEFORE:-}" ]; then
   rows+=(run-before run-json-before import-before)
 fi
@@ -62,6 +64,7 @@ for ((round = 1; round <= rounds; ++round)); do
   timed run-json "$veldock" run --json "$work/out.json" "$work/big.dock"
   timed import-read cat "$work/big.drawio"
   timed import "$veldock" import "$work/big.drawio" -o "$work/imported.dock"
+  timed import-json "$veldock" run --json "$work/imported.json" "$work/imported.dock"
   if [ -n "${BEFORE:-}" ]; then
     timed run-before "$BEFORE" run "$work/big.dock"
     timed run-json-before "$BEFORE" run --json "$work/out.json" "$work/big.dock"

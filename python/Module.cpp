@@ -40,6 +40,7 @@ py::dict SnapshotDict(const FileSnapshot& snapshot) {
                 return py::none();
             return py::str(view.Symbols[static_cast<std::size_t>(index)].Name);
         };
+        const SymbolsByName names(view);
         py::list symbols;
         for (const SnapshotSymbol& symbol : view.Symbols) {
             py::list children;
@@ -57,7 +58,7 @@ py::dict SnapshotDict(const FileSnapshot& snapshot) {
             entry["label"] = symbol.Label.empty() ? py::object(py::none()) : py::str(symbol.Label);
             entry["file_parent"] =
                 symbol.FileParent.empty() ? py::object(py::none()) : py::str(symbol.FileParent);
-            const auto difference = FileDifferenceOf(view, symbol);
+            const auto difference = FileDifferenceOf(view, symbol, names);
             entry["cause"] = difference ? py::object(py::str(difference->Cause)) : py::none();
             symbols.append(entry);
         }

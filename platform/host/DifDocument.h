@@ -1,8 +1,9 @@
 // VELDifDocument: the host's in-memory diagram document (this header brings in the whole host
 // model). It owns its views, symbols, routes and one undo session, and is what
 // VELISpecObject::GetOwnerContainer answers for every object in it. Releasing the document releases
-// all of them; nothing in it holds the document, so no reference cycle forms (objects link back
-// weakly; once the document is gone they answer a null owner and lie in no view).
+// all of them; nothing in it holds the document, so no reference cycle forms (objects point
+// back without a reference, and the document orphans them before it goes: from then on they
+// answer a null owner and lie in no view).
 //
 // Create functions give a pointer that the document keeps alive until it dies: the caller
 // does not release it, and takes a handle to keep the object longer. They give null, and

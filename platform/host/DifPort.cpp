@@ -3,9 +3,7 @@
 #include "platform/host/DifRoute.h"
 #include "platform/host/DifSymbol.h"
 
-VELDifPort::VELDifPort(VELDifSymbol* symbol)
-    : VELDifHostClass("VELDifPort"), Symbol(symbol),
-      SymbolLink(static_cast<VELIDifSymbol*>(symbol)) {}
+VELDifPort::VELDifPort(VELDifSymbol* symbol) : VELDifHostClass("VELDifPort"), Symbol(symbol) {}
 
 HRESULT VELDifPort::GetConnectedRoutes(VELListValVELBaseUnknown_var& routes) {
     for (const VELBaseUnknown_WR& link : Routes) {
@@ -22,7 +20,7 @@ VELBaseUnknown_var VELDifPort::GetOwnerContainer() {
 }
 
 VELDifSymbol* VELDifPort::GetSymbol() const noexcept {
-    return SymbolLink.IsEmpty() ? nullptr : Symbol;
+    return Symbol;
 }
 
 void VELDifPort::Connect(VELDifRoute* route) {

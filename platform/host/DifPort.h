@@ -1,6 +1,7 @@
 // VELDifPort: a connection point on a symbol, where routes start or end.
 //
-// Made by VELDifSymbol::AddPort; the symbol keeps it (the port links back weakly). A port
+// Made by VELDifSymbol::AddPort; the symbol keeps it (the port points back without a
+// reference, and the symbol orphans it before it goes). A port
 // answers VELIDifPort (the live routes connected to it, in the order they were connected) and
 // VELISpecObject (the document of its symbol; null once that is gone).
 #pragma once
@@ -32,8 +33,10 @@ private:
     explicit VELDifPort(VELDifSymbol* symbol);
     ~VELDifPort() override = default;
     void Connect(VELDifRoute* route);
+    // The symbol is going.
+    void Orphan() noexcept { Symbol = nullptr; }
 
+    // A plain pointer: the symbol orphans its ports before it goes.
     VELDifSymbol* Symbol = nullptr;
-    VELBaseUnknown_WR SymbolLink;
     std::vector<VELBaseUnknown_WR> Routes;
 };

@@ -23,9 +23,7 @@ private:
 
 VELDifRoute::VELDifRoute(const char* lateType, VELDifDocument* document, VELDifView* view,
                          const std::vector<VELMathPoint2D>& points)
-    : VELDifHostClass(lateType), Document(document), DocumentLink(document), View(view) {
-    if (view)
-        ViewLink = static_cast<VELIDifView*>(view);
+    : VELDifHostClass(lateType), Document(document), View(view) {
     PointList.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         PointList.push_back({static_cast<double>(i + 1), points[i].X, points[i].Y});
@@ -36,6 +34,21 @@ VELDifRoute::~VELDifRoute() {
         Start->Release();
     if (End)
         End->Release();
+    delete Record;
+}
+
+void* VELDifRouteRecord::operator new(std::size_t size) noexcept {
+    return VELAllocator::Allocate(size, VELAllocator::Kind::Storage);
+}
+
+void VELDifRouteRecord::operator delete(void* block, std::size_t size) noexcept {
+    VELAllocator::Free(block, size, VELAllocator::Kind::Storage);
+}
+
+VELDifRouteRecord* VELDifRoute::MakeRecord() noexcept {
+    if (!Record)
+        Record = new VELDifRouteRecord;
+    return Record;
 }
 
 HRESULT VELDifRoute::Connect(const VELDifRouteEndpoint& start, const VELDifRouteEndpoint& end,
@@ -93,7 +106,8 @@ HRESULT VELDifRoute::GetPoint(int id, double& x, double& y) {
     const VELDifRoutePoint* point = Find(id);
     if (!point)
         return E_INVALIDARG;
-    if (std::find(FailingIds.begin(), FailingIds.end(), id) != FailingIds.end())
+    if (Record && std::find(Record->FailingIds.begin(), Record->FailingIds.end(), id) !=
+                      Record->FailingIds.end())
         return E_FAIL;
     x = point->X;
     y = point->Y;
@@ -151,8 +165,10 @@ HRESULT VELDifRoute::SetPoint(int id, double x, double y) {
 }
 
 HRESULT VELDifRoute::ManageUpdate(int& flags, int mode) {
+    if (!MakeRecord())
+        return E_OUTOFMEMORY;
     try {
-        ManageUpdates.emplace_back(flags, mode);
+        Record->ManageUpdates.emplace_back(flags, mode);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -160,7 +176,12 @@ HRESULT VELDifRoute::ManageUpdate(int& flags, int mode) {
 }
 
 VELBaseUnknown_var VELDifRoute::GetOwnerContainer() {
-    return DocumentLink.Get();
+    return VELBaseUnknown_var(Document);
+}
+
+const std::vector<std::pair<int, int>>& VELDifRoute::ManageUpdateCalls() const noexcept {
+    static const std::vector<std::pair<int, int>> none;
+    return Record ? Record->ManageUpdates : none;
 }
 
 HRESULT VELDifRoute::SetPointIds(const std::vector<double>& ids) {
@@ -172,20 +193,20 @@ HRESULT VELDifRoute::SetPointIds(const std::vector<double>& ids) {
 }
 
 void VELDifRoute::FailGetPoint(int id) {
-    FailingIds.push_back(id);
+    if (!MakeRecord())
+        throw std::bad_alloc();
+    Record->FailingIds.push_back(id);
 }
 
 VELDifView* VELDifRoute::GetView() const noexcept {
-    return ViewLink.IsEmpty() ? nullptr : View;
+    return View;
 }
 
 VELDifDocument* VELDifRoute::GetDocument() const noexcept {
-    return DocumentLink.IsEmpty() ? nullptr : Document;
+    return Document;
 }
 
 void VELDifRoute::Orphan() {
     View = nullptr;
-    ViewLink = static_cast<VELBaseUnknown*>(nullptr);
     Document = nullptr;
-    DocumentLink = static_cast<VELBaseUnknown*>(nullptr);
 }

@@ -56,6 +56,16 @@ struct VELDifRouteOptions {
     bool HasEndExtremity = true;
 };
 
+// What tests set on a route or read of it (the points made to fail, the ManageUpdate calls),
+// made at the first of either: most routes have none.
+struct VELDifRouteRecord {
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* block, std::size_t size) noexcept;
+
+    std::vector<int> FailingIds;
+    std::vector<std::pair<int, int>> ManageUpdates;
+};
+
 class VELDifRoute final : public VELDifHostClass<VELDifRoute, VELIDifRoute, VELIDifRouteDescription,
                                                  VELISchManageEvent, VELISpecObject> {
 public:
@@ -77,16 +87,15 @@ public:
     const std::vector<VELDifRoutePoint>& Points() const noexcept { return PointList; }
     // Replaces the identifiers, in point order; E_INVALIDARG when the count differs.
     HRESULT SetPointIds(const std::vector<double>& ids);
-    // Makes GetPoint fail with E_FAIL for that identifier.
+    // Makes GetPoint fail with E_FAIL for that identifier. Throws std::bad_alloc when there is
+    // no memory for it, as a standard container does.
     void FailGetPoint(int id);
 
     int BeginUpdateCount() const noexcept { return BeginUpdateCalls; }
     int SetPointCount() const noexcept { return SetPointCalls; }
-    int ManageUpdateCount() const noexcept { return static_cast<int>(ManageUpdates.size()); }
+    int ManageUpdateCount() const noexcept { return static_cast<int>(ManageUpdateCalls().size()); }
     // (flags as passed in, mode) of each ManageUpdate call.
-    const std::vector<std::pair<int, int>>& ManageUpdateCalls() const noexcept {
-        return ManageUpdates;
-    }
+    const std::vector<std::pair<int, int>>& ManageUpdateCalls() const noexcept;
 
     // The view the route lies in, null when in none; the document, null once it is gone.
     VELDifView* GetView() const noexcept;
@@ -103,17 +112,18 @@ private:
     HRESULT Connect(const VELDifRouteEndpoint& start, const VELDifRouteEndpoint& end,
                     const VELDifRouteOptions& options);
     VELDifRoutePoint* Find(int id) noexcept;
+    // Null when the record cannot be allocated.
+    VELDifRouteRecord* MakeRecord() noexcept;
     void Orphan();
 
+    // Plain pointers: the document orphans its routes before it goes, and keeps its views
+    // until then.
     VELDifDocument* Document = nullptr;
-    VELBaseUnknown_WR DocumentLink;
     VELDifView* View = nullptr;
-    VELBaseUnknown_WR ViewLink;
     VELDifRouteEnd* Start = nullptr;
     VELDifRouteEnd* End = nullptr;
     std::vector<VELDifRoutePoint> PointList;
-    std::vector<int> FailingIds;
+    VELDifRouteRecord* Record = nullptr;
     int BeginUpdateCalls = 0;
     int SetPointCalls = 0;
-    std::vector<std::pair<int, int>> ManageUpdates;
 };

@@ -10,19 +10,37 @@
 
 VELDifSymbol::VELDifSymbol(const char* lateType, VELDifDocument* document, const VELDifBox& box,
                            const VELMathPoint2D& position)
-    : VELDifHostClass(lateType), BoxValue(box), PositionValue(position), Document(document),
-      DocumentLink(document) {}
+    : VELDifHostClass(lateType), BoxValue(box), PositionValue(position), Document(document) {}
 
 VELDifSymbol::~VELDifSymbol() {
-    if (Component2D)
-        Component2D->Release();
+    delete Schematic;
+    if (!Links)
+        return;
+    // A port kept beyond its symbol answers no symbol from here on.
+    for (int i = 1; i <= Links->Ports.Size(); ++i)
+        static_cast<VELDifPort*>(static_cast<VELIDifPort*>(Links->Ports[i].GetPointer()))->Orphan();
+    delete Links;
 }
 
-VELDifSchematicFacet::VELDifSchematicFacet(VELDifSymbol* symbol) : Symbol(symbol) {
+void* VELDifSymbolLinks::operator new(std::size_t size) noexcept {
+    return VELAllocator::Allocate(size, VELAllocator::Kind::Storage);
+}
+
+void VELDifSymbolLinks::operator delete(void* block, std::size_t size) noexcept {
+    VELAllocator::Free(block, size, VELAllocator::Kind::Storage);
+}
+
+VELDifSchematicFacet::VELDifSchematicFacet(VELDifSymbol* symbol, const VELSchTraits& traits)
+    : Traits(traits), Symbol(symbol) {
     // Both base-object parts forward counting and casts to the symbol.
     static_cast<VELISchSymbol*>(this)->VELBaseUnknown::SetImpl(static_cast<VELHostObject*>(symbol));
     static_cast<VELIDibDelegateVisu*>(this)->VELBaseUnknown::SetImpl(
         static_cast<VELHostObject*>(symbol));
+}
+
+VELDifSchematicFacet::~VELDifSchematicFacet() {
+    if (Component2D)
+        Component2D->Release();
 }
 
 HRESULT VELDifSchematicFacet::QueryInterface(const IID& iid, void** out) {
@@ -70,10 +88,10 @@ void* VELDifSymbol::FindOwnInterface(const IID& iid) noexcept {
     // not read the traits.
     if (void* own = VELDifHostClass::FindOwnInterface(iid))
         return own;
-    if (Traits && iid == VELISchSymbol::Iid)
-        return static_cast<VELISchSymbol*>(&Schematic);
-    if (Traits && iid == VELIDibDelegateVisu::Iid)
-        return static_cast<VELIDibDelegateVisu*>(&Schematic);
+    if (Schematic && iid == VELISchSymbol::Iid)
+        return static_cast<VELISchSymbol*>(Schematic);
+    if (Schematic && iid == VELIDibDelegateVisu::Iid)
+        return static_cast<VELIDibDelegateVisu*>(Schematic);
     return nullptr;
 }
 
@@ -107,11 +125,13 @@ HRESULT VELDifSymbol::SetPosition(const VELMathPoint2D& position) {
 }
 
 VELListValVELBaseUnknown_var VELDifSymbol::GetPorts() {
-    return Ports;
+    return Links ? Links->Ports : VELListValVELBaseUnknown_var();
 }
 
 HRESULT VELDifSymbol::GetAttachedSymbols(VELListValVELBaseUnknown_var& attached) {
-    for (const VELBaseUnknown_WR& link : Attached) {
+    if (!Links)
+        return S_OK;
+    for (const VELBaseUnknown_WR& link : Links->Attached) {
         VELBaseUnknown_var other = link.Get();
         if (other)
             attached.Append(other);
@@ -120,35 +140,56 @@ HRESULT VELDifSymbol::GetAttachedSymbols(VELListValVELBaseUnknown_var& attached)
 }
 
 VELBaseUnknown_var VELDifSymbol::GetOwnerContainer() {
-    return DocumentLink.Get();
+    return VELBaseUnknown_var(Document);
 }
 
+namespace {
+
+// Logs the question on a schematic symbol and tells whether it has the trait.
+bool Answer(VELDifSchematicFacet* schematic, VELSchTraitQuestion question,
+            bool VELSchTraits::*trait) {
+    if (!schematic)
+        return false;
+    schematic->Questions.Note(question);
+    return schematic->Traits.*trait;
+}
+
+}  // namespace
+
 VELBoolean VELDifSymbol::IsComponentCandidate() {
-    Questions.Note(VELSchTraitQuestion::ComponentCandidate);
-    return Traits && Traits->ComponentCandidate ? VELTrue : VELFalse;
+    return Answer(Schematic, VELSchTraitQuestion::ComponentCandidate,
+                  &VELSchTraits::ComponentCandidate)
+               ? VELTrue
+               : VELFalse;
 }
 
 HRESULT VELDifSymbol::GetComponentVeto(int& veto) {
-    Questions.Note(VELSchTraitQuestion::ComponentVeto);
-    if (Traits && !Traits->Veto)
+    if (Schematic && !Answer(Schematic, VELSchTraitQuestion::ComponentVeto, &VELSchTraits::Veto))
         veto = 0;
     return S_OK;
 }
 
 VELBoolean VELDifSymbol::IsCompositeOfKindA() {
-    Questions.Note(VELSchTraitQuestion::KindA);
-    return Traits && Traits->KindA ? VELTrue : VELFalse;
+    return Answer(Schematic, VELSchTraitQuestion::KindA, &VELSchTraits::KindA) ? VELTrue : VELFalse;
 }
 
 VELBoolean VELDifSymbol::IsCompositeOfKindB() {
-    Questions.Note(VELSchTraitQuestion::KindB);
-    return Traits && Traits->KindB ? VELTrue : VELFalse;
+    return Answer(Schematic, VELSchTraitQuestion::KindB, &VELSchTraits::KindB) ? VELTrue : VELFalse;
 }
 
 VELBaseUnknown_var VELDifSymbol::GetDelegatedObject() {
-    if (!Component2D)
+    if (!Schematic || !Schematic->Component2D)
         return VELBaseUnknown_var();
-    return VELBaseUnknown_var(static_cast<VELISch2DComponent*>(Component2D));
+    return VELBaseUnknown_var(static_cast<VELISch2DComponent*>(Schematic->Component2D));
+}
+
+std::vector<VELSchTraitQuestion> VELDifSymbol::TraitQuestions() const {
+    return Schematic ? Schematic->Questions.Questions() : std::vector<VELSchTraitQuestion>();
+}
+
+void VELDifSymbol::ClearTraitQuestions() noexcept {
+    if (Schematic)
+        Schematic->Questions.Clear();
 }
 
 void VELDifSymbol::SetBox(const VELDifBox& box) {
@@ -175,13 +216,21 @@ void VELDifSymbol::Translate(double dx, double dy) {
     NoteGeometryChange();
 }
 
+VELDifSymbolLinks* VELDifSymbol::MakeLinks() noexcept {
+    if (!Links)
+        Links = new VELDifSymbolLinks;
+    return Links;
+}
+
 VELDifPort* VELDifSymbol::AddPort() {
+    if (!MakeLinks())
+        return nullptr;
     auto* port = new VELDifPort(this);
     if (!port)
         return nullptr;
     // The symbol's list holds the only reference: a port it cannot list is not made.
     const VELIDifPort_var keep = VELIDifPort_var::Adopt(static_cast<VELIDifPort*>(port));
-    if (VEL_FAILED(Ports.Append(VELBaseUnknown_var(keep.GetPointer()))))
+    if (VEL_FAILED(Links->Ports.Append(VELBaseUnknown_var(keep.GetPointer()))))
         return nullptr;
     return port;
 }
@@ -189,27 +238,47 @@ VELDifPort* VELDifSymbol::AddPort() {
 void VELDifSymbol::Attach(VELDifSymbol* other) {
     if (!other)
         return;
-    Attached.emplace_back(static_cast<VELIDifSymbol*>(other));
+    if (!MakeLinks())
+        throw std::bad_alloc();
+    Links->Attached.emplace_back(static_cast<VELIDifSymbol*>(other));
 }
 
 VELDifView* VELDifSymbol::GetView() const noexcept {
-    return ViewLink.IsEmpty() ? nullptr : View;
+    return View;
 }
 
 VELDifDocument* VELDifSymbol::GetDocument() const noexcept {
-    return DocumentLink.IsEmpty() ? nullptr : Document;
+    return Document;
 }
 
 HRESULT VELDifSymbol::SetTraits(const VELSchTraits& traits) {
+    VELDifSchematicFacet* made = nullptr;
+    if (!Schematic) {
+        made = new VELDifSchematicFacet(this, traits);
+        if (!made)
+            return E_OUTOFMEMORY;
+    }
+    VELDifSchematicFacet* target = Schematic ? Schematic : made;
+    if (VEL_FAILED(MatchComponents(*target, traits))) {
+        delete made;
+        return E_OUTOFMEMORY;
+    }
+    target->Traits = traits;
+    Schematic = target;
+    NoteGeometryChange();
+    return S_OK;
+}
+
+HRESULT VELDifSymbol::MatchComponents(VELDifSchematicFacet& schematic, const VELSchTraits& traits) {
     const bool needs2D = traits.Has2DComponent;
     const bool needsPLM = needs2D && traits.HasPLMComponent;
     VELSch2DComponent* made2D = nullptr;
-    if (needs2D && !Component2D) {
+    if (needs2D && !schematic.Component2D) {
         made2D = VELSch2DComponent::Create();
         if (!made2D)
             return E_OUTOFMEMORY;
     }
-    VELSch2DComponent* target = Component2D ? Component2D : made2D;
+    VELSch2DComponent* target = schematic.Component2D ? schematic.Component2D : made2D;
     if (needsPLM && target && !target->GetPLM()) {
         VELSchPLMComponent* plm = VELSchPLMComponent::Create();
         if (!plm) {
@@ -221,20 +290,19 @@ HRESULT VELDifSymbol::SetTraits(const VELSchTraits& traits) {
         plm->Release();
     }
     if (made2D)
-        Component2D = made2D;
-    if (!needs2D && Component2D) {
-        Component2D->Release();
-        Component2D = nullptr;
+        schematic.Component2D = made2D;
+    if (!needs2D && schematic.Component2D) {
+        schematic.Component2D->Release();
+        schematic.Component2D = nullptr;
     }
-    if (Component2D && !needsPLM)
-        Component2D->SetPLM(nullptr);
-    Traits = traits;
-    NoteGeometryChange();
+    if (schematic.Component2D && !needsPLM)
+        schematic.Component2D->SetPLM(nullptr);
     return S_OK;
 }
 
 VELSchPLMComponent* VELDifSymbol::GetPLMComponent() const noexcept {
-    return Component2D ? Component2D->GetPLM() : nullptr;
+    VELSch2DComponent* component = Schematic ? Schematic->Component2D : nullptr;
+    return component ? component->GetPLM() : nullptr;
 }
 
 void VELDifSymbol::SetView(VELDifView* view, int place) {
@@ -242,10 +310,6 @@ void VELDifSymbol::SetView(VELDifView* view, int place) {
                             : VELIDifGeometryChanges::Kind::LeftView,
                        place);
     View = view;
-    if (view)
-        ViewLink = static_cast<VELIDifView*>(view);
-    else
-        ViewLink = static_cast<VELBaseUnknown*>(nullptr);
 }
 
 void VELDifSymbol::NoteGeometryChange(VELIDifGeometryChanges::Kind kind, int place) noexcept {
@@ -254,9 +318,9 @@ void VELDifSymbol::NoteGeometryChange(VELIDifGeometryChanges::Kind kind, int pla
 }
 
 void VELDifSymbol::Orphan() {
-    SetView(nullptr);
+    // The document is going: its change journal need not hear of it.
     Document = nullptr;
-    DocumentLink = static_cast<VELBaseUnknown*>(nullptr);
+    View = nullptr;
 }
 
 HRESULT VELDifDragSymbol(VELIDifSymbol* symbol, double dx, double dy) {

@@ -23,6 +23,7 @@
 //                               .HasPLMComponent = true}});
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -67,14 +68,19 @@ struct VELDifSymbolOptions {
 
 class VELDifSymbol;
 
-// The schematic interfaces of a symbol: a part of the symbol (not a base, so that only a cast
-// reaches it, and only on a schematic symbol) that counts for and casts like the symbol.
+// The schematic part of a symbol: its traits, the questions it was asked, its 2D component, and
+// the interfaces that a cast of a schematic symbol answers (VELISchSymbol and VELIDibDelegateVisu,
+// which count for and cast like the symbol). Made with the symbol's first traits, so that the
+// symbols that have none (most of a diagram) carry one pointer for it.
 class VELDifSchematicFacet final : public VELISchSymbol, public VELIDibDelegateVisu {
 public:
-    explicit VELDifSchematicFacet(VELDifSymbol* symbol);
+    VELDifSchematicFacet(VELDifSymbol* symbol, const VELSchTraits& traits);
     VELDifSchematicFacet(const VELDifSchematicFacet&) = delete;
     VELDifSchematicFacet& operator=(const VELDifSchematicFacet&) = delete;
-    ~VELDifSchematicFacet() override = default;
+    ~VELDifSchematicFacet() override;
+
+    using VELISchSymbol::operator new;
+    using VELISchSymbol::operator delete;
 
     HRESULT QueryInterface(const IID& iid, void** out) override;
     HRESULT QueryInterface(const char* name, void** out) override;
@@ -88,8 +94,23 @@ public:
     VELBoolean IsCompositeOfKindB() override;
     VELBaseUnknown_var GetDelegatedObject() override;
 
+    VELSchTraits Traits;
+    VELSchTraitQuestionLog Questions;
+    // Held with one reference; null when the traits ask for none.
+    VELSch2DComponent* Component2D = nullptr;
+
 private:
     VELDifSymbol* Symbol;
+};
+
+// What few symbols have: ports and attached symbols, made with the first of either. Its storage
+// is the runtime's (StorageAllocator.h): null when it cannot be had.
+struct VELDifSymbolLinks {
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* block, std::size_t size) noexcept;
+
+    VELListValVELBaseUnknown_var Ports;
+    std::vector<VELBaseUnknown_WR> Attached;
 };
 
 class VELDifSymbol final : public VELDifHostClass<VELDifSymbol, VELIDifSymbol, VELISpecObject> {
@@ -122,7 +143,8 @@ public:
 
     // A new port on this symbol, kept by the symbol; null when it cannot be allocated.
     VELDifPort* AddPort();
-    // Makes other one of this symbol's attached symbols (weakly held). Null is ignored.
+    // Makes other one of this symbol's attached symbols (weakly held). Null is ignored. Throws
+    // std::bad_alloc when there is no memory for it, as a standard container does.
     void Attach(VELDifSymbol* other);
 
     // The view the symbol lies in, null when in none; the document, null once it is gone.
@@ -134,8 +156,8 @@ public:
     HRESULT SetTraits(const VELSchTraits& traits);
     // The questions asked since the last clear, in order (the most recent 64 of them when
     // there were more).
-    std::vector<VELSchTraitQuestion> TraitQuestions() const { return Questions.Questions(); }
-    void ClearTraitQuestions() noexcept { Questions.Clear(); }
+    std::vector<VELSchTraitQuestion> TraitQuestions() const;
+    void ClearTraitQuestions() noexcept;
     // Null when there is none.
     VELSchPLMComponent* GetPLMComponent() const noexcept;
 
@@ -149,6 +171,11 @@ private:
     void* FindOwnInterface(const IID& iid) noexcept override;
     // place: where in the view's list the symbol leaves or enters (0 when not known).
     void SetView(VELDifView* view, int place = 0);
+    // Null when the links cannot be allocated.
+    VELDifSymbolLinks* MakeLinks() noexcept;
+    // Makes or drops the 2D and PLM components of the schematic part to match the traits;
+    // E_OUTOFMEMORY leaves them as they were.
+    static HRESULT MatchComponents(VELDifSchematicFacet& schematic, const VELSchTraits& traits);
     void Orphan();
     // Tells the document that the geometry generation moves on.
     void
@@ -157,17 +184,14 @@ private:
 
     VELDifBox BoxValue;
     VELMathPoint2D PositionValue;
-    int SetPositionCalls = 0;
+    // The document orphans its symbols before it goes, and a symbol's view is one of the
+    // document's, which it keeps until then: plain pointers suffice where weak links would cost
+    // a link each and a walk of the document's list at its release.
     VELDifDocument* Document = nullptr;
-    VELBaseUnknown_WR DocumentLink;
     VELDifView* View = nullptr;
-    VELBaseUnknown_WR ViewLink;
-    VELListValVELBaseUnknown_var Ports;
-    std::vector<VELBaseUnknown_WR> Attached;
-    std::optional<VELSchTraits> Traits;
-    VELSchTraitQuestionLog Questions;
-    VELSch2DComponent* Component2D = nullptr;
-    VELDifSchematicFacet Schematic{this};
+    VELDifSymbolLinks* Links = nullptr;
+    VELDifSchematicFacet* Schematic = nullptr;
+    int SetPositionCalls = 0;
 };
 
 // Moves the symbol by (dx, dy) with one SetPosition, then each distinct symbol it lists in

@@ -4,8 +4,7 @@
 #include "platform/host/DifSymbol.h"
 
 VELDifView::VELDifView(const char* lateType, VELDifDocument* document, const char* name)
-    : VELDifHostClass(lateType), Name(name && *name ? name : GetLateType()), Document(document),
-      DocumentLink(document) {}
+    : VELDifHostClass(lateType), Name(name && *name ? name : GetLateType()), Document(document) {}
 
 HRESULT VELDifView::ListSymbols(VELListValVELBaseUnknown_var& symbols) {
     symbols.Append(Symbols);
@@ -13,7 +12,7 @@ HRESULT VELDifView::ListSymbols(VELListValVELBaseUnknown_var& symbols) {
 }
 
 VELBaseUnknown_var VELDifView::GetOwnerContainer() {
-    return DocumentLink.Get();
+    return VELBaseUnknown_var(Document);
 }
 
 VELDifSymbol* VELDifView::SymbolAt(int position) const {
@@ -75,10 +74,9 @@ void* VELDifView::FindOwnInterface(const IID& iid) noexcept {
 }
 
 VELDifDocument* VELDifView::GetDocument() const noexcept {
-    return DocumentLink.IsEmpty() ? nullptr : Document;
+    return Document;
 }
 
 void VELDifView::Orphan() {
     Document = nullptr;
-    DocumentLink = static_cast<VELBaseUnknown*>(nullptr);
 }

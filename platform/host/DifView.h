@@ -68,8 +68,8 @@ private:
     void Orphan();
 
     std::string Name;
+    // A plain pointer: the document orphans its views before it goes.
     VELDifDocument* Document = nullptr;
-    VELBaseUnknown_WR DocumentLink;
     // Counted handles to the symbols' VELIDifSymbol interfaces.
     VELListValVELBaseUnknown_var Symbols;
 };

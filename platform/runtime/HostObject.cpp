@@ -16,28 +16,28 @@ VELHostObject::~VELHostObject() {
     BeginDestruction();
     // TIE objects first: they point at the extension objects.
     ForEachSlot([](const Slot& slot) {
-        if (slot.Kind == SlotKind::Tie)
+        if (slot.IsTie())
             delete slot.Object;
     });
     ForEachSlot([](const Slot& slot) {
-        if (slot.Kind == SlotKind::Extension)
+        if (slot.IsExtension())
             delete slot.Object;
     });
 }
 
 template <class Visit> void VELHostObject::ForEachSlot(Visit visit) const {
     for (const Slot& slot : Inline) {
-        if (slot.Kind == SlotKind::Empty)
+        if (slot.IsEmpty())
             return;
         visit(slot);
     }
-    for (const Slot& slot : MoreSlots)
-        visit(slot);
+    for (std::size_t i = 0; i < MoreSlots.size(); ++i)
+        visit(MoreSlots[i]);
 }
 
 bool VELHostObject::AddSlot(const Slot& slot) noexcept {
     for (Slot& free : Inline) {
-        if (free.Kind == SlotKind::Empty) {
+        if (free.IsEmpty()) {
             free = slot;
             return true;
         }
@@ -81,7 +81,7 @@ bool VELHostObject::IsForwardingAnswer(const VELBaseUnknown* answer) noexcept {
     if (!host)
         return false;
     const Slot* held = host->FindSlot([&](const Slot& slot) { return slot.Object == answer; });
-    return held && held->Kind == SlotKind::Tie;
+    return held && held->IsTie();
 }
 
 // Out of line, so that the casts answered before keep a light prologue.
@@ -111,7 +111,7 @@ bool VELHostObject::IsForwardingAnswer(const VELBaseUnknown* answer) noexcept {
         return E_OUTOFMEMORY;
     }
     // A TIE the object cannot keep would outlive it; the extension stays, kept already.
-    if (!AddSlot(Slot{&entry.Interface->GetInterfaceId(), tie, SlotKind::Tie})) {
+    if (!AddSlot(Slot{&entry.Interface->GetInterfaceId(), tie})) {
         delete tie;
         return E_OUTOFMEMORY;
     }
@@ -130,7 +130,7 @@ void VELHostObject::Destroy() {
 }
 
 void VELHostObject::BeginDestruction() noexcept {
-    Destroying = true;
+    ReferenceCount = DestroyingCount;
     while (WeakReferences)
         WeakReferences->Unlink();
 }
@@ -145,27 +145,27 @@ const char* VELHostObject::GetLateType() const {
 
 int VELHostObject::ExtensionCount() const noexcept {
     int count = 0;
-    ForEachSlot([&](const Slot& slot) { count += slot.Kind == SlotKind::Extension; });
+    ForEachSlot([&](const Slot& slot) { count += slot.IsExtension(); });
     return count;
 }
 
 namespace {
 
 const void* ExtensionKey(const IID& extensionClassId) {
-    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(extensionClassId.Low));
+    return reinterpret_cast<const void*>(
+        static_cast<std::uintptr_t>(extensionClassId.Low << 1 | 1u));
 }
 
 }  // namespace
 
 VELBaseUnknown* VELHostObject::FindExtension(const IID& extensionClassId) const noexcept {
     const void* key = ExtensionKey(extensionClassId);
-    const Slot* extension = FindSlot(
-        [&](const Slot& slot) { return slot.Kind == SlotKind::Extension && slot.Key == key; });
+    const Slot* extension = FindSlot([&](const Slot& slot) { return slot.Key == key; });
     return extension ? extension->Object : nullptr;
 }
 
 HRESULT VELHostObject::AddExtension(const IID& extensionClassId, VELBaseUnknown* extension) {
-    if (!AddSlot(Slot{ExtensionKey(extensionClassId), extension, SlotKind::Extension}))
+    if (!AddSlot(Slot{ExtensionKey(extensionClassId), extension}))
         return E_OUTOFMEMORY;
     return S_OK;
 }

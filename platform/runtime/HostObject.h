@@ -17,8 +17,8 @@
 #include <cstdint>
 
 #include "platform/runtime/BaseUnknown.h"
+#include "platform/runtime/FrontRoomVector.h"
 #include "platform/runtime/Result.h"
-#include "platform/runtime/StorageAllocator.h"
 #include "platform/runtime/WeakRef.h"
 
 struct VELDictionaryEntry;
@@ -32,7 +32,7 @@ public:
     HRESULT QueryInterface(const IID& iid, void** out) override;
     // Inline: every handle copy of a host object or of its forwarding objects ends here.
     std::uint32_t AddRef() override {
-        assert(!Destroying && "AddRef on a host object being destroyed");
+        assert(ReferenceCount >= 0 && "AddRef on a host object being destroyed");
         return static_cast<std::uint32_t>(++ReferenceCount);
     }
     std::uint32_t Release() override {
@@ -121,15 +121,23 @@ private:
         return static_cast<VELHostObject*>(object);
     }
 
-    enum class SlotKind : std::uint8_t { Empty, Tie, Extension };
+    // A TIE's slot is keyed by the address of its interface's identifier (its meta-class's,
+    // which lives as long as the process), an extension's by its class id (runtime-assigned,
+    // unique Low) shifted up past a set low bit, which no identifier's address has: the key
+    // tells the kind, and a slot is two words. An empty slot has no key.
     struct Slot {
-        // The identifier of a TIE's interface (its meta-class's, which lives as long as the
-        // process), or an extension's class id (runtime-assigned, unique Low).
         const void* Key = nullptr;
         VELBaseUnknown* Object = nullptr;
-        SlotKind Kind = SlotKind::Empty;
+
+        bool IsEmpty() const noexcept { return Key == nullptr; }
+        bool IsTie() const noexcept { return Key && !(reinterpret_cast<std::uintptr_t>(Key) & 1u); }
+        bool IsExtension() const noexcept { return reinterpret_cast<std::uintptr_t>(Key) & 1u; }
     };
     static constexpr int InlineSlots = 4;
+    // The reference count from the start of the destruction on: below zero, so that the
+    // asserts of AddRef and Release catch a reference taken or dropped then, and far enough
+    // that no such call brings it back to zero.
+    static constexpr std::int32_t DestroyingCount = INT32_MIN / 2;
 
     HRESULT AnswerFromDictionary(const IID& iid, void** out);
     // The answer of one entry for iid: S_FALSE when its condition answers 0 for this object.
@@ -152,9 +160,7 @@ private:
     VELMetaClass* LateTypeMeta = nullptr;
     VELBaseUnknown_WR* WeakReferences = nullptr;
     Slot Inline[InlineSlots];
-    VELStorageVector<Slot> MoreSlots;
-    // Kept in every build so that the layout does not depend on NDEBUG; only asserts read it.
-    bool Destroying = false;
+    VELFrontRoomVector<Slot> MoreSlots;
 };
 
 // Inlined into every cast, which scans the slots first.
@@ -162,14 +168,14 @@ template <class Match>
 [[gnu::always_inline]] inline const VELHostObject::Slot*
 VELHostObject::FindSlot(Match match) const noexcept {
     for (const Slot& slot : Inline) {
-        if (slot.Kind == SlotKind::Empty)
+        if (slot.IsEmpty())
             return nullptr;
         if (match(slot))
             return &slot;
     }
-    for (const Slot& slot : MoreSlots) {
-        if (match(slot))
-            return &slot;
+    for (std::size_t i = 0; i < MoreSlots.size(); ++i) {
+        if (match(MoreSlots[i]))
+            return &MoreSlots[i];
     }
     return nullptr;
 }
@@ -181,7 +187,7 @@ VELHostObject::FindTie(const IID& iid) const noexcept {
         return nullptr;
     const Slot* tie = FindSlot([&](const Slot& slot) {
         const auto* served = static_cast<const IID*>(slot.Key);
-        return slot.Kind == SlotKind::Tie && (served == &iid || *served == iid);
+        return slot.IsTie() && (served == &iid || *served == iid);
     });
     return tie ? tie->Object : nullptr;
 }

@@ -121,7 +121,7 @@ VELDictionaryRegistry& VELDictionaryRegistry::Get() {
 }
 
 VELMetaClass* VELDictionaryRegistry::Find(const char* name) const {
-    auto found = MetaByName.find(OrEmpty(name));
+    auto found = MetaByName.find(std::string_view(name ? name : ""));
     return found == MetaByName.end() ? nullptr : found->second;
 }
 

@@ -24,9 +24,6 @@ VELBenchHostDiagram::VELBenchHostDiagram(const veldock::GeneratedDiagram& diagra
         VELDifSymbol* symbol = Document->CreateSymbol(View, generated.LateType.c_str(),
                                                       {b.Min1, b.Max1, b.Min2, b.Max2}, options);
         Complete = Complete && symbol;
-        if (symbol)
-            Index.emplace(static_cast<VELIDifSymbol*>(symbol)->GetImpl(0),
-                          static_cast<int>(Symbols.size()));
         Symbols.push_back(symbol);
     }
     std::vector<VELDifPort*> ports;
@@ -55,6 +52,14 @@ VELBenchHostDiagram::~VELBenchHostDiagram() {
 int VELBenchHostDiagram::IndexOf(const VELBaseUnknown* object) const {
     if (!object)
         return -1;
+    if (Index.empty()) {
+        Index.reserve(Symbols.size());
+        for (std::size_t i = 0; i < Symbols.size(); ++i) {
+            if (Symbols[i])
+                Index.emplace(static_cast<VELIDifSymbol*>(Symbols[i])->GetImpl(0),
+                              static_cast<int>(i));
+        }
+    }
     const auto found = Index.find(object->GetImpl(0));
     return found == Index.end() ? -1 : found->second;
 }

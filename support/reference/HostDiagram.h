@@ -39,5 +39,6 @@ public:
 
 private:
     bool Complete = false;
-    std::unordered_map<const VELBaseUnknown*, int> Index;
+    // Made at the first IndexOf, so that a build timed as the host's is the host's alone.
+    mutable std::unordered_map<const VELBaseUnknown*, int> Index;
 };

@@ -198,7 +198,7 @@ std::string RunWalk(const veldock::ModuleServices& module, const veldock::Script
     std::vector<veldock::FileSnapshot> snapshots;
     {
         veldock::Executor executor(module, "random.dock", settings);
-        executor.Run(script);
+        executor.Run(script.Statements);
         snapshots.push_back(executor.Snapshot());
     }
     VELDifDocument::SetAnswersGeometryGenerationByDefault(true);

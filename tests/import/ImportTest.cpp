@@ -1,8 +1,10 @@
 // The diagram readers, the scenario they give and the write-back, on small files made in the
 // test: what the hand-written example files do not show.
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include <zlib.h>
 
 #include "import/Diagram.h"
@@ -99,6 +101,49 @@ TEST(DrawioReader, GeometryRelativeToParentRotatedAndFractional) {
     EXPECT_EQ(port.Bounds.Min1, 195);
     EXPECT_EQ(port.Bounds.Max2, -145);
     EXPECT_EQ(result.Read.Pages[0].Shapes[port.Parent].Id, "box");
+}
+
+// A coordinate reads as strtod reads it, whichever path reads it: a leading number with
+// whatever follows it, 0 for none or for one that is not finite.
+TEST(DrawioReader, CoordinatesReadAsStrtodReadsThem) {
+    const std::vector<std::string> spellings = {"12",
+                                                "-0",
+                                                "1.5e3",
+                                                "12px",
+                                                " 7",
+                                                "0x10",
+                                                "inf",
+                                                "nan",
+                                                "1e400",
+                                                "",
+                                                "abc",
+                                                "+3",
+                                                ".5",
+                                                "5.",
+                                                "-1e-5",
+                                                "007",
+                                                "2.5E+2",
+                                                "1e22",
+                                                "1e23",
+                                                "0.1",
+                                                "1.0000000000000002",
+                                                "123456789012345678",
+                                                "9007199254740993"};
+    std::string cells;
+    for (std::size_t i = 0; i < spellings.size(); ++i)
+        cells += Vertex("v" + std::to_string(i), "1",
+                        "x=\"" + spellings[i] + "\" y=\"0\" width=\"1\" height=\"1\"");
+    const ImportResult result = ReadDrawio(DrawioFile(cells));
+    ASSERT_EQ(result.Error, "");
+    for (std::size_t i = 0; i < spellings.size(); ++i) {
+        const char* text = spellings[i].c_str();
+        char* stop = nullptr;
+        const double read = std::strtod(text, &stop);
+        const double expected = stop == text || !std::isfinite(read) ? 0.0 : read;
+        const double x = ShapeWithId(result, "v" + std::to_string(i)).OriginX;
+        EXPECT_TRUE(x == expected && std::signbit(x) == std::signbit(expected))
+            << "'" << spellings[i] << "' read as " << x << ", strtod gives " << expected;
+    }
 }
 
 TEST(DrawioReader, ParentCycleIsCutAndParentsComeFirst) {

@@ -32,7 +32,7 @@ protected:
         RunSettings settings;
         settings.Diagnostics = &diagnostics;
         Executor executor(Module(), "scenario", settings);
-        executor.Run(parsed.Program);
+        executor.Run(parsed.Program.Statements);
         ASSERT_EQ(executor.FailedCount() + executor.ErrorCount(), 0) << diagnostics.str();
         Snapshot = executor.Snapshot();
         AddFileAttributes(Snapshot, parsed.Program);

@@ -37,7 +37,7 @@ int Explain(const ExplainArguments& arguments) {
     RunSettings settings;
     settings.Diagnostics = &std::cerr;
     Executor executor(*module, arguments.File, settings);
-    executor.Run(parsed.Program);
+    executor.Run(parsed.Program.Statements);
     FileSnapshot snapshot = executor.Snapshot();
     AddFileAttributes(snapshot, parsed.Program);
     const FoundSymbol found = FindSymbol(snapshot, arguments.Name);

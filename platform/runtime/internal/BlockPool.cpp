@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <stdlib.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -62,6 +63,12 @@ void TakeBack(const void* block) noexcept {
 // A slab and the alignment the C allocator needs for it stay well below its threshold for
 // mapped blocks, so slabs come from its heap and cost their size, not a mapping twice as large.
 constexpr std::size_t SlabBytes = 16 * 1024;
+// What a slab asks of the C allocator: its aligned window less the next block's header, so that
+// a slab cut right after another one ends where the next aligned window begins. Asked for the
+// whole window, each slab left a gap of almost another window before the next one, whose pages
+// the allocator's bookkeeping touched: the host's build of a million symbols took 785 MB of
+// resident memory instead of 537.
+constexpr std::size_t SlabUsable = SlabBytes - 2 * sizeof(std::size_t);
 
 struct Slab {
     std::size_t Live = 0;
@@ -122,12 +129,14 @@ void Unlink(State& pool, FreeBlock* block) noexcept {
 }
 
 Slab* NewSlab(State& pool) noexcept {
-    void* memory = std::aligned_alloc(SlabBytes, SlabBytes);
-    if (!memory)
+    // posix_memalign, because aligned_alloc may refuse a size that is no multiple of the
+    // alignment.
+    void* memory = nullptr;
+    if (posix_memalign(&memory, SlabBytes, SlabUsable) != 0)
         return nullptr;
     auto* slab = ::new (memory) Slab;
     slab->Unused = FirstBlock(slab);
-    Close(slab->Unused, SlabBytes - SlabHeader);
+    Close(slab->Unused, SlabUsable - SlabHeader);
     ++pool.Slabs;
     return slab;
 }
@@ -142,7 +151,7 @@ void GiveBack(State& pool, Slab* slab) noexcept {
     if (pool.Current == slab)
         pool.Current = nullptr;
     --pool.Slabs;
-    Open(slab, SlabBytes);
+    Open(slab, SlabUsable);
     std::free(slab);
 }
 
@@ -160,7 +169,7 @@ void* Allocate(std::size_t size) noexcept {
         return block;
     }
     Slab* slab = pool.Current;
-    if (!slab || reinterpret_cast<char*>(slab) + SlabBytes - slab->Unused <
+    if (!slab || reinterpret_cast<char*>(slab) + SlabUsable - slab->Unused <
                      static_cast<std::ptrdiff_t>(rounded)) {
         slab = NewSlab(pool);
         if (!slab)

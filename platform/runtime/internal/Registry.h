@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -11,7 +12,16 @@
 #include "platform/runtime/MetaClass.h"
 
 struct VELDictionaryRegistry {
-    std::unordered_map<std::string, VELMetaClass*> MetaByName;
+    // Looked up by the name's characters where they lie: every host object looks up its late
+    // type when it is made, and a name longer than a string's inline buffer would otherwise be
+    // copied to the heap for each.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, VELMetaClass*, NameHash, std::equal_to<>> MetaByName;
     // A deque keeps entry addresses stable while entries are added.
     std::deque<VELDictionaryEntry> Entries;
     std::uint64_t NextClassId = 1;

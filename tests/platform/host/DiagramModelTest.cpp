@@ -426,6 +426,8 @@ TEST(OwnershipTest, EveryObjectAnswersItsDocumentAndNothingOutlivesIt) {
     VELLiveObjectScope scope;
     VELDifSymbol* survivor = nullptr;
     Symbol_var kept;
+    VELHandle<VELDifPort> keptPort;
+    VELHandle<VELDifRoute> keptRoute;
     {
         VELDiagramBuilder b;
         VELDifView* view = b.View();
@@ -450,10 +452,18 @@ TEST(OwnershipTest, EveryObjectAnswersItsDocumentAndNothingOutlivesIt) {
         }
         survivor = inner;
         kept = Symbol_var(inner);
+        keptPort = VELHandle<VELDifPort>(static_cast<VELIDifPort*>(outer->AddPort()));
+        keptRoute = VELHandle<VELDifRoute>(static_cast<VELIDifRoute*>(a));
     }
     ASSERT_EQ(kept.GetPointer(), survivor);
     EXPECT_FALSE(VELISpecObject_var(kept)->GetOwnerContainer());
     EXPECT_EQ(kept->GetView(), nullptr);
+    EXPECT_EQ(keptPort->GetSymbol(), nullptr) << "its symbol died with the document";
+    EXPECT_FALSE(keptPort->GetOwnerContainer());
+    EXPECT_FALSE(keptRoute->GetOwnerContainer());
+    EXPECT_EQ(keptRoute->GetView(), nullptr);
+    keptPort = nullptr;
+    keptRoute = nullptr;
     VELIDifView_var view;
     EXPECT_EQ(VELSchDifModelServices::GetDifViewFromFeature(VELBaseUnknown_var(kept), view),
               S_FALSE);

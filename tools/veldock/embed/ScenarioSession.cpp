@@ -59,7 +59,7 @@ void ScenarioSession::Execute(const std::string& text) {
 
     Diagnostics.str({});
     const int before = executor.FailedCount() + executor.ErrorCount();
-    executor.Run(parsed.Program);
+    executor.Run(parsed.Program.Statements);
     for (Statement& statement : parsed.Program.Statements)
         Program.Statements.push_back(std::move(statement));
     if (executor.FailedCount() + executor.ErrorCount() == before)

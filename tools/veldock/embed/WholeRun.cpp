@@ -44,7 +44,7 @@ WholeRun RunScenarioText(const ModuleServices& module, const std::string& text,
         RunSettings settings;
         settings.Diagnostics = &diagnostics;
         Executor executor(module, name, settings);
-        executor.Run(parsed.Program);
+        executor.Run(parsed.Program.Statements);
         out.Expectations = executor.ExpectationCount();
         out.Failures = executor.FailedCount();
         out.Errors = executor.ErrorCount();

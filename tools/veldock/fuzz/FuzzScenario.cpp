@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings.LetExceptionsThrough = true;
         settings.AfterStatement = &CheckInvariants;
         veldock::Executor executor(*Module, "fuzz.dock", settings);
-        executor.Run(parsed.Program);
+        executor.Run(parsed.Program.Statements);
         const std::vector<veldock::FileSnapshot> snapshots{executor.Snapshot()};
         std::ostringstream sink;
         veldock::WriteTree(snapshots, sink);

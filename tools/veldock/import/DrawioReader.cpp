@@ -3,16 +3,18 @@
 // and no shape. Each vertex's style says its kind and whether it is a symbol, a part of its
 // parent's shape or a group (DrawioStyles). Child geometry is relative to the parent's
 // top-left corner; a collapsed container keeps its expanded size in `alternateBounds`.
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
-#include <unordered_map>
 
 #include "import/Diagram.h"
 #include "import/internal/DrawioDocument.h"
 #include "import/internal/DrawioStyles.h"
 #include "import/internal/Geometry.h"
 #include "import/internal/Xml.h"
+#include "script/FlatIndex.h"
 
 namespace veldock::import {
 namespace {
@@ -34,25 +36,30 @@ public:
         Page page;
         page.Name = name;
         // Keyed by the cells' own ids: the cells stay where they are while the page is read.
-        std::unordered_map<std::string_view, const DrawioCell*> byId(Cells.size());
-        for (const auto& cell : Cells)
-            byId.emplace(cell.Id, &cell);
-        std::unordered_map<std::string_view, int> vertexIndex(Cells.size());
+        // The first cell of an id is the one found. Only the ids that a cell names as its
+        // parent or an edge as an end are ever looked up: filing just those keeps the tables
+        // small enough for the cache.
+        FileReferencedIds();
+        for (std::size_t i = 0; i < Cells.size(); ++i)
+            if (IsReferenced(Cells[i].Id) && !FindCell(Cells[i].Id))
+                CellIds.Insert(Cells[i].Id, static_cast<std::uint32_t>(i));
+        Vertices.reserve(Cells.size());
         for (const auto& cell : Cells) {
             if (!cell.Vertex)
                 continue;
-            const auto parent = byId.find(cell.Parent);
-            if (parent != byId.end() && parent->second->Edge)
+            const DrawioCell* parent = FindCell(cell.Parent);
+            if (parent && parent->Edge)
                 continue;  // an edge's label
-            vertexIndex.emplace(cell.Id, static_cast<int>(Vertices.size()));
-            Vertices.push_back({&cell, ParseStyle(cell.Cell.attribute("style").value()), -1, {}});
+            if (IsReferenced(cell.Id) && FindVertex(cell.Id) < 0)
+                VertexIds.Insert(cell.Id, static_cast<std::uint32_t>(Vertices.size()));
+            Vertices.push_back({&cell, Style(cell.Cell.attribute("style").value()), -1, {}});
         }
         for (auto& vertex : Vertices) {
-            const auto parent = vertexIndex.find(vertex.Cell->Parent);
-            if (parent != vertexIndex.end() && parent->second != &vertex - Vertices.data())
-                vertex.Parent = parent->second;
+            const int parent = FindVertex(vertex.Cell->Parent);
+            if (parent >= 0 && parent != &vertex - Vertices.data())
+                vertex.Parent = parent;
         }
-        Order(byId);
+        Order();
         std::vector<int> shapeOf(Vertices.size(), -1);
         for (const int v : Ordered) {
             const VertexInfo& vertex = Vertices[v];
@@ -64,17 +71,15 @@ public:
             if (!cell.Edge)
                 continue;
             const auto end = [&](const char* attribute) {
-                const auto found =
-                    vertexIndex.find(std::string_view(cell.Cell.attribute(attribute).value()));
-                return found == vertexIndex.end() ? -1 : shapeOf[found->second];
+                const int found = FindVertex(cell.Cell.attribute(attribute).value());
+                return found < 0 ? -1 : shapeOf[found];
             };
             Edge edge;
             edge.Id = cell.Id;
             edge.Source = end("source");
             edge.Target = end("target");
-            const auto parent = vertexIndex.find(cell.Parent);
-            const Shape* frame =
-                parent == vertexIndex.end() ? nullptr : &page.Shapes[shapeOf[parent->second]];
+            const int parent = FindVertex(cell.Parent);
+            const Shape* frame = parent < 0 ? nullptr : &page.Shapes[shapeOf[parent]];
             edge.Points = EdgePoints(cell, frame, page.Shapes, edge);
             page.Edges.push_back(std::move(edge));
         }
@@ -82,9 +87,43 @@ public:
     }
 
 private:
+    void FileReferencedIds() {
+        const auto refer = [this](std::string_view id) {
+            if (!IsReferenced(id)) {
+                Referenced.push_back(id);
+                ReferencedIds.Insert(id, static_cast<std::uint32_t>(Referenced.size() - 1));
+            }
+        };
+        for (const auto& cell : Cells) {
+            refer(cell.Parent);
+            if (cell.Edge) {
+                refer(cell.Cell.attribute("source").value());
+                refer(cell.Cell.attribute("target").value());
+            }
+        }
+    }
+
+    bool IsReferenced(std::string_view id) const {
+        return ReferencedIds.Find(id, [this](std::uint32_t i) { return Referenced[i]; }) !=
+               FlatIndex<std::string_view>::None;
+    }
+
+    const DrawioCell* FindCell(std::string_view id) const {
+        const std::uint32_t at =
+            CellIds.Find(id, [this](std::uint32_t i) { return std::string_view(Cells[i].Id); });
+        return at == FlatIndex<std::string_view>::None ? nullptr : &Cells[at];
+    }
+
+    // The position of the vertex in Vertices; -1 when no vertex has the id.
+    int FindVertex(std::string_view id) const {
+        const std::uint32_t at = VertexIds.Find(
+            id, [this](std::uint32_t i) { return std::string_view(Vertices[i].Cell->Id); });
+        return at == FlatIndex<std::string_view>::None ? -1 : static_cast<int>(at);
+    }
+
     // Parents before children. A cycle of parent references (a broken file) is cut at the
     // first vertex of it met: that one lies in its layer.
-    void Order(const std::unordered_map<std::string_view, const DrawioCell*>& byId) {
+    void Order() {
         std::vector<char> state(Vertices.size(), 0);  // 1: on the current path, 2: placed
         for (std::size_t start = 0; start < Vertices.size(); ++start) {
             std::vector<int> path;
@@ -115,11 +154,11 @@ private:
                 pending.insert(pending.end(), children.rbegin(), children.rend());
             }
         }
-        LayerOf(byId);
+        LayerOf();
     }
 
     // The layer of each vertex: the non-vertex cell its top-most ancestor names as parent.
-    void LayerOf(const std::unordered_map<std::string_view, const DrawioCell*>& byId) {
+    void LayerOf() {
         Layers.assign(Vertices.size(), {});
         for (const int v : Ordered) {
             const VertexInfo& vertex = Vertices[v];
@@ -127,9 +166,9 @@ private:
                 Layers[v] = Layers[vertex.Parent];
                 continue;
             }
-            const auto parent = byId.find(vertex.Cell->Parent);
-            if (parent != byId.end() && !parent->second->Vertex)
-                Layers[v] = parent->second->Id;
+            const DrawioCell* parent = FindCell(vertex.Cell->Parent);
+            if (parent && !parent->Vertex)
+                Layers[v] = parent->Id;
         }
     }
 
@@ -143,11 +182,13 @@ private:
         shape.Label = cell.Label;
         shape.Layer = Layers[&vertex - Vertices.data()];
         shape.Collapsed = std::string_view(cell.Cell.attribute("collapsed").value()) == "1";
-        shape.FiniteGeometry = HasFiniteGeometry(geometry);
-        double width = NumberAttribute(geometry, "width");
-        double height = NumberAttribute(geometry, "height");
-        double x = NumberAttribute(geometry, "x");
-        double y = NumberAttribute(geometry, "y");
+        const Coordinates given{geometry.attribute("x"), geometry.attribute("y"),
+                                geometry.attribute("width"), geometry.attribute("height")};
+        shape.FiniteGeometry = HasFiniteGeometry(given);
+        double x = NumberOf(given[0]);
+        double y = NumberOf(given[1]);
+        double width = NumberOf(given[2]);
+        double height = NumberOf(given[3]);
         const Shape* parent = vertex.Parent >= 0 ? &shapes[shapeOf[vertex.Parent]] : nullptr;
         VertexLook look{&style, x, y, width, height, !cell.Label.empty(), !vertex.Children.empty()};
         if (parent) {
@@ -179,9 +220,8 @@ private:
         shape.OriginY = y;
         shape.Width = width;
         shape.Height = height;
-        const auto rotation = style.find("rotation");
-        double degrees =
-            rotation == style.end() ? 0.0 : std::strtod(rotation->second.c_str(), nullptr);
+        const std::string_view* rotation = style.Find("rotation");
+        double degrees = rotation ? std::strtod(std::string(*rotation).c_str(), nullptr) : 0.0;
         if (!std::isfinite(degrees))
             degrees = 0.0;
         shape.Rotated = std::fmod(degrees, 360.0) != 0.0;
@@ -189,10 +229,13 @@ private:
         return shape;
     }
 
+    // A geometry's x, y, width and height attributes, each empty when not given.
+    using Coordinates = std::array<pugi::xml_attribute, 4>;
+
     // Every coordinate the geometry gives is a finite number.
-    static bool HasFiniteGeometry(const pugi::xml_node& geometry) {
-        for (const char* name : {"x", "y", "width", "height"})
-            if (geometry.attribute(name) && !std::isfinite(NumberAttribute(geometry, name, NAN)))
+    static bool HasFiniteGeometry(const Coordinates& given) {
+        for (const pugi::xml_attribute& coordinate : given)
+            if (coordinate && !std::isfinite(NumberOf(coordinate, NAN)))
                 return false;
         return true;
     }
@@ -238,7 +281,12 @@ private:
     }
 
     std::vector<DrawioCell> Cells;
+    // The ids some cell refers to, in the document.
+    std::vector<std::string_view> Referenced;
+    FlatIndex<std::string_view> ReferencedIds;
+    FlatIndex<std::string_view> CellIds;
     std::vector<VertexInfo> Vertices;
+    FlatIndex<std::string_view> VertexIds;
     std::vector<int> Ordered;
     std::vector<std::string> Layers;
 };

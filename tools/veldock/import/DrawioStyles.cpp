@@ -1,5 +1,6 @@
 #include "import/internal/DrawioStyles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -10,12 +11,12 @@ namespace veldock::import::internal {
 namespace {
 
 std::string_view Value(const Style& style, std::string_view key) {
-    const auto found = style.find(key);
-    return found == style.end() ? std::string_view() : std::string_view(found->second);
+    const std::string_view* found = style.Find(key);
+    return found ? *found : std::string_view();
 }
 
 bool Has(const Style& style, std::string_view key) {
-    return style.find(key) != style.end();
+    return style.Find(key) != nullptr;
 }
 
 bool IsShape(const Style& style, std::string_view shape) {
@@ -62,6 +63,36 @@ bool IsCompartment(const VertexLook& vertex) {
 }
 
 }  // namespace
+
+Style::Style(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(';', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view entry = text.substr(start, end - start);
+        start = end + 1;
+        if (entry.empty())
+            continue;
+        const std::size_t equals = entry.find('=');
+        const std::string_view key = entry.substr(0, equals);
+        const std::string_view value =
+            equals == std::string_view::npos ? std::string_view() : entry.substr(equals + 1);
+        const auto known = std::find_if(Entries.begin(), Entries.end(),
+                                        [key](const auto& given) { return given.first == key; });
+        if (known == Entries.end())
+            Entries.emplace_back(key, value);
+        else if (equals != std::string_view::npos)
+            known->second = value;
+    }
+}
+
+const std::string_view* Style::Find(std::string_view key) const {
+    for (const auto& [given, value] : Entries)
+        if (given == key)
+            return &value;
+    return nullptr;
+}
 
 ShapeKind KindOf(const VertexLook& vertex) {
     const Style& style = *vertex.Own;

@@ -1,9 +1,13 @@
 #include "import/Scenario.h"
 
-#include <sstream>
-#include <unordered_set>
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "script/FlatIndex.h"
 #include "script/Lexer.h"
 #include "script/Numbers.h"
 
@@ -19,7 +23,7 @@ bool IsNameChar(char c) {
 // that would start with a digit, `.` or `-` gets a leading `_`; a taken one a suffix.
 class NameMaker {
 public:
-    explicit NameMaker(std::size_t expected) { Taken.reserve(expected); }
+    explicit NameMaker(std::size_t expected) { Index.Reserve(expected); }
 
     std::string Make(std::string_view wanted, std::string_view fallback) {
         std::string name;
@@ -32,22 +36,38 @@ public:
             name = "_" + name;
         if (name == "none")
             name = "_none";
-        if (Taken.insert(name).second)
+        if (Take(name))
             return name;
         for (int suffix = 2;; ++suffix) {
             std::string unique = name + "_" + std::to_string(suffix);
-            if (Taken.insert(unique).second)
+            if (Take(unique))
                 return unique;
         }
     }
 
 private:
-    std::unordered_set<std::string> Taken;
+    // True when the name was free; it is taken from now on.
+    bool Take(const std::string& name) {
+        const auto nameAt = [this](std::uint32_t at) { return std::string_view(Taken[at]); };
+        if (Index.Find(name, nameAt) != FlatIndex<std::string_view>::None)
+            return false;
+        Taken.push_back(name);
+        Index.Insert(Taken.back(), static_cast<std::uint32_t>(Taken.size() - 1));
+        return true;
+    }
+
+    std::deque<std::string> Taken;
+    FlatIndex<std::string_view> Index;
 };
 
-std::string BoxText(const Box& box) {
-    return FormatNumber(box.Min1) + "," + FormatNumber(box.Max1) + "," + FormatNumber(box.Min2) +
-           "," + FormatNumber(box.Max2);
+// Numbers with a separator between them: a box's four, a point's two.
+void AppendNumbers(std::string& out, std::initializer_list<double> values, char separator) {
+    bool first = true;
+    for (const double value : values) {
+        if (!std::exchange(first, false))
+            out += separator;
+        AppendNumber(out, value);
+    }
 }
 
 }  // namespace
@@ -115,8 +135,14 @@ ImportedScenario WriteScenario(const Diagram& diagram, ContainerRule rule,
     for (const Page& page : diagram.Pages)
         expected += page.Shapes.size() + 3 * page.Edges.size();  // a route and its two ports
     NameMaker names(expected);
-    std::ostringstream out;
-    out << "# imported from " << source << ": " << diagram.Pages.size() << " page(s)\n";
+    // The text is appended to as it is written: a million symbols' lines through a stream's
+    // insertions cost more than their characters.
+    std::string out;
+    const auto line = [&out](std::initializer_list<std::string_view> parts) {
+        for (const std::string_view part : parts)
+            out += part;
+    };
+    line({"# imported from ", source, ": ", std::to_string(diagram.Pages.size()), " page(s)\n"});
     for (std::size_t p = 0; p < diagram.Pages.size(); ++p) {
         const Page& page = diagram.Pages[p];
         const std::string view = names.Make(page.Name, "page");
@@ -125,8 +151,9 @@ ImportedScenario WriteScenario(const Diagram& diagram, ContainerRule rule,
         std::size_t parts = 0;
         for (const Shape& shape : page.Shapes)
             parts += shape.Role != ShapeRole::Symbol;
-        out << "\nview " << view << "   # " << page.Shapes.size() - parts << " symbol(s), " << parts
-            << " part(s) and group(s), " << page.Edges.size() << " edge(s)\n";
+        line({"\nview ", view, "   # ", std::to_string(page.Shapes.size() - parts), " symbol(s), ",
+              std::to_string(parts), " part(s) and group(s), ", std::to_string(page.Edges.size()),
+              " edge(s)\n"});
         for (std::size_t s = 0; s < page.Shapes.size(); ++s) {
             const Shape& shape = page.Shapes[s];
             const int parent = FileParentOf(page, static_cast<int>(s));
@@ -138,16 +165,18 @@ ImportedScenario WriteScenario(const Diagram& diagram, ContainerRule rule,
                 continue;
             }
             shapeNames.push_back(names.Make(shape.Id, "shape"));
-            out << "symbol " << shapeNames.back()
-                << " type=" << LateTypeOf(page, static_cast<int>(s), rule)
-                << " box=" << BoxText(shape.Bounds);
+            line({"symbol ", shapeNames.back(),
+                  " type=", LateTypeOf(page, static_cast<int>(s), rule), " box="});
+            AppendNumbers(
+                out, {shape.Bounds.Min1, shape.Bounds.Max1, shape.Bounds.Min2, shape.Bounds.Max2},
+                ',');
             if (!shape.Label.empty())
-                out << " label=" << QuoteString(shape.Label);
-            out << " file-parent=" << parentName;
+                line({" label=", QuoteString(shape.Label)});
+            line({" file-parent=", parentName});
             const std::string note = FileNoteOf(page, static_cast<int>(s), shapeNames);
             if (!note.empty())
-                out << " file-note=" << QuoteString(note);
-            out << '\n';
+                line({" file-note=", QuoteString(note)});
+            out += '\n';
         }
         for (const Edge& edge : page.Edges) {
             const std::string route = names.Make(edge.Id, "edge");
@@ -158,22 +187,24 @@ ImportedScenario WriteScenario(const Diagram& diagram, ContainerRule rule,
                 if (end < 0)
                     return std::string("-");
                 const std::string name = names.Make(route + suffix, "port");
-                out << "port " << name << " on " << shapeNames[end] << '\n';
+                line({"port ", name, " on ", shapeNames[end], "\n"});
                 return name;
             };
             const std::string from = port(edge.Source, ".from");
             const std::string to = port(edge.Target, ".to");
-            out << "route " << route << " from " << from << " to " << to << " points=";
-            for (std::size_t i = 0; i < edge.Points.size(); ++i)
-                out << (i ? ";" : "") << FormatNumber(edge.Points[i].X) << ","
-                    << FormatNumber(edge.Points[i].Y);
-            out << '\n';
+            line({"route ", route, " from ", from, " to ", to, " points="});
+            for (std::size_t i = 0; i < edge.Points.size(); ++i) {
+                if (i)
+                    out += ';';
+                AppendNumbers(out, {edge.Points[i].X, edge.Points[i].Y}, ',');
+            }
+            out += '\n';
         }
     }
-    out << '\n';
+    out += '\n';
     for (const auto& view : scenario.ViewNames)
-        out << "dock " << view << '\n';
-    scenario.Text = std::move(out).str();
+        line({"dock ", view, "\n"});
+    scenario.Text = std::move(out);
     return scenario;
 }
 

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+
+#include "script/Numbers.h"
 
 namespace veldock::import::internal {
 namespace {
@@ -90,26 +93,6 @@ pugi::xml_node ChildNamed(const pugi::xml_node& node, std::string_view local) {
     return {};
 }
 
-std::map<std::string, std::string, std::less<>> ParseStyle(std::string_view style) {
-    std::map<std::string, std::string, std::less<>> entries;
-    std::size_t start = 0;
-    while (start < style.size()) {
-        std::size_t end = style.find(';', start);
-        if (end == std::string_view::npos)
-            end = style.size();
-        const std::string_view entry = style.substr(start, end - start);
-        start = end + 1;
-        if (entry.empty())
-            continue;
-        const std::size_t equals = entry.find('=');
-        if (equals == std::string_view::npos)
-            entries.emplace(std::string(entry), std::string());
-        else
-            entries[std::string(entry.substr(0, equals))] = std::string(entry.substr(equals + 1));
-    }
-    return entries;
-}
-
 std::string PlainLabel(std::string_view text) {
     std::string decoded;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -145,9 +128,15 @@ std::string PlainLabel(std::string_view text) {
 }
 
 double NumberAttribute(const pugi::xml_node& node, const char* name, double fallback) {
-    const pugi::xml_attribute attribute = node.attribute(name);
+    return NumberOf(node.attribute(name), fallback);
+}
+
+double NumberOf(const pugi::xml_attribute& attribute, double fallback) {
     if (!attribute)
         return fallback;
+    // A plain decimal, as nearly every file writes them, reads as strtod reads it, faster.
+    if (const std::optional<double> plain = ParseNumber(attribute.value()))
+        return std::isfinite(*plain) ? *plain : fallback;
     char* stop = nullptr;
     const double value = std::strtod(attribute.value(), &stop);
     if (stop == attribute.value() || !std::isfinite(value))

@@ -118,14 +118,25 @@ std::string FatherName(const SnapshotView& view, const SnapshotSymbol& symbol) {
     return symbol.Father == -1 ? view.Name : "none";
 }
 
+int SymbolsByName::Find(const std::string& name) const {
+    if (Positions.empty())
+        for (std::size_t i = 0; i < View.Symbols.size(); ++i)
+            Positions[View.Symbols[i].Name] = static_cast<int>(i);
+    const auto found = Positions.find(name);
+    return found == Positions.end() ? -1 : found->second;
+}
+
 std::optional<FileDifference> FileDifferenceOf(const SnapshotView& view,
                                                const SnapshotSymbol& symbol) {
+    return FileDifferenceOf(view, symbol, SymbolsByName(view));
+}
+
+std::optional<FileDifference> FileDifferenceOf(const SnapshotView& view,
+                                               const SnapshotSymbol& symbol,
+                                               const SymbolsByName& names) {
     if (symbol.FileParent.empty())
         return std::nullopt;
-    int parent = -1;
-    for (std::size_t i = 0; i < view.Symbols.size(); ++i)
-        if (view.Symbols[i].Name == symbol.FileParent)
-            parent = static_cast<int>(i);
+    const int parent = names.Find(symbol.FileParent);
     if (symbol.Father == parent)
         return std::nullopt;
     FileDifference difference = Geometric(view, symbol, parent);
@@ -152,12 +163,14 @@ std::optional<FileDifference> FileDifferenceOf(const SnapshotView& view,
 std::vector<ListedDifference> ListDifferences(const FileSnapshot& file, int& compared) {
     compared = 0;
     std::vector<ListedDifference> found;
-    for (const auto& view : file.Views)
+    for (const auto& view : file.Views) {
+        const SymbolsByName names(view);
         for (const auto& symbol : view.Symbols) {
             compared += !symbol.FileParent.empty();
-            if (auto difference = FileDifferenceOf(view, symbol))
+            if (auto difference = FileDifferenceOf(view, symbol, names))
                 found.push_back({&view, &symbol, std::move(*difference)});
         }
+    }
     return found;
 }
 

@@ -7,6 +7,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "output/Snapshot.h"
@@ -18,9 +20,26 @@ struct FileDifference {
     std::string Cause;     // the sentence for a person: "sticks out of m (left by 5)"
 };
 
-// Nothing when the symbol has no file parent or is docked in it.
+// The symbols of one view by name, filed on the first question: judging every symbol of a
+// view asks it once per symbol with a file parent.
+class SymbolsByName {
+public:
+    explicit SymbolsByName(const SnapshotView& view) : View(view) {}
+    // The position of the symbol in the view's Symbols; -1 when none has that name.
+    int Find(const std::string& name) const;
+
+private:
+    const SnapshotView& View;
+    mutable std::unordered_map<std::string_view, int> Positions;
+};
+
+// Nothing when the symbol has no file parent or is docked in it. Give the view's symbols by
+// name when judging more than one symbol of it.
 std::optional<FileDifference> FileDifferenceOf(const SnapshotView& view,
                                                const SnapshotSymbol& symbol);
+std::optional<FileDifference> FileDifferenceOf(const SnapshotView& view,
+                                               const SnapshotSymbol& symbol,
+                                               const SymbolsByName& names);
 
 // One symbol docked elsewhere than its file parent.
 struct ListedDifference {

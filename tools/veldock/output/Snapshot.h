@@ -66,5 +66,8 @@ struct FileSnapshot {
 // Copies the label, file parent and file note of every symbol the script declares or creates into
 // the snapshot of its run.
 void AddFileAttributes(FileSnapshot& snapshot, const Script& script);
+// Whether the statement declares or creates a symbol with a label or a file parent: the ones
+// AddFileAttributes reads.
+bool GivesFileAttributes(const Statement& statement);
 
 }  // namespace veldock

@@ -18,6 +18,12 @@ bool Declares(Op kind) {
            kind == Op::DeclareRoute || kind == Op::Create;
 }
 
+std::size_t DeclarationCount(std::span<const Statement> statements) {
+    return static_cast<std::size_t>(
+        std::count_if(statements.begin(), statements.end(),
+                      [](const Statement& statement) { return Declares(statement.Kind); }));
+}
+
 }  // namespace
 
 Executor::Executor(const ModuleServices& module, std::string file, const RunSettings& settings)
@@ -52,23 +58,52 @@ void Executor::ShowEvent(const std::string& event) {
         Calls.ShowDockProgress(*Settings.Reporter);
 }
 
-int Executor::Run(const Script& script) {
-    const auto& statements = script.Statements;
-    if (!World.IsUsable() || !Log) {
-        *Settings.Diagnostics << File << ": error: the host could not make its document\n";
-        return 1;
-    }
-    World.Reserve(static_cast<std::size_t>(
-        std::count_if(statements.begin(), statements.end(),
-                      [](const Statement& statement) { return Declares(statement.Kind); })));
+bool Executor::CanRun() const {
+    if (World.IsUsable() && Log)
+        return true;
+    *Settings.Diagnostics << File << ": error: the host could not make its document\n";
+    return false;
+}
+
+void Executor::RunEach(std::span<const Statement> statements, std::size_t done, std::size_t total) {
     for (std::size_t i = 0; i < statements.size(); ++i) {
         if (Settings.Reporter)
-            Settings.Reporter->Update(File + ": statements", i, statements.size());
+            Settings.Reporter->Update(File + ": statements", done + i, total);
         RunStatement(statements[i]);
     }
+}
+
+int Executor::Finish() {
     if (Settings.Reporter)
         Settings.Reporter->Finish();
     return Diagnostics.FailedCount() + Diagnostics.ErrorCount();
+}
+
+int Executor::Run(std::span<const Statement> statements) {
+    if (!CanRun())
+        return 1;
+    World.Reserve(DeclarationCount(statements));
+    RunEach(statements, 0, statements.size());
+    return Finish();
+}
+
+int Executor::Run(std::span<Script> parts, const std::function<void(Script&)>& ran) {
+    if (!CanRun())
+        return 1;
+    std::size_t total = 0;
+    std::size_t declared = 0;
+    for (const Script& part : parts) {
+        total += part.Statements.size();
+        declared += DeclarationCount(part.Statements);
+    }
+    World.Reserve(declared);
+    std::size_t done = 0;
+    for (Script& part : parts) {
+        RunEach(part.Statements, done, total);
+        done += part.Statements.size();
+        ran(part);
+    }
+    return Finish();
 }
 
 Executor::Outcome Executor::RunStatement(const Statement& statement) {

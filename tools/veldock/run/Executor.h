@@ -9,12 +9,13 @@
 // back as it found it and releases every object of the run.
 //
 //   Executor executor(*module, "a.dock", settings);
-//   int failures = executor.Run(parsed.Program);
+//   int failures = executor.Run(parsed.Program.Statements);
 //   FileSnapshot snapshot = executor.Snapshot();
 #pragma once
 
 #include <functional>
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "output/Snapshot.h"
@@ -55,7 +56,11 @@ public:
     enum class Outcome { Done, Failed, Error, Threw };
 
     // The number of failed expectations and statements that could not run.
-    int Run(const Script& script);
+    int Run(std::span<const Statement> statements);
+    // The same for a script in parts (ParseScriptInParts), each handed to `ran` once it has
+    // run, to be let go there: a large file then never holds all its statements and all its
+    // objects at once.
+    int Run(std::span<Script> parts, const std::function<void(Script&)>& ran);
     // One statement of a program that makes its statements as it goes (the random host runs).
     Outcome RunStatement(const Statement& statement);
     // The host's objects of the run, by the names the statements gave them.
@@ -77,6 +82,12 @@ private:
     // could not be made).
     EventLog* StartEventLog();
     void ShowEvent(const std::string& event);
+    // False, with the error reported, when the host gave no document or event log to run in.
+    bool CanRun() const;
+    // Runs the statements, done of total run before them.
+    void RunEach(std::span<const Statement> statements, std::size_t done, std::size_t total);
+    // The number of failed expectations and statements that could not run, at the end.
+    int Finish();
     void Execute(const Statement& statement);
     // The first name the statement uses whose object the host could not make; null when none.
     const std::string* UnmadeName(const Statement& statement) const;

@@ -1,6 +1,6 @@
 #include "run/HostWorld.h"
 
-#include "script/Room.h"
+#include <algorithm>
 
 namespace veldock {
 namespace {
@@ -36,19 +36,35 @@ HostWorld::~HostWorld() {
 }
 
 void HostWorld::Reserve(std::size_t objects) {
-    MakeRoomFor(ByName, objects);
-    MakeRoomFor(ByHost, objects);
-    MakeRoomFor(Ordered, objects);
+    // A run of one statement at a time (the studio) reserves for one more object each time:
+    // growing to exactly that would copy the tables on every statement.
+    const std::size_t wanted = Ordered.size() + objects;
+    if (wanted <= Ordered.capacity())
+        return;
+    const std::size_t size = std::max(wanted, 2 * Ordered.capacity());
+    ByName.Reserve(size);
+    ByHost.Reserve(size);
+    HostKeys.reserve(size);
+    Ordered.reserve(size);
 }
 
 const NamedObject* HostWorld::Remember(NamedObject object) {
     const VELBaseUnknown* host = object.Host()->GetImpl(0);
-    std::string name = object.Name;
-    auto [entry, inserted] = ByName.try_emplace(std::move(name), std::move(object));
-    ByHost[host] = &entry->second;
-    if (inserted)
-        Ordered.push_back(&entry->second);
-    return &entry->second;
+    const auto nameAt = [this](std::uint32_t entry) { return NameAt(entry); };
+    const std::uint32_t known = ByName.Find(object.Name, nameAt);
+    if (known != FlatIndex<std::string_view>::None) {
+        const auto hostAt = [this](std::uint32_t entry) { return HostAt(entry); };
+        if (ByHost.Find(host, hostAt) == FlatIndex<const VELBaseUnknown*>::None)
+            ByHost.Insert(host, known);
+        return &Entries[known];
+    }
+    const auto entry = static_cast<std::uint32_t>(Entries.size());
+    Entries.push_back(std::move(object));
+    HostKeys.push_back(host);
+    ByName.Insert(Entries.back().Name, entry);
+    ByHost.Insert(host, entry);
+    Ordered.push_back(&Entries.back());
+    return &Entries.back();
 }
 
 const NamedObject* HostWorld::AddView(const std::string& name, const std::string& lateType) {
@@ -103,15 +119,16 @@ const NamedObject* HostWorld::AdoptSymbol(const std::string& name, VELDifSymbol*
 }
 
 void HostWorld::ForgetSymbol(const std::string& name) {
-    const auto found = ByName.find(name);
-    if (found == ByName.end() || !found->second.Symbol)
+    const auto nameAt = [this](std::uint32_t entry) { return NameAt(entry); };
+    const std::uint32_t entry = ByName.Find(name, nameAt);
+    if (entry == FlatIndex<std::string_view>::None || !Entries[entry].Symbol)
         return;
-    const NamedObject* forgotten = &found->second;
-    const auto namesIt = [forgotten](const auto& entry) { return entry.second == forgotten; };
-    std::erase_if(ByPLM, namesIt);
-    std::erase_if(ByHost, namesIt);
+    const NamedObject* forgotten = &Entries[entry];
+    std::erase_if(ByPLM, [forgotten](const auto& named) { return named.second == forgotten; });
+    ByHost.Erase(HostKeys[entry], [this](std::uint32_t at) { return HostAt(at); });
     std::erase(Ordered, forgotten);
-    ByName.erase(found);
+    ByName.Erase(name, nameAt);
+    HostKeys[entry] = nullptr;
 }
 
 const NamedObject* HostWorld::AddPort(const std::string& name, VELDifSymbol* symbol) {
@@ -148,8 +165,8 @@ const NamedObject* HostWorld::AddRoute(const std::string& name, VELDifView* view
 }
 
 const NamedObject* HostWorld::Find(const std::string& name) const {
-    const auto found = ByName.find(name);
-    return found == ByName.end() ? nullptr : &found->second;
+    const std::uint32_t entry = ByName.Find(name, [this](std::uint32_t at) { return NameAt(at); });
+    return entry == FlatIndex<std::string_view>::None ? nullptr : &Entries[entry];
 }
 
 const NamedObject* HostWorld::ObjectOf(const VELBaseUnknown* object) const {
@@ -157,8 +174,10 @@ const NamedObject* HostWorld::ObjectOf(const VELBaseUnknown* object) const {
 }
 
 const NamedObject* HostWorld::ObjectOfHost(const VELBaseUnknown* host) const {
-    const auto found = host ? ByHost.find(host) : ByHost.end();
-    return found == ByHost.end() ? nullptr : found->second;
+    if (!host)
+        return nullptr;
+    const std::uint32_t entry = ByHost.Find(host, [this](std::uint32_t at) { return HostAt(at); });
+    return entry == FlatIndex<const VELBaseUnknown*>::None ? nullptr : &Entries[entry];
 }
 
 std::string HostWorld::NameOf(const VELBaseUnknown* object) const {

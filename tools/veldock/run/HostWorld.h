@@ -10,7 +10,10 @@
 //   std::string name = world.NameOf(fatherHandle.GetPointer());   // "main", "?" when unnamed
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "platform/host/DifPort.h"
 #include "platform/host/SchComponents.h"
 #include "script/Ast.h"
+#include "script/FlatIndex.h"
 
 namespace veldock {
 
@@ -87,11 +91,17 @@ public:
 
 private:
     const NamedObject* Remember(NamedObject object);
+    std::string_view NameAt(std::uint32_t entry) const { return Entries[entry].Name; }
+    const VELBaseUnknown* HostAt(std::uint32_t entry) const { return HostKeys[entry]; }
 
     VELDifDocument* Document = nullptr;
-    std::unordered_map<std::string, NamedObject> ByName;
-    // The entries of ByName, whose nodes stay where they are while the map grows.
-    std::unordered_map<const VELBaseUnknown*, const NamedObject*> ByHost;
+    // Every object named so far, where it stays while more are added; a forgotten symbol's
+    // entry stays too, out of the indexes.
+    std::deque<NamedObject> Entries;
+    // The base object of each entry, as the module's handles give it back.
+    std::vector<const VELBaseUnknown*> HostKeys;
+    FlatIndex<std::string_view> ByName;
+    FlatIndex<const VELBaseUnknown*> ByHost;
     std::unordered_map<const VELBaseUnknown*, const NamedObject*> ByPLM;
     std::vector<const NamedObject*> Ordered;
 };

@@ -1,17 +1,37 @@
 #include "run/RunSnapshot.h"
 
-#include <unordered_map>
+#include <cstdint>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "run/NamedInterfaces.h"
+#include "script/FlatIndex.h"
 
 namespace veldock {
 namespace {
 
 // The position of each symbol in the view's Symbols, by its base object.
-using SymbolIndex = std::unordered_map<const VELBaseUnknown*, int>;
+class SymbolIndex {
+public:
+    explicit SymbolIndex(std::size_t symbols) {
+        Index.Reserve(symbols);
+        Keys.reserve(symbols);
+    }
+    void Add(const VELBaseUnknown* symbol) {
+        Index.Insert(symbol, static_cast<std::uint32_t>(Keys.size()));
+        Keys.push_back(symbol);
+    }
+    // -1 for an object that is no symbol of the view.
+    int Find(const VELBaseUnknown* symbol) const {
+        const std::uint32_t at = Index.Find(symbol, [this](std::uint32_t i) { return Keys[i]; });
+        return at == FlatIndex<const VELBaseUnknown*>::None ? -1 : static_cast<int>(at);
+    }
+
+private:
+    FlatIndex<const VELBaseUnknown*> Index;
+    std::vector<const VELBaseUnknown*> Keys;
+};
 
 SnapshotSymbol SymbolEntry(const HostWorld& world, VELDifSymbol* symbol) {
     const VELDifBox& box = symbol->Box();
@@ -32,8 +52,7 @@ SymbolIndex AddSymbols(const HostWorld& world, VELDifView& source, SnapshotView&
     view.Symbols.reserve(static_cast<std::size_t>(source.SymbolCount()));
     for (int i = 1; i <= source.SymbolCount(); ++i) {
         VELDifSymbol* symbol = source.SymbolAt(i);
-        index[static_cast<VELIDifSymbol*>(symbol)->GetImpl(0)] =
-            static_cast<int>(view.Symbols.size());
+        index.Add(static_cast<VELIDifSymbol*>(symbol)->GetImpl(0));
         view.Symbols.push_back(SymbolEntry(world, symbol));
     }
     return index;
@@ -51,14 +70,14 @@ std::vector<PendingContainer> AddChildren(VELISchSymbolDockingContainer& contain
     for (int i = 1; i <= children.Size(); ++i) {
         if (!children[i])
             continue;
-        const auto found = index.find(children[i]->GetImpl(0));
-        if (found == index.end() || view.Symbols[found->second].Father != -2)
+        const int found = index.Find(children[i]->GetImpl(0));
+        if (found < 0 || view.Symbols[found].Father != -2)
             continue;
-        SnapshotSymbol& child = view.Symbols[found->second];
+        SnapshotSymbol& child = view.Symbols[found];
         child.Father = parent;
         child.Depth = parent < 0 ? 1 : view.Symbols[parent].Depth + 1;
-        (parent < 0 ? view.TopLevel : view.Symbols[parent].Children).push_back(found->second);
-        next.emplace_back(VELISchSymbolDockingContainer_var(children[i]), found->second);
+        (parent < 0 ? view.TopLevel : view.Symbols[parent].Children).push_back(found);
+        next.emplace_back(VELISchSymbolDockingContainer_var(children[i]), found);
     }
     return next;
 }
@@ -71,9 +90,9 @@ void AddOfferedContainers(VELISchSymbolDockingContainer& container, int parent,
     std::vector<int>& offered =
         parent < 0 ? view.TopLevelContainers : view.Symbols[parent].ChildContainers;
     for (int i = 1; i <= containers.Size(); ++i) {
-        const auto found = containers[i] ? index.find(containers[i]->GetImpl(0)) : index.end();
-        if (found != index.end())
-            offered.push_back(found->second);
+        const int found = containers[i] ? index.Find(containers[i]->GetImpl(0)) : -1;
+        if (found >= 0)
+            offered.push_back(found);
     }
 }
 

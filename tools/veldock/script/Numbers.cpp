@@ -146,18 +146,30 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
 }
 
 std::string FormatNumber(double value) {
-    if (std::isnan(value))
-        return "nan";
-    if (std::isinf(value))
-        return value < 0 ? "-inf" : "inf";
-    if (value == 0.0)
-        return "0";
+    std::string text;
+    AppendNumber(text, value);
+    return text;
+}
+
+void AppendNumber(std::string& out, double value) {
+    if (std::isnan(value)) {
+        out += "nan";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-inf" : "inf";
+        return;
+    }
+    if (value == 0.0) {
+        out += '0';
+        return;
+    }
 #if defined(__cpp_lib_to_chars)
     char buffer[64];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, end);
+    out.append(buffer, end);
 #else
-    return ShortestDecimal(value);
+    out += ShortestDecimal(value);
 #endif
 }
 

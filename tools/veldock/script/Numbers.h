@@ -20,5 +20,7 @@ std::optional<std::int64_t> ParseInteger(std::string_view text);
 // The shortest round-trip spelling: "1", "0.5", "1e+300", "nan", "inf", "-inf". Zero is "0"
 // whatever its sign.
 std::string FormatNumber(double value);
+// Appends FormatNumber(value) without a string of its own (the writers of large outputs).
+void AppendNumber(std::string& out, double value);
 
 }  // namespace veldock

@@ -157,7 +157,7 @@ void ReadView(ParserCore& parser, const Token&, Statement& statement) {
 void ReadSymbol(ParserCore& parser, const Token& word, Statement& statement) {
     statement.Name = parser.NewName(ObjectKind::Symbol);
     statement.Symbol = SymbolOptions(parser, word, statement.Name);
-    parser.Names[statement.Name].HasPLM = statement.Symbol.Traits.HasPLM;
+    parser.DeclarationOf(statement.Name).HasPLM = statement.Symbol.Traits.HasPLM;
 }
 
 void ReadPort(ParserCore& parser, const Token&, Statement& statement) {

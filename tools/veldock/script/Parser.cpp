@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "script/Lexer.h"
-#include "script/Room.h"
 #include "script/internal/StatementRules.h"
 
 namespace veldock {
@@ -29,6 +28,33 @@ std::string FormatSyntaxError(const std::string& file, const SyntaxError& error)
 
 ParseResult ParseScript(std::string_view text) {
     return ScriptParser().Parse(text);
+}
+
+PartedScript ParseScriptInParts(std::string_view text, std::size_t linesPerPart) {
+    PartedScript parted;
+    ScriptParser parser;
+    int linesBefore = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        // The part ends after its last line's line break, or at the end of the text.
+        std::size_t end = start;
+        int lines = 0;
+        while (end < text.size() && static_cast<std::size_t>(lines) < linesPerPart) {
+            const std::size_t lineEnd = text.find('\n', end);
+            end = lineEnd == std::string_view::npos ? text.size() : lineEnd + 1;
+            ++lines;
+        }
+        ParseResult part = parser.Parse(text.substr(start, end - start), {}, linesBefore + 1);
+        if (part.Error) {
+            parted.Error = std::move(part.Error);
+            parted.Parts.clear();
+            return parted;
+        }
+        parted.Parts.push_back(std::move(part.Program));
+        linesBefore += lines;
+        start = end;
+    }
+    return parted;
 }
 
 namespace {
@@ -65,14 +91,14 @@ ScriptParser::ScriptParser() : Core(std::make_unique<internal::ParserCore>()) {}
 
 ScriptParser::~ScriptParser() = default;
 
-ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& refuse) {
+ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& refuse,
+                                int firstLine) {
     using namespace internal;
     ParseResult result;
     // A piece that does not parse whole leaves the declarations as they were: the names it
     // declared are taken back out and the current view put back. (A copy of the declarations
     // would cost a large document's every post.)
     ParserCore& parser = *Core;
-    parser.Added.clear();
     const std::string view = parser.CurrentView;
     const auto fail = [&](SyntaxError error) {
         parser.Forget();
@@ -85,9 +111,8 @@ ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& re
     // growing list and the peak of old and new storage together.
     const std::size_t lines = LinesWithText(text);
     result.Program.Statements.reserve(lines);
-    MakeRoomFor(parser.Names, lines);
-    parser.Added.reserve(lines);
-    int lineNumber = 0;
+    parser.StartPiece(lines);
+    int lineNumber = firstLine - 1;
     std::size_t start = 0;
     // Kept across lines, so that a line's tokens reuse the storage of the ones before.
     std::vector<Token> tokens;
@@ -116,7 +141,6 @@ ParseResult ScriptParser::Parse(std::string_view text, const StatementFilter& re
     if (refuse)
         if (std::optional<SyntaxError> refused = FirstRefused(result.Program, refuse))
             return fail(std::move(*refused));
-    parser.Added.clear();
     return result;
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "script/Ast.h"
 #include "script/Diagnostic.h"
@@ -26,6 +27,16 @@ struct ParseResult {
 };
 
 ParseResult ParseScript(std::string_view text);
+
+struct PartedScript {
+    std::vector<Script> Parts;
+    std::optional<SyntaxError> Error;
+};
+
+// ParseScript of a large text in parts of about this many lines each, so that a caller may let
+// each part go once it has run; the lines are counted in the whole text, and an error anywhere
+// fails the whole as it fails ParseScript.
+PartedScript ParseScriptInParts(std::string_view text, std::size_t linesPerPart);
 
 namespace internal {
 class ParserCore;
@@ -46,7 +57,8 @@ public:
     ScriptParser& operator=(const ScriptParser&) = delete;
     ~ScriptParser();
 
-    ParseResult Parse(std::string_view text, const StatementFilter& refuse = {});
+    // firstLine: the number of the piece's first line, where a piece is part of a larger text.
+    ParseResult Parse(std::string_view text, const StatementFilter& refuse = {}, int firstLine = 1);
 
 private:
     std::unique_ptr<internal::ParserCore> Core;

@@ -151,36 +151,49 @@ std::string ParserCore::NewName(ObjectKind kind) {
     std::string name(token.Text);
     if (name == "none")
         Fail(token, "'none' is reserved and cannot name an object");
-    const auto [entry, declared] =
-        Names.try_emplace(name, Declaration{kind, token.Pos.Line, false});
-    if (!declared)
-        Fail(token,
-             "'" + name + "' is already declared at line " + std::to_string(entry->second.Line));
+    if (const Declaration* known = Find(name))
+        Fail(token, "'" + name + "' is already declared at line " + std::to_string(known->Line));
     Next();
-    Added.push_back(name);
+    Declared.push_back({name, Declaration{kind, token.Pos.Line, false}});
+    ByName.Insert(Declared.back().Name, static_cast<std::uint32_t>(Declared.size() - 1));
     return name;
 }
 
+Declaration* ParserCore::Find(std::string_view name) {
+    const std::uint32_t at = ByName.Find(
+        name, [this](std::uint32_t entry) { return std::string_view(Declared[entry].Name); });
+    return at == FlatIndex<std::string_view>::None ? nullptr : &Declared[at].Of;
+}
+
+void ParserCore::StartPiece(std::size_t lines) {
+    PieceStart = Declared.size();
+    ByName.Reserve(Declared.size() + lines);
+}
+
 void ParserCore::Forget() {
-    for (const std::string& name : Added)
-        Names.erase(name);
-    Added.clear();
+    const auto nameAt = [this](std::uint32_t entry) {
+        return std::string_view(Declared[entry].Name);
+    };
+    while (Declared.size() > PieceStart) {
+        ByName.Erase(Declared.back().Name, nameAt);
+        Declared.pop_back();
+    }
 }
 
 std::string ParserCore::DeclaredName(unsigned kinds) {
     const Token& token = Peek();
     if (token.Kind != TokenKind::Word)
         Fail(token, "expected " + MaskName(kinds) + ", got " + Describe(token));
-    std::string name(token.Text);
-    const auto found = Names.find(name);
-    if (found == Names.end()) {
+    const Declaration* found = Find(token.Text);
+    if (!found) {
         if (!IsName(token.Text))
             Fail(token, "expected " + MaskName(kinds) + ", got " + Describe(token));
-        Fail(token, "'" + name + "' is not declared");
+        Fail(token, "'" + std::string(token.Text) + "' is not declared");
     }
-    if (!(MaskOf(found->second.Kind) & kinds))
-        Fail(token,
-             "'" + name + "' is " + KindName(found->second.Kind) + ", expected " + MaskName(kinds));
+    if (!(MaskOf(found->Kind) & kinds))
+        Fail(token, "'" + std::string(token.Text) + "' is " + KindName(found->Kind) +
+                        ", expected " + MaskName(kinds));
+    std::string name(token.Text);
     Next();
     return name;
 }
@@ -202,8 +215,8 @@ std::vector<std::string> ParserCore::NameList(unsigned kinds) {
     return names;
 }
 
-const Declaration& ParserCore::DeclarationOf(const std::string& name) const {
-    return Names.at(name);
+Declaration& ParserCore::DeclarationOf(std::string_view name) {
+    return *Find(name);
 }
 
 double ParserCore::Number(const char* what) {

@@ -91,10 +91,7 @@ StudioDocument::~StudioDocument() {
 std::shared_ptr<TouchedObjects> StudioDocument::Run(const Statement& statement) {
     VELOmbUndoSession& session = Runner->Host().Doc().GetUndoSession();
     const int undoBefore = session.UndoStepCount();
-    // One statement at a time, as the random host runs do: a run of a script makes room in the
-    // name tables for its declarations, which for a script of one would grow them one entry at
-    // a time, copying them whole each time a file loads another statement.
-    Runner->RunStatement(statement);
+    Runner->Run(std::span(&statement, 1));
     // A declaration or an expectation moves no route.
     const bool declares = statement.Kind <= Op::Attach || statement.Kind >= Op::ExpectResult;
     auto shared =
@@ -186,8 +183,11 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
         results.push_back(std::move(entry));
     }
     Accepted += body;
-    for (Statement& statement : parsed.Program.Statements)
-        AcceptedScript.Statements.push_back(std::move(statement));
+    if (AcceptedScript.Statements.empty())
+        AcceptedScript.Statements = std::move(parsed.Program.Statements);
+    else
+        for (Statement& statement : parsed.Program.Statements)
+            AcceptedScript.Statements.push_back(std::move(statement));
 
     json failures = json::array();
     json errors = json::array();
@@ -200,9 +200,12 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
             .push_back(line);
     }
     ++Current;
-    // One statement, the usual post, is read back from its own record without a copy.
+    // One statement, the usual post, is read back from its own record without a copy; a post
+    // that changed everything (a loaded file) is not worth merging.
     TouchedObjects merged;
-    if (parts.size() != 1)
+    merged.Everything =
+        std::any_of(parts.begin(), parts.end(), [](const auto& part) { return part->Everything; });
+    if (parts.size() != 1 && !merged.Everything)
         for (const auto& part : parts)
             merged.Merge(*part);
     const TouchedObjects& touched = parts.size() == 1 ? *parts.front() : merged;
@@ -287,8 +290,10 @@ void StudioDocument::TakeSnapshot() {
     Known.Reset(Last.front(), Runner->Host());
     std::ostringstream out;
     WriteJson(Last, out);
-    // The revision goes first, in the object the writer opens.
-    Diagram = "{\"revision\":" + std::to_string(Current) + "," + out.str().substr(1);
+    // The revision goes first, in the object the writer opens; the text is taken out of the
+    // stream, not copied (25 MB at 100,000 symbols).
+    Diagram = std::move(out).str();
+    Diagram.replace(0, 1, "{\"revision\":" + std::to_string(Current) + ",");
     SnapshotCurrent = true;
 }
 

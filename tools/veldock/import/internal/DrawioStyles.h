@@ -3,15 +3,28 @@
 // DrawioReader asks it for every vertex.
 #pragma once
 
-#include <functional>
-#include <map>
-#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "import/Diagram.h"
 
 namespace veldock::import::internal {
 
-using Style = std::map<std::string, std::string, std::less<>>;
+// A draw.io style "ellipse;shape=startState;rotation=30": keys with their values, and bare
+// words with an empty value, as views into the style's text, which must outlive it. A later
+// `key=value` replaces an earlier entry of the key; a later bare word does not.
+class Style {
+public:
+    Style() = default;
+    explicit Style(std::string_view text);
+    // The key's value, empty for a bare word; null when the style does not give the key.
+    const std::string_view* Find(std::string_view key) const;
+
+private:
+    // Few entries a style: a list searched in turn costs less than a map of them.
+    std::vector<std::pair<std::string_view, std::string_view>> Entries;
+};
 
 // A vertex as the rules see it: its style, its own size and offset in its parent, its text,
 // whether it has children, and its parent vertex (null at the top of a page).

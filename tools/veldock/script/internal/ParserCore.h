@@ -4,12 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "script/Ast.h"
+#include "script/FlatIndex.h"
 #include "script/Lexer.h"
 
 namespace veldock::internal {
@@ -62,7 +63,8 @@ public:
     std::string DeclaredNameOrNone(unsigned kinds);
     // `-` for an empty list, else one or more declared names up to the end of the line.
     std::vector<std::string> NameList(unsigned kinds);
-    const Declaration& DeclarationOf(const std::string& name) const;
+    // The declaration of a name declared before.
+    Declaration& DeclarationOf(std::string_view name);
 
     double Number(const char* what);
     std::int64_t Integer(const char* what, std::int64_t low, std::int64_t high);
@@ -71,12 +73,23 @@ public:
     std::vector<Point> ReadPoints();
 
     std::string CurrentView;
-    std::unordered_map<std::string, Declaration> Names;
-    // The names NewName declared since the last call of Forget, which takes them back out.
-    std::vector<std::string> Added;
+    // Starts a piece of about this many lines: the names it declares can be taken back.
+    void StartPiece(std::size_t lines);
+    // Takes back out the names NewName declared since the piece started.
     void Forget();
 
 private:
+    struct NamedDeclaration {
+        std::string Name;
+        Declaration Of;
+    };
+    // Null for a name not declared.
+    Declaration* Find(std::string_view name);
+
+    // Every name declared, in declaration order, where it stays while more are declared.
+    std::deque<NamedDeclaration> Declared;
+    FlatIndex<std::string_view> ByName;
+    std::size_t PieceStart = 0;
     std::vector<Token> Tokens;
     std::size_t At = 0;
 };
