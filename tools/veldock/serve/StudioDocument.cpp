@@ -182,10 +182,15 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
         }
         results.push_back(std::move(entry));
     }
+    // A loaded file's text and statements get their room for the edits to come now: growing
+    // them later would move every loaded statement during the first gesture of a person.
+    const bool loading = AcceptedScript.Statements.empty();
     Accepted += body;
-    if (AcceptedScript.Statements.empty())
+    if (loading) {
+        Accepted.reserve(2 * Accepted.size());
         AcceptedScript.Statements = std::move(parsed.Program.Statements);
-    else
+        AcceptedScript.Statements.reserve(2 * AcceptedScript.Statements.size());
+    } else
         for (Statement& statement : parsed.Program.Statements)
             AcceptedScript.Statements.push_back(std::move(statement));
 
