@@ -183,8 +183,10 @@ private:
 // The positions of one walk over a list: First, then Next after each position reached.
 class VELOffers {
 public:
-    // Every position, in order.
-    VELOffers() = default;
+    // Every position, in order. Provided rather than defaulted: `VELOffers()` would otherwise
+    // zero the whole object (the positions' inline array included) before the members'
+    // initializers, a block fill at every offer of the strict walk.
+    VELOffers() noexcept {}
     // The positions the index gives for the box, while generation, list and stale marks hold.
     VELOffers(const VELBoxIndex& index, const VELDockingBox& box, VELGenerationSource& source,
               VELBaseUnknown* host, std::uint64_t generation,
