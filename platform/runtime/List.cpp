@@ -19,9 +19,10 @@ namespace {
 constexpr int IndexThreshold = 32;
 
 // The room a full list makes for `needed` entries: half as much again as it had, so that a list
-// built by appends stays linear while the small lists of most containers waste little of it.
+// built by appends stays linear while the small lists of most containers waste little of it,
+// and at least two more, so that a list of one to four entries is not moved at every append.
 std::size_t GrownCapacity(std::size_t capacity, std::size_t needed) {
-    return std::max(needed, capacity + capacity / 2);
+    return std::max(needed, capacity + std::max<std::size_t>(2, capacity / 2));
 }
 
 }  // namespace
