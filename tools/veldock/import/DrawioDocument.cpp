@@ -1,5 +1,6 @@
 #include "import/internal/DrawioDocument.h"
 
+#include <iterator>
 #include <sstream>
 
 #include "import/internal/Inflate.h"
@@ -88,8 +89,12 @@ std::string DrawioDocument::Text() {
 }
 
 std::vector<DrawioCell> CellsOf(const pugi::xml_node& model) {
+    const pugi::xml_node root = ChildNamed(model, "root");
+    // Counted first: a million cells grown one doubling at a time are copied twice over.
+    const auto entries = root.children();
     std::vector<DrawioCell> cells;
-    for (const pugi::xml_node entry : ChildNamed(model, "root").children()) {
+    cells.reserve(static_cast<std::size_t>(std::distance(entries.begin(), entries.end())));
+    for (const pugi::xml_node entry : entries) {
         if (entry.type() != pugi::node_element)
             continue;
         DrawioCell cell;
@@ -98,12 +103,18 @@ std::vector<DrawioCell> CellsOf(const pugi::xml_node& model) {
         cell.Cell = wrapped ? ChildNamed(entry, "mxCell") : entry;
         if (!cell.Cell)
             continue;
-        cell.Id = entry.attribute("id").value();
-        cell.Parent = cell.Cell.attribute("parent").value();
-        cell.Label = PlainLabel(wrapped ? entry.attribute("label").value()
-                                        : cell.Cell.attribute("value").value());
-        cell.Vertex = std::string_view(cell.Cell.attribute("vertex").value()) == "1";
-        cell.Edge = std::string_view(cell.Cell.attribute("edge").value()) == "1";
+        const auto [id, parent, value, style, vertex, edge, source, target, collapsed] =
+            AttributesNamed(cell.Cell, {"id", "parent", "value", "style", "vertex", "edge",
+                                        "source", "target", "collapsed"});
+        cell.Id = wrapped ? entry.attribute("id").value() : id.value();
+        cell.Parent = parent.value();
+        cell.Label = PlainLabel(wrapped ? entry.attribute("label").value() : value.value());
+        cell.Style = style.value();
+        cell.Source = source.value();
+        cell.Target = target.value();
+        cell.Vertex = std::string_view(vertex.value()) == "1";
+        cell.Edge = std::string_view(edge.value()) == "1";
+        cell.Collapsed = std::string_view(collapsed.value()) == "1";
         cells.push_back(std::move(cell));
     }
     return cells;
