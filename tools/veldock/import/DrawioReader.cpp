@@ -40,18 +40,20 @@ public:
         // parent or an edge as an end are ever looked up: filing just those keeps the tables
         // small enough for the cache.
         FileReferencedIds();
+        const auto cellId = [this](std::uint32_t i) { return Cells[i].Id; };
         for (std::size_t i = 0; i < Cells.size(); ++i)
-            if (IsReferenced(Cells[i].Id) && !FindCell(Cells[i].Id))
-                CellIds.Insert(Cells[i].Id, static_cast<std::uint32_t>(i));
+            if (IsReferenced(Cells[i].Id))
+                CellIds.InsertNew(Cells[i].Id, static_cast<std::uint32_t>(i), cellId);
         Vertices.reserve(Cells.size());
+        const auto vertexId = [this](std::uint32_t i) { return Vertices[i].Cell->Id; };
         for (const auto& cell : Cells) {
             if (!cell.Vertex)
                 continue;
             const DrawioCell* parent = FindCell(cell.Parent);
             if (parent && parent->Edge)
                 continue;  // an edge's label
-            if (IsReferenced(cell.Id) && FindVertex(cell.Id) < 0)
-                VertexIds.Insert(cell.Id, static_cast<std::uint32_t>(Vertices.size()));
+            if (IsReferenced(cell.Id))
+                VertexIds.InsertNew(cell.Id, static_cast<std::uint32_t>(Vertices.size()), vertexId);
             Vertices.push_back({&cell, Style(cell.Style), -1, {}});
         }
         for (auto& vertex : Vertices) {
@@ -89,11 +91,11 @@ public:
 
 private:
     void FileReferencedIds() {
-        const auto refer = [this](std::string_view id) {
-            if (!IsReferenced(id)) {
+        const auto referencedId = [this](std::uint32_t i) { return Referenced[i]; };
+        const auto refer = [&](std::string_view id) {
+            if (ReferencedIds.InsertNew(id, static_cast<std::uint32_t>(Referenced.size()),
+                                        referencedId))
                 Referenced.push_back(id);
-                ReferencedIds.Insert(id, static_cast<std::uint32_t>(Referenced.size() - 1));
-            }
         };
         for (const auto& cell : Cells) {
             refer(cell.Parent);
