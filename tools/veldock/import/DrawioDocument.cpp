@@ -88,6 +88,16 @@ std::string DrawioDocument::Text() {
     return svg.str();
 }
 
+namespace {
+
+// The attribute reads "1".
+bool IsOne(const pugi::xml_attribute& attribute) {
+    const char* value = attribute.value();
+    return value[0] == '1' && value[1] == '\0';
+}
+
+}  // namespace
+
 std::vector<DrawioCell> CellsOf(const pugi::xml_node& model) {
     const pugi::xml_node root = ChildNamed(model, "root");
     // Counted first: a million cells grown one doubling at a time are copied twice over.
@@ -112,9 +122,9 @@ std::vector<DrawioCell> CellsOf(const pugi::xml_node& model) {
         cell.Style = style.value();
         cell.Source = source.value();
         cell.Target = target.value();
-        cell.Vertex = std::string_view(vertex.value()) == "1";
-        cell.Edge = std::string_view(edge.value()) == "1";
-        cell.Collapsed = std::string_view(collapsed.value()) == "1";
+        cell.Vertex = IsOne(vertex);
+        cell.Edge = IsOne(edge);
+        cell.Collapsed = IsOne(collapsed);
         cells.push_back(std::move(cell));
     }
     return cells;
