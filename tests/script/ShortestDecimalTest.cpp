@@ -53,7 +53,14 @@ TEST(ShortestDecimal, MatchesToCharsOnEdgeValues) {
                              1000,
                              1e7,
                              12e7,
-                             -0.000123};
+                             -0.000123,
+                             999999999999999.0,
+                             999999999999999.9,
+                             99999999999999.99,
+                             0.1 + 0.2,
+                             0.00000001,
+                             0.000000015,
+                             84.15};
     for (const double value : values)
         EXPECT_EQ(veldock::ShortestDecimal(value), ToChars(value)) << value;
 }
@@ -75,6 +82,21 @@ TEST(ShortestDecimal, MatchesToCharsOnRandomValues) {
         if (value == 0)
             continue;
         ASSERT_EQ(veldock::ShortestDecimal(value), ToChars(value)) << value;
+    }
+    // Decimals of up to ten places over every size up to beyond 1e15, the edge of the
+    // spelling found without printing.
+    std::uniform_int_distribution<int> places(0, 10);
+    std::uniform_int_distribution<int> digitCount(1, 18);
+    for (int i = 0; i < 60000; ++i) {
+        const std::uint64_t whole =
+            random() % static_cast<std::uint64_t>(std::pow(10.0, digitCount(random)));
+        const double value = static_cast<double>(whole) / std::pow(10.0, places(random));
+        if (value == 0)
+            continue;
+        ASSERT_EQ(veldock::ShortestDecimal(value), ToChars(value)) << whole;
+        ASSERT_EQ(veldock::ShortestDecimal(std::nextafter(value, 0.0)),
+                  ToChars(std::nextafter(value, 0.0)))
+            << whole;
     }
 }
 

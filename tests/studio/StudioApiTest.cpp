@@ -103,6 +103,29 @@ TEST_F(StudioApi, StatementsAnswerTheDiagramEventsResultsAndFailures) {
     EXPECT_EQ(json::parse(Get("/api/diagram")), next["diagram"]);
 }
 
+// A move of a container publishes a move per symbol docked below it: the answer spells the
+// first thousand and counts them all, and the console's log still holds every one.
+TEST_F(StudioApi, AnAnswerListsTheFirstThousandEventsAndCountsThemAll) {
+    std::string lines = "view main\nsymbol hall type=VELSMState box=0,10000,0,100\n";
+    for (int i = 0; i < 1200; ++i)
+        lines += "symbol s" + std::to_string(i) +
+                 " type=VELSMInitialState box=" + std::to_string(i * 8 + 1) + "," +
+                 std::to_string(i * 8 + 5) + ",10,20\n";
+    PostOk(lines + "dock main\n");
+    const json moved = PostOk("modify hall by 0,5\n");
+    ASSERT_EQ(moved["events"].size(), 1000u);
+    EXPECT_EQ(moved["eventCount"], 1202);
+    EXPECT_EQ(moved["events"][0].get<std::string>().rfind("move(s", 0), 0u) << moved["events"][0];
+    EXPECT_EQ(Fathers(moved["diagram"])["s1199"], "hall");
+
+    const json next = PostOk("modify hall by 0,-5\nexpect father s0 hall\n");
+    EXPECT_EQ(next["eventCount"], 1202);
+    EXPECT_EQ(next["failures"].size(), 0u);
+    const json quiet = PostOk("expect father s0 hall\n");
+    EXPECT_EQ(quiet["eventCount"], 0);
+    EXPECT_EQ(quiet["events"], json::array());
+}
+
 TEST_F(StudioApi, ASyntaxErrorAnswers400AndChangesNothing) {
     PostOk(Shop);
     const std::string diagram = Get("/api/diagram");

@@ -180,6 +180,8 @@ TEST_F(StudioChanges, EachEditOfAPersonIsAnsweredByWhatItChanged) {
     };
     const Case cases[] = {
         {"modify machine by 10,5\n", 1, true},               // a container and what it holds
+        {"undo\n", 1, true},                                 // moved back as one
+        {"redo\n", 1, true},                                 // and forth again
         {"modify idle by 300,0\n", 3, false},                // out of its father, into the view
         {"undo\n", 3, false},                                // back in
         {"redo\nundo\n", 3, false},                          // two steps in one post

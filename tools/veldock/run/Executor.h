@@ -70,11 +70,9 @@ public:
     int ErrorCount() const noexcept { return Diagnostics.ErrorCount(); }
     // The result code of the last module call or undoable edit.
     HRESULT LastResultCode() const noexcept { return Results.Last(); }
-    // Every event published so far, in the scenario's spelling, without asking the module.
-    const std::vector<std::string>& Events() const noexcept {
-        static const std::vector<std::string> none;
-        return Log ? Log->Events() : none;
-    }
+    // Every event published so far, without asking the module; null when the log could not
+    // be made.
+    const EventLog* Events() const noexcept { return Log; }
     // The final docking trees, geometry and event log. Asking the module for the trees may
     // run refreshes that publish events of their own.
     FileSnapshot Snapshot();

@@ -169,12 +169,23 @@ const NamedObject* HostWorld::Find(const std::string& name) const {
     return entry == FlatIndex<std::string_view>::None ? nullptr : &Entries[entry];
 }
 
+const NamedObject* HostWorld::ObjectOf(const VELBaseUnknown* object) const {
+    return ObjectOfHost(HostObjectOf(object));
+}
+
+const NamedObject* HostWorld::ObjectOfHost(const VELBaseUnknown* host) const {
+    if (!host)
+        return nullptr;
+    const std::uint32_t entry = ByHost.Find(host, [this](std::uint32_t at) { return HostAt(at); });
+    return entry == FlatIndex<const VELBaseUnknown*>::None ? nullptr : &Entries[entry];
+}
+
 std::string HostWorld::NameOf(const VELBaseUnknown* object) const {
     if (!object)
         return "none";
-    const std::uint32_t entry =
-        ByHost.Find(object->GetImpl(0), [this](std::uint32_t at) { return HostAt(at); });
-    return entry == FlatIndex<const VELBaseUnknown*>::None ? "?" : Entries[entry].Name;
+    if (const NamedObject* named = ObjectOf(object))
+        return named->Name;
+    return "?";
 }
 
 std::string HostWorld::NameOfPLM(const VELBaseUnknown* plm) const {

@@ -25,6 +25,13 @@
 
 namespace veldock {
 
+// The host object behind any of an object's interfaces, which the document keeps for as long
+// as it lives (an interface handed out may be a forwarding object that lives only as long as
+// its holder); null for null.
+inline const VELBaseUnknown* HostObjectOf(const VELBaseUnknown* object) {
+    return object ? object->GetImpl(0) : nullptr;
+}
+
 struct NamedObject {
     std::string Name;
     ObjectKind Kind = ObjectKind::Symbol;
@@ -66,6 +73,11 @@ public:
 
     // Null for a name the scenario did not declare (or whose object could not be made).
     const NamedObject* Find(const std::string& name) const;
+    // The named object behind any of the object's interfaces; null when unnamed or null.
+    const NamedObject* ObjectOf(const VELBaseUnknown* object) const;
+    // The named object whose host object (HostObjectOf) this is; null when none is. It reads
+    // nothing of the object, which may be gone: a creation that failed forgets its name.
+    const NamedObject* ObjectOfHost(const VELBaseUnknown* host) const;
     // The name of the object behind any of its interfaces; "?" when unnamed, "none" for null.
     std::string NameOf(const VELBaseUnknown* object) const;
     // The symbol whose PLM component this is; "?" when none is known.

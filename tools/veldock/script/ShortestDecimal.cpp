@@ -1,8 +1,11 @@
 #include "script/ShortestDecimal.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "script/Numbers.h"
@@ -15,12 +18,40 @@ struct Digits {
     int Exponent = 0;         // of the first digit
 };
 
+// Whole numbers below this are exact doubles far enough apart (an ulp of at most 1/8) that
+// at a given scale of ten only one of them reads back to a value.
+constexpr double LargestScaled = 1e15;
+constexpr int MostPlaces = 8;
+
+// A value of few decimal places (a coordinate such as 84.15) found without printing, which
+// costs a large diagram's writing most of its time: the first scale of ten at which a whole
+// number reads back to the value gives its shortest digits, since a shorter spelling would
+// have read back at a smaller scale, and a whole number below LargestScaled is the only one.
+std::optional<Digits> FewPlacesDigits(double magnitude) {
+    double scale = 1;
+    for (int places = 0; places <= MostPlaces; ++places, scale *= 10) {
+        const double scaled = std::round(magnitude * scale);
+        if (!(scaled < LargestScaled))
+            return std::nullopt;
+        if (scaled / scale != magnitude)
+            continue;
+        Digits digits{std::to_string(static_cast<std::uint64_t>(scaled)), 0};
+        digits.Exponent = static_cast<int>(digits.Significant.size()) - 1 - places;
+        while (digits.Significant.size() > 1 && digits.Significant.back() == '0')
+            digits.Significant.pop_back();
+        return digits;
+    }
+    return std::nullopt;
+}
+
 // The fewest significant digits that read back to value. Two spellings of a normal double with
 // at most 15 digits are too far apart to read back to the same double, so when 15 correctly
 // rounded digits read back, those without their trailing zeros are the shortest; otherwise
 // 16, else 17 digits (the correctly rounded ones, the closest to the value, as to_chars
 // picks). A subnormal double has fewer digits of its own: each precision is tried in turn.
 Digits ShortestDigits(double magnitude) {
+    if (std::optional<Digits> digits = FewPlacesDigits(magnitude))
+        return *digits;
     char buffer[40];
     const int first = magnitude < std::numeric_limits<double>::min() ? 0 : 14;
     for (int precision = first; precision < 17; ++precision) {
@@ -60,6 +91,8 @@ std::string Fixed(double magnitude, const Digits& digits) {
     if (digits.Exponent < 0)
         return "0." + std::string(static_cast<std::size_t>(-digits.Exponent - 1), '0') + d;
     const int whole = digits.Exponent + 1;
+    if (count <= whole && magnitude < LargestScaled)
+        return std::to_string(static_cast<std::uint64_t>(magnitude));
     if (count <= whole) {
         char buffer[320];
         std::snprintf(buffer, sizeof buffer, "%.0f", magnitude);

@@ -4,46 +4,54 @@
 
 namespace veldock {
 
+namespace {
+
+template <typename T> void Append(std::vector<T>& to, const std::vector<T>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+}  // namespace
+
 void TouchedObjects::Merge(const TouchedObjects& other) {
-    Names.insert(other.Names.begin(), other.Names.end());
-    Containers.insert(other.Containers.begin(), other.Containers.end());
-    for (const auto& [name, by] : other.Moves)
-        Moves[name] = by;
+    Append(Objects, other.Objects);
+    Append(Containers, other.Containers);
+    Append(Moves, other.Moves);
+    Moved = other.Moved ? other.Moved : Moved;
     Everything = Everything || other.Everything;
 }
 
-void ChangeTracker::Note(const VELBaseUnknown* object) {
-    const std::string name = World.NameOf(object);
-    if (name != "?" && name != "none")
-        Pending.Names.insert(name);
+void TouchedObjects::MergeReplayed(const TouchedObjects& other) {
+    Append(Objects, other.Objects);
+    for (const auto& move : other.Moves)
+        Objects.push_back(move.first);
+    Append(Containers, other.Containers);
+    Moved = other.Moved ? other.Moved : Moved;
+    Everything = Everything || other.Everything;
 }
 
 void ChangeTracker::OnSchSymbolEvent(VELSchSymbolNotif& notification) {
     using Kind = VELSchSymbolNotif::Kind;
     switch (notification.GetKind()) {
-    case Kind::DockingMove:
-    case Kind::EndDockingMove: {
+    case Kind::DockingMove: {
         const auto& move = static_cast<VELSchSymbolMoveNotif&>(notification);
-        Note(move.GetSymbol());
-        if (notification.GetKind() == Kind::DockingMove) {
-            const auto& by = move.GetTranslation().GetTranslation();
-            Pending.Moves[World.NameOf(move.GetSymbol())] = {by.X, by.Y};
-        }
+        const auto& by = move.GetTranslation().GetTranslation();
+        Pending.Moves.push_back({HostObjectOf(move.GetSymbol()), {by.X, by.Y}});
         return;
     }
+    case Kind::EndDockingMove:
+        Pending.Objects.push_back(
+            HostObjectOf(static_cast<VELSchSymbolMoveNotif&>(notification).GetSymbol()));
+        return;
     case Kind::BeginDockingUpdateChildren:
-    case Kind::EndDockingUpdateChildren: {
-        const auto& update = static_cast<VELSchDockingUpdateChildrenNotif&>(notification);
-        const std::string name = World.NameOf(update.GetContainer());
-        if (name != "?" && name != "none")
-            Pending.Containers.insert(name);
+    case Kind::EndDockingUpdateChildren:
+        Pending.Containers.push_back(HostObjectOf(
+            static_cast<VELSchDockingUpdateChildrenNotif&>(notification).GetContainer()));
         return;
-    }
     case Kind::ResetColoring: {
         const VELListValVELBaseUnknown_var& objects =
             static_cast<VELSchSymbolResetColoringNotif&>(notification).GetObjects();
         for (int i = 1; i <= objects.Size(); ++i)
-            Note(objects[i].GetPointer());
+            Pending.Objects.push_back(HostObjectOf(objects[i].GetPointer()));
         return;
     }
     }
@@ -59,7 +67,7 @@ TouchedObjects ChangeTracker::Take(bool withRoutes) {
             Routes.push_back({objects[ObjectsSeen], 0});
     for (auto& [object, seen] : Routes) {
         if (seen != object->Route->SetPointCount())
-            Pending.Names.insert(object->Name);
+            Pending.Objects.push_back(HostObjectOf(object->Host()));
         seen = object->Route->SetPointCount();
     }
     return std::exchange(Pending, {});

@@ -1,7 +1,7 @@
-// The studio's listener on the host's symbol event publisher: it writes down the names of the
-// objects that the notifications of one statement name (moved and recoloured symbols,
-// containers that updated their children), so that an answer reads back only those objects
-// instead of the whole diagram.
+// The studio's listener on the host's symbol event publisher: it writes down the objects that
+// the notifications of one statement name (moved and recoloured symbols, containers that
+// updated their children), so that an answer reads back only those objects instead of the
+// whole diagram.
 //
 // A runtime object, made with new (null on allocation failure), subscribed while its
 // document lives:
@@ -12,9 +12,6 @@
 //   TouchedObjects touched = tracker->Take();
 #pragma once
 
-#include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -23,16 +20,26 @@
 
 namespace veldock {
 
+// Objects by their host objects (GetImpl(0)), which the document keeps for as long as it
+// lives; a list may name an object more than once.
 struct TouchedObjects {
-    std::unordered_set<std::string> Names;
+    std::vector<const VELBaseUnknown*> Objects;
     // Containers whose children may have changed: their children are read again.
-    std::unordered_set<std::string> Containers;
-    // The translation the module last asked the host to move each symbol by.
-    std::unordered_map<std::string, Point> Moves;
-    // Set: more changed than the names say (a view docked anew, a view declared).
+    std::vector<const VELBaseUnknown*> Containers;
+    // Each symbol the module asked the host to move, by the translation it asked for, in the
+    // order asked: the last one of a symbol counts. A moved symbol is touched too.
+    std::vector<std::pair<const VELBaseUnknown*, Point>> Moves;
+    // The symbol that a move or a drag moved, which an undo or a redo of it moves back or
+    // again: what is docked below it may travel as one translation.
+    const NamedObject* Moved = nullptr;
+    // Set: more changed than the objects say (a view docked anew, a view declared).
     bool Everything = false;
 
     void Merge(const TouchedObjects& other);
+    // What an undo or a redo of the step other touches: the same objects, moved by vectors of
+    // their own (an undo moves them back).
+    void MergeReplayed(const TouchedObjects& other);
+    bool Empty() const noexcept { return Objects.empty() && Containers.empty() && Moves.empty(); }
 };
 
 class ChangeTracker final : public VELSchSymbolEventListener {
@@ -47,7 +54,6 @@ public:
 
 private:
     ~ChangeTracker() override = default;
-    void Note(const VELBaseUnknown* object);
 
     const HostWorld& World;
     TouchedObjects Pending;

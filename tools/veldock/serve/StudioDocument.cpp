@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/Writers.h"
+#include "run/RunSnapshot.h"
 #include "script/Parser.h"
 
 namespace veldock {
@@ -16,6 +17,9 @@ using nlohmann::json;
 // bounded so that a long session does not grow without end.
 constexpr std::size_t MaxSteps = 256;
 constexpr std::size_t MaxHistoryBytes = 64u << 20;
+// The events an answer spells: a move of a container publishes one per symbol it holds, and
+// the answer counts them all.
+constexpr std::size_t MaxListedEvents = 1000;
 // Refreshes that reading back a step may start, each read back in turn.
 constexpr int MaxRefreshRounds = 4;
 
@@ -94,20 +98,26 @@ std::shared_ptr<TouchedObjects> StudioDocument::Run(const Statement& statement) 
         std::make_shared<TouchedObjects>(Tracker ? Tracker->Take(!declares) : TouchedObjects{});
     TouchedObjects& touched = *shared;
     touched.Everything = touched.Everything || !Tracker || ChangesEverything(statement.Kind);
-    for (const std::string* name : {&statement.Name, &statement.Other})
-        if (!name->empty())
-            touched.Names.insert(*name);
-    touched.Names.insert(statement.Names.begin(), statement.Names.end());
+    const HostWorld& world = Runner->Host();
+    const auto named = [&](const std::string& name) {
+        if (const NamedObject* object = world.Find(name))
+            touched.Objects.push_back(HostObjectOf(object->Host()));
+    };
+    named(statement.Name);
+    named(statement.Other);
+    std::for_each(statement.Names.begin(), statement.Names.end(), named);
+    if (statement.Kind == Op::ModifyBy || statement.Kind == Op::Drag)
+        touched.Moved = world.Find(statement.Name);
     if (statement.Kind == Op::DeclareSymbol || statement.Kind == Op::Create)
         Known.NoteSpec(statement.Name, statement.Symbol);
 
     // Undo and redo change what the step they replay touched.
     const int undoAfter = session.UndoStepCount();
     if (statement.Kind == Op::Undo && undoAfter == undoBefore - 1 && Done > 0) {
-        touched.Merge(*Undoable[--Done]);
+        touched.MergeReplayed(*Undoable[--Done]);
     } else if (statement.Kind == Op::Redo && undoAfter == undoBefore + 1 &&
                Done < Undoable.size()) {
-        touched.Merge(*Undoable[Done++]);
+        touched.MergeReplayed(*Undoable[Done++]);
     } else if (undoAfter == undoBefore + 1 && session.RedoStepCount() == 0) {
         Undoable.resize(Done);
         Undoable.push_back(shared);
@@ -152,13 +162,13 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
     json results = json::array();
     std::vector<std::shared_ptr<TouchedObjects>> parts;
     Recorded.clear();
-    std::optional<std::string> moved;
+    const NamedObject* moved = nullptr;
     int moves = 0;
     for (const Statement& statement : parsed.Program.Statements) {
         const int errorsBefore = Runner->ErrorCount();
         parts.push_back(Run(statement));
-        if (statement.Kind == Op::ModifyBy || statement.Kind == Op::Drag) {
-            moved = statement.Name;
+        if (parts.back()->Moved) {
+            moved = parts.back()->Moved;
             ++moves;
         }
         if (!RecordsResult(statement.Kind))
@@ -172,10 +182,15 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
         }
         results.push_back(std::move(entry));
     }
+    // A loaded file's text and statements get their room for the edits to come now: growing
+    // them later would move every loaded statement during the first gesture of a person.
+    const bool loading = AcceptedScript.Statements.empty();
     Accepted += body;
-    if (AcceptedScript.Statements.empty())
+    if (loading) {
+        Accepted.reserve(2 * Accepted.size());
         AcceptedScript.Statements = std::move(parsed.Program.Statements);
-    else
+        AcceptedScript.Statements.reserve(2 * AcceptedScript.Statements.size());
+    } else
         for (Statement& statement : parsed.Program.Statements)
             AcceptedScript.Statements.push_back(std::move(statement));
 
@@ -204,26 +219,26 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
         Remember(Current, {});
     } else {
         // Undoing the step changes back what the step read back, not only what it named.
-        std::unordered_set<std::string> read;
-        Remember(Current, Known.Step(Runner->Host(), touched,
-                                     moves == 1 ? moved : std::optional<std::string>(), &read));
+        std::vector<const VELBaseUnknown*> read;
+        Remember(Current, Known.Step(Runner->Host(), touched, moves == 1 ? moved : nullptr, &read));
         // Reading a container whose docking is stale refreshes it, and what the refresh
         // published is read back, with a fresh reading, as a step of its own.
         for (int round = 0; Tracker && round < MaxRefreshRounds; ++round) {
             const TouchedObjects refreshed = Tracker->Take();
-            if (refreshed.Names.empty() && refreshed.Containers.empty())
+            if (refreshed.Empty())
                 break;
-            Remember(Current, Known.Step(Runner->Host(), refreshed, std::nullopt, &read));
+            Remember(Current, Known.Step(Runner->Host(), refreshed, nullptr, &read));
         }
         for (const auto& recorded : Recorded)
-            recorded->Names.insert(read.begin(), read.end());
+            recorded->Objects.insert(recorded->Objects.end(), read.begin(), read.end());
         SnapshotCurrent = false;
     }
-    const std::vector<std::string>& all = Runner->Events();
-    json events = json::array();
-    for (std::size_t i = std::min(EventsSeen, all.size()); i < all.size(); ++i)
-        events.push_back(all[i]);
-    EventsSeen = all.size();
+    const EventLog* log = Runner->Events();
+    const std::size_t published = log ? log->Count() : 0;
+    const std::size_t first = std::min(EventsSeen, published);
+    const json events = log ? log->Spelled(first, std::min(first + MaxListedEvents, published))
+                            : std::vector<std::string>{};
+    EventsSeen = published;
 
     answer.Revision = Current;
     std::string head = "{\"revision\":" + std::to_string(Current);
@@ -233,8 +248,10 @@ PostAnswer StudioDocument::Answer(std::string_view text, Reply reply, std::uint6
         head += ",\"since\":" + std::to_string(since) + ",\"changes\":" + *steps;
     else if (reply != Reply::Outcome)
         head += ",\"diagram\":" + DiagramJson();
-    answer.Json = head + ",\"events\":" + Dump(events) + ",\"results\":" + Dump(results) +
-                  ",\"failures\":" + Dump(failures) + ",\"errors\":" + Dump(errors) + "}";
+    answer.Json = head + ",\"events\":" + Dump(events) +
+                  ",\"eventCount\":" + std::to_string(published - first) +
+                  ",\"results\":" + Dump(results) + ",\"failures\":" + Dump(failures) +
+                  ",\"errors\":" + Dump(errors) + "}";
     return answer;
 }
 
@@ -272,11 +289,10 @@ const std::string& StudioDocument::DiagramJson() {
 }
 
 void StudioDocument::TakeSnapshot() {
-    Last = {Runner->Snapshot()};
-    AddFileAttributes(Last.front(), AcceptedScript);
-    Known.Reset(Last.front());
     // The diagram is written without the event log, which each post answers in part.
-    Last.front().Events.clear();
+    Last = {SnapshotOfRun("", Runner->Host(), nullptr)};
+    AddFileAttributes(Last.front(), AcceptedScript);
+    Known.Reset(Last.front(), Runner->Host());
     std::ostringstream out;
     WriteJson(Last, out);
     // The revision goes first, in the object the writer opens; the text is taken out of the

@@ -3,11 +3,11 @@
 //
 // Each post is parsed whole, in the context of the lines accepted before it, before anything
 // runs; a syntax error leaves the document as it was. Accepted lines run in order and make one
-// revision. The answer carries the revision, the notifications the lines published, the
-// result code of each module call and edit, the expectations that failed, and either the
-// whole diagram or, asked for the changes since an earlier revision it still remembers, what
-// changed after it (DiagramChanges.h). The accepted lines, as one text, replay with
-// `veldock run` to the same diagram.
+// revision. The answer carries the revision, the notifications the lines published (the first
+// thousand, and how many there were), the result code of each module call and edit, the
+// expectations that failed, and either the whole diagram or, asked for the changes since an
+// earlier revision it still remembers, what changed after it (DiagramChanges.h). The accepted
+// lines, as one text, replay with `veldock run` to the same diagram.
 //
 // What a post changed is read back from the objects its statements name, the objects their
 // notifications name, and, for undo and redo, the objects of the post that recorded the step.
@@ -41,7 +41,7 @@ struct PostAnswer {
     // "LINE:COL: error: MESSAGE", the line counted in the posted text; empty when it parsed.
     std::string Error;
     // {"revision": N, "diagram": ... | "since": M, "changes": [STEP...],
-    //  "events": [...], "results": [...], "failures": [...], "errors": [...]}
+    //  "events": [...], "eventCount": N, "results": [...], "failures": [...], "errors": [...]}
     std::string Json;
     std::uint64_t Revision = 0;
 };

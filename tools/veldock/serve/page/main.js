@@ -236,7 +236,7 @@ function send(statements, what, { edit = true } = {}) {
       studio.paintedAt = performance.now();
       showDiagram(applied);
       setStatus(describeAnswer(view(), answer, applied, what));
-      setTimeout(() => addEvents(answer.events), 0);
+      setTimeout(() => addEvents(answer.events, answer.eventCount), 0);
       return answer;
     } finally {
       studio.busy = false;
@@ -281,10 +281,13 @@ function drawChanges(applied) {
   frame();
 }
 
-function addEvents(events) {
+// The answer spells the first events of a post and counts them all.
+function addEvents(events, count = events.length) {
   const panel = document.getElementById("events");
   if (!events.length) return;
-  const kept = (panel.textContent + events.slice(-400).join("\n") + "\n").split("\n").slice(-400);
+  const more = count > events.length ? [`… and ${count - events.length} more`] : [];
+  const lines = [...events.slice(-400), ...more];
+  const kept = (panel.textContent + lines.join("\n") + "\n").split("\n").slice(-400);
   panel.textContent = kept.join("\n");
   panel.scrollTop = panel.scrollHeight;
 }
