@@ -1,5 +1,5 @@
 // The console's flat name index finds what was filed and nothing that was taken out, through
-// growth and through erasures in the middle of long probe runs.
+// growth and through erasures in the middle of long probe runs, filed with or without a look-up.
 #include "script/FlatIndex.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +31,14 @@ TEST_P(FlatIndexTest, AgreesWithAMapThroughInsertsAndErasures) {
         if (erase) {
             index.Erase(key, keyOf);
             expected.erase(key);
+        } else if (step % 2 == 1) {
+            // InsertNew files a key only once, and tells which call filed it.
+            const auto position = static_cast<std::uint32_t>(keys.size());
+            keys.push_back(key);
+            const bool filed = index.InsertNew(key, position, keyOf);
+            ASSERT_EQ(filed, expected.count(key) == 0) << "step " << step;
+            if (filed)
+                expected[key] = position;
         } else if (!expected.count(key)) {
             const auto position = static_cast<std::uint32_t>(keys.size());
             keys.push_back(key);

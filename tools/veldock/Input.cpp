@@ -1,5 +1,6 @@
 #include "Input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -74,6 +75,9 @@ bool OpenNamed(const std::string& path, Descriptor& file, std::string& text, std
         error = Failure(path, problem);
         return false;
     }
+    // A regular file's bytes go into one buffer of its size, not copied over as it grows.
+    if (S_ISREG(info.st_mode))
+        text.reserve(std::min(static_cast<std::size_t>(info.st_size), MaxInputBytes + 1));
     if (S_ISFIFO(info.st_mode)) {
         char first[4096];
         const ssize_t got = ::read(file.Fd, first, sizeof first);

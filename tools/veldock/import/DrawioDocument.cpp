@@ -1,5 +1,6 @@
 #include "import/internal/DrawioDocument.h"
 
+#include <iterator>
 #include <sstream>
 
 #include "import/internal/Inflate.h"
@@ -87,9 +88,23 @@ std::string DrawioDocument::Text() {
     return svg.str();
 }
 
+namespace {
+
+// The attribute reads "1".
+bool IsOne(const pugi::xml_attribute& attribute) {
+    const char* value = attribute.value();
+    return value[0] == '1' && value[1] == '\0';
+}
+
+}  // namespace
+
 std::vector<DrawioCell> CellsOf(const pugi::xml_node& model) {
+    const pugi::xml_node root = ChildNamed(model, "root");
+    // Counted first: a million cells grown one doubling at a time are copied twice over.
+    const auto entries = root.children();
     std::vector<DrawioCell> cells;
-    for (const pugi::xml_node entry : ChildNamed(model, "root").children()) {
+    cells.reserve(static_cast<std::size_t>(std::distance(entries.begin(), entries.end())));
+    for (const pugi::xml_node entry : entries) {
         if (entry.type() != pugi::node_element)
             continue;
         DrawioCell cell;
@@ -98,12 +113,18 @@ std::vector<DrawioCell> CellsOf(const pugi::xml_node& model) {
         cell.Cell = wrapped ? ChildNamed(entry, "mxCell") : entry;
         if (!cell.Cell)
             continue;
-        cell.Id = entry.attribute("id").value();
-        cell.Parent = cell.Cell.attribute("parent").value();
-        cell.Label = PlainLabel(wrapped ? entry.attribute("label").value()
-                                        : cell.Cell.attribute("value").value());
-        cell.Vertex = std::string_view(cell.Cell.attribute("vertex").value()) == "1";
-        cell.Edge = std::string_view(cell.Cell.attribute("edge").value()) == "1";
+        const auto [id, parent, value, style, vertex, edge, source, target, collapsed] =
+            AttributesNamed(cell.Cell, {"id", "parent", "value", "style", "vertex", "edge",
+                                        "source", "target", "collapsed"});
+        cell.Id = wrapped ? entry.attribute("id").value() : id.value();
+        cell.Parent = parent.value();
+        cell.Label = PlainLabel(wrapped ? entry.attribute("label").value() : value.value());
+        cell.Style = style.value();
+        cell.Source = source.value();
+        cell.Target = target.value();
+        cell.Vertex = IsOne(vertex);
+        cell.Edge = IsOne(edge);
+        cell.Collapsed = IsOne(collapsed);
         cells.push_back(std::move(cell));
     }
     return cells;

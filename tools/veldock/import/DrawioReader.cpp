@@ -40,19 +40,21 @@ public:
         // parent or an edge as an end are ever looked up: filing just those keeps the tables
         // small enough for the cache.
         FileReferencedIds();
+        const auto cellId = [this](std::uint32_t i) { return Cells[i].Id; };
         for (std::size_t i = 0; i < Cells.size(); ++i)
-            if (IsReferenced(Cells[i].Id) && !FindCell(Cells[i].Id))
-                CellIds.Insert(Cells[i].Id, static_cast<std::uint32_t>(i));
+            if (IsReferenced(Cells[i].Id))
+                CellIds.InsertNew(Cells[i].Id, static_cast<std::uint32_t>(i), cellId);
         Vertices.reserve(Cells.size());
+        const auto vertexId = [this](std::uint32_t i) { return Vertices[i].Cell->Id; };
         for (const auto& cell : Cells) {
             if (!cell.Vertex)
                 continue;
             const DrawioCell* parent = FindCell(cell.Parent);
             if (parent && parent->Edge)
                 continue;  // an edge's label
-            if (IsReferenced(cell.Id) && FindVertex(cell.Id) < 0)
-                VertexIds.Insert(cell.Id, static_cast<std::uint32_t>(Vertices.size()));
-            Vertices.push_back({&cell, Style(cell.Cell.attribute("style").value()), -1, {}});
+            if (IsReferenced(cell.Id))
+                VertexIds.InsertNew(cell.Id, static_cast<std::uint32_t>(Vertices.size()), vertexId);
+            Vertices.push_back({&cell, Style(cell.Style), -1, {}});
         }
         for (auto& vertex : Vertices) {
             const int parent = FindVertex(vertex.Cell->Parent);
@@ -61,6 +63,7 @@ public:
         }
         Order();
         std::vector<int> shapeOf(Vertices.size(), -1);
+        page.Shapes.reserve(Ordered.size());
         for (const int v : Ordered) {
             const VertexInfo& vertex = Vertices[v];
             Shape shape = MakeShape(vertex, page.Shapes, shapeOf);
@@ -70,14 +73,14 @@ public:
         for (const auto& cell : Cells) {
             if (!cell.Edge)
                 continue;
-            const auto end = [&](const char* attribute) {
-                const int found = FindVertex(cell.Cell.attribute(attribute).value());
+            const auto end = [&](std::string_view id) {
+                const int found = FindVertex(id);
                 return found < 0 ? -1 : shapeOf[found];
             };
             Edge edge;
-            edge.Id = cell.Id;
-            edge.Source = end("source");
-            edge.Target = end("target");
+            edge.Id = std::string(cell.Id);
+            edge.Source = end(cell.Source);
+            edge.Target = end(cell.Target);
             const int parent = FindVertex(cell.Parent);
             const Shape* frame = parent < 0 ? nullptr : &page.Shapes[shapeOf[parent]];
             edge.Points = EdgePoints(cell, frame, page.Shapes, edge);
@@ -88,17 +91,17 @@ public:
 
 private:
     void FileReferencedIds() {
-        const auto refer = [this](std::string_view id) {
-            if (!IsReferenced(id)) {
+        const auto referencedId = [this](std::uint32_t i) { return Referenced[i]; };
+        const auto refer = [&](std::string_view id) {
+            if (ReferencedIds.InsertNew(id, static_cast<std::uint32_t>(Referenced.size()),
+                                        referencedId))
                 Referenced.push_back(id);
-                ReferencedIds.Insert(id, static_cast<std::uint32_t>(Referenced.size() - 1));
-            }
         };
         for (const auto& cell : Cells) {
             refer(cell.Parent);
             if (cell.Edge) {
-                refer(cell.Cell.attribute("source").value());
-                refer(cell.Cell.attribute("target").value());
+                refer(cell.Source);
+                refer(cell.Target);
             }
         }
     }
@@ -109,15 +112,14 @@ private:
     }
 
     const DrawioCell* FindCell(std::string_view id) const {
-        const std::uint32_t at =
-            CellIds.Find(id, [this](std::uint32_t i) { return std::string_view(Cells[i].Id); });
+        const std::uint32_t at = CellIds.Find(id, [this](std::uint32_t i) { return Cells[i].Id; });
         return at == FlatIndex<std::string_view>::None ? nullptr : &Cells[at];
     }
 
     // The position of the vertex in Vertices; -1 when no vertex has the id.
     int FindVertex(std::string_view id) const {
-        const std::uint32_t at = VertexIds.Find(
-            id, [this](std::uint32_t i) { return std::string_view(Vertices[i].Cell->Id); });
+        const std::uint32_t at =
+            VertexIds.Find(id, [this](std::uint32_t i) { return Vertices[i].Cell->Id; });
         return at == FlatIndex<std::string_view>::None ? -1 : static_cast<int>(at);
     }
 
@@ -178,12 +180,13 @@ private:
         const Style& style = vertex.Look;
         const pugi::xml_node geometry = ChildNamed(cell.Cell, "mxGeometry");
         Shape shape;
-        shape.Id = cell.Id;
+        shape.Id = std::string(cell.Id);
         shape.Label = cell.Label;
-        shape.Layer = Layers[&vertex - Vertices.data()];
-        shape.Collapsed = std::string_view(cell.Cell.attribute("collapsed").value()) == "1";
-        const Coordinates given{geometry.attribute("x"), geometry.attribute("y"),
-                                geometry.attribute("width"), geometry.attribute("height")};
+        shape.Layer = std::string(Layers[&vertex - Vertices.data()]);
+        shape.Collapsed = cell.Collapsed;
+        const auto [gx, gy, gwidth, gheight, relativeFlag] =
+            AttributesNamed(geometry, {"x", "y", "width", "height", "relative"});
+        const Coordinates given{gx, gy, gwidth, gheight};
         shape.FiniteGeometry = HasFiniteGeometry(given);
         double x = NumberOf(given[0]);
         double y = NumberOf(given[1]);
@@ -195,7 +198,7 @@ private:
             shape.Parent = shapeOf[vertex.Parent];
             look.Parent = &Vertices[vertex.Parent].Look;
             look.ParentWidth = parent->Width;
-            const bool relative = std::string_view(geometry.attribute("relative").value()) == "1";
+            const bool relative = std::string_view(relativeFlag.value()) == "1";
             if (relative) {
                 x = x * parent->Width;
                 y = y * parent->Height;
@@ -288,7 +291,7 @@ private:
     std::vector<VertexInfo> Vertices;
     FlatIndex<std::string_view> VertexIds;
     std::vector<int> Ordered;
-    std::vector<std::string> Layers;
+    std::vector<std::string_view> Layers;
 };
 
 }  // namespace

@@ -27,7 +27,7 @@ bool ReadDrawioCells(std::string_view bytes, DrawioDocument& document, std::vect
     for (const auto& page : document.Pages) {
         Cells& cells = pages.emplace_back();
         for (const auto& cell : CellsOf(page.Model))
-            cells.emplace(cell.Id, FileCell{cell.Parent, cell.Entry});
+            cells.emplace(cell.Id, FileCell{std::string(cell.Parent), cell.Entry});
     }
     return true;
 }

@@ -49,10 +49,9 @@ private:
     // True when the name was free; it is taken from now on.
     bool Take(const std::string& name) {
         const auto nameAt = [this](std::uint32_t at) { return std::string_view(Taken[at]); };
-        if (Index.Find(name, nameAt) != FlatIndex<std::string_view>::None)
+        if (!Index.InsertNew(name, static_cast<std::uint32_t>(Taken.size()), nameAt))
             return false;
         Taken.push_back(name);
-        Index.Insert(Taken.back(), static_cast<std::uint32_t>(Taken.size() - 1));
         return true;
     }
 

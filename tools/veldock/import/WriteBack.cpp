@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -24,11 +25,11 @@ void SetNumber(pugi::xml_node& node, const char* name, double value) {
 // Puts the entries of a model's <root> parents first, otherwise in the file's order; leaves
 // them as they are when they already are.
 void OrderParentsFirst(pugi::xml_node root, const std::vector<DrawioCell>& cells) {
-    std::unordered_set<std::string> ids;
+    std::unordered_set<std::string_view> ids;
     for (const auto& cell : cells)
         ids.insert(cell.Id);
-    std::unordered_set<std::string> placed;
-    std::unordered_map<std::string, std::vector<const DrawioCell*>> waiting;
+    std::unordered_set<std::string_view> placed;
+    std::unordered_map<std::string_view, std::vector<const DrawioCell*>> waiting;
     std::vector<pugi::xml_node> order;
     for (const auto& cell : cells) {
         if (ids.count(cell.Parent) && !placed.count(cell.Parent) && cell.Parent != cell.Id) {

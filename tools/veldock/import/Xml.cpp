@@ -93,7 +93,26 @@ pugi::xml_node ChildNamed(const pugi::xml_node& node, std::string_view local) {
     return {};
 }
 
+namespace {
+
+// Text that PlainLabel gives back as it is: no markup, entity or control character, and no
+// space at an end or after another.
+bool IsPlain(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '<' || c == '&' || c < 0x20 || c == 0x7F)
+            return false;
+        if (c == ' ' && (i == 0 || i + 1 == text.size() || text[i - 1] == ' '))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string PlainLabel(std::string_view text) {
+    if (IsPlain(text))
+        return std::string(text);
     std::string decoded;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];

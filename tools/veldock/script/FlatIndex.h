@@ -52,6 +52,22 @@ public:
         ++Count;
     }
 
+    // Files position under key unless the index holds key already, in one probe; true when
+    // it was filed.
+    template <class KeyOf>
+    bool InsertNew(const Key& key, std::uint32_t position, const KeyOf& keyOf) {
+        if (Count + 1 > Capacity(Slots.size()))
+            Rehash(SlotsFor(2 * (Count + 1)));
+        const std::uint32_t hash = HashOf(key);
+        std::size_t at = hash & Mask();
+        for (; Slots[at].Position != None; at = (at + 1) & Mask())
+            if (Slots[at].Hash == hash && keyOf(Slots[at].Position) == key)
+                return false;
+        Slots[at] = Slot{hash, position};
+        ++Count;
+        return true;
+    }
+
     // Takes key's entry out; nothing when it holds none.
     template <class KeyOf> void Erase(const Key& key, const KeyOf& keyOf) {
         if (Slots.empty())

@@ -24,11 +24,16 @@ struct DrawioPage {
 struct DrawioCell {
     pugi::xml_node Entry;  // what sits in <root>: carries the id (and a wrapper's label)
     pugi::xml_node Cell;   // the <mxCell>: parent, style, vertex/edge, geometry
-    std::string Id;
-    std::string Parent;
+    // Views into the document, which outlives its cells.
+    std::string_view Id;
+    std::string_view Parent;
+    std::string_view Style;
+    std::string_view Source;  // an edge's ends
+    std::string_view Target;
     std::string Label;
     bool Vertex = false;
     bool Edge = false;
+    bool Collapsed = false;
 };
 
 class DrawioDocument {

@@ -2,6 +2,9 @@
 // prefix, draw.io style strings, and shape text made plain.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -26,6 +29,24 @@ std::string WithOutsideLineBreaks(std::string_view original, std::string written
 std::string_view LocalName(const pugi::xml_node& node);
 // The first child element with that local name; empty when there is none.
 pugi::xml_node ChildNamed(const pugi::xml_node& node, std::string_view local);
+
+// The attributes of `node` with the given names, in their order, each empty when absent: one
+// pass over the attributes instead of one per name (a cell's and a geometry's are read for
+// every shape of a file). The first of repeated names is the one found, as node.attribute gives.
+template <std::size_t N>
+std::array<pugi::xml_attribute, N> AttributesNamed(const pugi::xml_node& node,
+                                                   const char* const (&names)[N]) {
+    std::array<pugi::xml_attribute, N> found{};
+    for (const pugi::xml_attribute attribute : node.attributes()) {
+        const char* name = attribute.name();
+        for (std::size_t i = 0; i < N; ++i)
+            if (!found[i] && name[0] == names[i][0] && std::strcmp(name, names[i]) == 0) {
+                found[i] = attribute;
+                break;
+            }
+    }
+    return found;
+}
 
 // Shape text on one line: markup tags dropped (a line break becomes a space), HTML
 // entities decoded, control characters and runs of white space made one space, trimmed.
